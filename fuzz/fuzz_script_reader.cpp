@@ -1,0 +1,21 @@
+// Any bytes, as a file line or a logger reply, must parse without fault, and the store
+// must still write a well-formed setup file afterwards.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/ConfigurationStore.h"
+#include "script/ScriptReader.h"
+#include "script/ScriptWriter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static brennic::ConfigurationStore store = [] {
+        brennic::ConfigurationStore s;
+        brennic::ResetToDefaults(s);
+        return s;
+    }();
+    brennic::script::ParseScriptText(store, std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string bytes = brennic::script::SetupFileBytes(store);
+    if (bytes.size() < 142 * 2) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Any bytes as sensor.ini content: every line read, no fault, at most 50 entries.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "model/ConfigurationStore.h"
+#include "model/SensorLibrary.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    brennic::ConfigurationStore store;
+    brennic::ResetToDefaults(store);
+    std::string text(reinterpret_cast<const char*>(data), size);
+    brennic::SensorEntry entry;
+    brennic::ReadSensorLine(text, entry);
+    std::istringstream in(text);
+    brennic::ReadSensorLibrary(in, store);
+    return 0;
+}

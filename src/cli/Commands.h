@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace brennic::cli {
+
+// Exit codes shared by every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoResponse = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPortInUse = 3;
+inline constexpr int kExitCommError = 4;
+inline constexpr int kExitUnacknowledged = 5;
+
+// Runs one command line (without the program name).
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace brennic::cli

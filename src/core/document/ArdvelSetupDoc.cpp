@@ -1,0 +1,139 @@
+#include "document/ArdvelSetupDoc.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "model/SensorLibrary.h"
+#include "model/Snapshot.h"
+#include "script/ScriptReader.h"
+#include "script/ScriptWriter.h"
+
+namespace brennic {
+
+namespace {
+
+// A setup line is short; one longer than this is skipped, never buffered whole.
+constexpr size_t kMaxFileLine = 64 * 1024;
+// A real snapshot is a few hundred kilobytes; refuse to swallow anything absurd.
+constexpr size_t kMaxSnapshotBytes = 64 * 1024 * 1024;
+
+const char* const kBusyText = "A transfer with the logger is running. Try again when it has finished.";
+
+}  // namespace
+
+CArdvelSetupDoc::CArdvelSetupDoc(ConfigurationStore& store, DocumentHost& host)
+    : m_store(store), m_host(host), m_sensorPaths(SensorLibrarySearchPath()) {}
+
+bool CArdvelSetupDoc::OnNewDocument() {
+    if (m_operationFlags.load() != 0) return false;
+    m_pathName.clear();
+    m_host.CreatePageViews();
+    {
+        auto lock = LockStore();
+        ResetToDefaults(m_store);
+        // Rebuilt by the port probe; until a port has been probed none is listed.
+        m_store.Pc.ComPortAvailable.fill(0);
+        m_store.Pc.SerialDevices.clear();
+    }
+    LoadSensorLibrary();
+    return true;
+}
+
+void CArdvelSetupDoc::ParseScriptText(const char* text, size_t length) {
+    auto lock = LockStore();
+    script::ParseScriptText(m_store, std::string_view(text, length));
+}
+
+void CArdvelSetupDoc::LoadSensorLibrary() {
+    for (const auto& path : m_sensorPaths) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        auto lock = LockStore();
+        ReadSensorLibrary(in, m_store);
+        return;
+    }
+}
+
+bool CArdvelSetupDoc::Serialize(ByteArchive& archive) {
+    if (!IsFileOperationAllowed()) return false;
+    if (archive.IsStoring()) {
+        m_host.SaveActivePage();
+        std::string bytes;
+        {
+            auto lock = LockStore();
+            bytes = script::SetupFileBytes(m_store);
+        }
+        return archive.Write(bytes.data(), bytes.size());
+    }
+
+    // Loading: every line that ends with LF is parsed on its own, with its line end.
+    std::string line;
+    bool skipping = false;
+    char chunk[4096];
+    size_t n;
+    while ((n = archive.Read(chunk, sizeof chunk)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            char c = chunk[i];
+            if (!skipping) {
+                if (line.size() < kMaxFileLine) line.push_back(c);
+                else skipping = true;
+            }
+            if (c == '\n') {
+                if (!skipping) ParseScriptText(line.data(), line.size());
+                line.clear();
+                skipping = false;
+            }
+        }
+    }
+    return true;
+}
+
+FileResult CArdvelSetupDoc::SaveSetupFile(const std::string& path) {
+    if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
+    MemoryArchive archive;
+    if (!Serialize(archive)) return {FileResult::Status::Busy, kBusyText};
+    std::string error = WriteFileAtomically(path, archive.Data());
+    if (!error.empty()) return {FileResult::Status::Failed, error};
+    m_pathName = path;
+    return {};
+}
+
+FileResult CArdvelSetupDoc::OpenSetupFile(const std::string& path) {
+    if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {FileResult::Status::Failed, "cannot open " + path + ": " + std::strerror(errno)};
+    FileReadArchive archive(f);
+    bool done = Serialize(archive);
+    bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (!done) return {FileResult::Status::Busy, kBusyText};
+    if (readError) return {FileResult::Status::Failed, "cannot read " + path};
+    m_pathName = path;
+    return {};
+}
+
+FileResult CArdvelSetupDoc::SaveSnapshot(const std::string& path) {
+    if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
+    m_host.SaveActivePage();
+    std::string json;
+    {
+        auto lock = LockStore();
+        json = SnapshotToJson(m_store);
+    }
+    std::string error = WriteFileAtomically(path, json);
+    if (!error.empty()) return {FileResult::Status::Failed, error};
+    return {};
+}
+
+FileResult CArdvelSetupDoc::OpenSnapshot(const std::string& path) {
+    if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
+    std::string content, error;
+    if (!ReadWholeFile(path, content, error, kMaxSnapshotBytes)) return {FileResult::Status::Failed, error};
+    auto lock = LockStore();
+    error = SnapshotFromJson(content, m_store);
+    if (!error.empty()) return {FileResult::Status::Failed, path + ": " + error};
+    return {};
+}
+
+}  // namespace brennic

@@ -1,0 +1,101 @@
+#include "document/ByteArchive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace brennic {
+
+bool MemoryArchive::Write(const void* data, size_t size) {
+    m_data.append(static_cast<const char*>(data), size);
+    return true;
+}
+
+size_t MemoryArchive::Read(void* data, size_t size) {
+    size_t n = std::min(size, m_data.size() - m_pos);
+    std::memcpy(data, m_data.data() + m_pos, n);
+    m_pos += n;
+    return n;
+}
+
+size_t FileReadArchive::Read(void* data, size_t size) { return std::fread(data, 1, size, m_file); }
+
+std::string WriteFileAtomically(const std::string& path, const std::string& content) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = tmpl;
+    int fd = mkstemp(name.data());
+    if (fd < 0) return std::string("cannot create a file in ") + folder.string() + ": " + std::strerror(errno);
+
+    // Keep the permissions of the file being replaced; a new file gets the usual ones.
+    struct stat st{};
+    mode_t mode = 0666;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string why = std::strerror(errno);
+            ::close(fd);
+            ::unlink(name.c_str());
+            return "cannot write " + path + ": " + why;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        std::string why = std::strerror(errno);
+        ::unlink(name.c_str());
+        return "cannot write " + path + ": " + why;
+    }
+    if (::rename(name.c_str(), path.c_str()) != 0) {
+        std::string why = std::strerror(errno);
+        ::unlink(name.c_str());
+        return "cannot replace " + path + ": " + why;
+    }
+    return {};
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& error, size_t maxBytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    content.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (content.size() + n > maxBytes) {
+            std::fclose(f);
+            error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+            return false;
+        }
+        content.append(buf, n);
+    }
+    bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace brennic

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/Commands.h"
+
+using brennic::cli::Run;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result Cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brennic-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        old = fs::current_path();
+        fs::current_path(dir);  // no sensor.ini here: the sample one is not picked up by accident
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    fs::path dir, old;
+};
+
+}  // namespace
+
+TEST_F(CliTest, NewPrintsTheDefaultSetupFile) {
+    Result r = Cli({"new"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, Slurp(std::string(TEST_DATA_DIR) + "/defaults.txt"));
+    r = Cli({"new", "-o", (dir / "n.txt").string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Slurp(dir / "n.txt"), Slurp(std::string(TEST_DATA_DIR) + "/defaults.txt"));
+}
+
+TEST_F(CliTest, ShowLoadsInputsInOrder) {
+    std::ofstream(dir / "a.txt", std::ios::binary) << "Name FIRST\r\nAPN web\r\n";
+    std::ofstream(dir / "b.json") << R"({"SystemSettings": {"Name": "SECOND"}, "ModemSettings": {"SmsNumbers": ["+1","","","","","","","","","","","","","","",""]}})";
+    Result r = Cli({"show", (dir / "a.txt").string(), (dir / "b.json").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["SystemSettings"]["Name"], "SECOND");
+    EXPECT_EQ(j["ModemSettings"]["APN"], "web");
+    EXPECT_EQ(j["ModemSettings"]["SmsNumbers"][0], "+1");
+    EXPECT_EQ(j["SystemSettings"]["Vref"], 2500.0);
+}
+
+TEST_F(CliTest, ConvertBothWays) {
+    std::ofstream(dir / "a.txt", std::ios::binary) << "Name LOG7\r\nMeasInterval 60\r\n";
+    Result r = Cli({"convert", (dir / "a.txt").string(), "-o", (dir / "a.json").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Cli({"convert", (dir / "a.json").string(), "-o", (dir / "back.txt").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string back = Slurp(dir / "back.txt");
+    EXPECT_NE(back.find("Name LOG7\r\n"), std::string::npos);
+    EXPECT_NE(back.find("MeasInterval 60\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, UsageAndUnreadableInputsExitWithTwo) {
+    std::ofstream(dir / "bad.json") << "{\"AnalogChannel\": [1]}";
+    std::ofstream(dir / "keep.txt") << "precious";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{}, "usage"},
+        {{"frobnicate"}, "unknown command"},
+        {{"new", "--bogus"}, "unknown option"},
+        {{"new", "-o"}, "needs a file name"},
+        {{"convert", "x.txt"}, "-o OUT"},
+        {{"show", (dir / "missing.txt").string()}, "missing.txt"},
+        {{"show", (dir / "bad.json").string()}, "AnalogChannel"},
+        {{"convert", (dir / "bad.json").string(), "-o", (dir / "keep.txt").string()}, "AnalogChannel"},
+    };
+    for (const auto& c : cases) {
+        Result r = Cli(c.args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(Slurp(dir / "keep.txt"), "precious");
+}
+
+TEST_F(CliTest, HelpForEveryCommand) {
+    for (const char* cmd : {"new", "show", "convert"}) {
+        Result r = Cli({cmd, "--help"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find(std::string("brennicsetup-cli ") + cmd), std::string::npos);
+    }
+    EXPECT_EQ(Cli({"--help"}).code, 0);
+}
+
+TEST_F(CliTest, TheProgramItselfUsesStdoutAndExitCodes) {
+    std::string cmd = std::string(CLI_PATH) + " new > " + (dir / "o.txt").string() + " 2>" +
+                      (dir / "e.txt").string();
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Slurp(dir / "o.txt").size(), Slurp(std::string(TEST_DATA_DIR) + "/defaults.txt").size());
+    status = std::system((std::string(CLI_PATH) + " show /nonexistent 2>/dev/null >/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}

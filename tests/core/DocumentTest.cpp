@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "document/ArdvelSetupDoc.h"
+#include "script/ScriptWriter.h"
+
+using namespace brennic;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingHost : public DocumentHost {
+public:
+    int pagesCreated = 0;
+    int pageSaves = 0;
+    std::function<void()> onSave;
+    void CreatePageViews() override { ++pagesCreated; }
+    void SaveActivePage() override {
+        ++pageSaves;
+        if (onSave) onSave();
+    }
+};
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brennic-doc-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        doc.SetSensorLibraryPaths({(dir / "missing.ini").string(), (dir / "sensor.ini").string()});
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void WriteFile(const fs::path& p, const std::string& content) {
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    std::string ReadFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    ConfigurationStore store;
+    RecordingHost host;
+    CArdvelSetupDoc doc{store, host};
+};
+
+}  // namespace
+
+TEST_F(DocumentTest, NewResetsCreatesPagesAndLoadsSensors) {
+    WriteFile(dir / "sensor.ini", "PT100;analog;bipolar;2500mV;no;no;0;1;0;0;1,2\n");
+    store.Modem.SmsNumbers[0] = L"+1";
+    store.System.Name = L"OLD";
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(host.pagesCreated, 1);
+    EXPECT_EQ(store.System.Name, L"");
+    EXPECT_EQ(store.Modem.SmsNumbers[0], L"+1");
+    EXPECT_EQ(store.SensorLibrary[0].Name, L"PT100");
+    EXPECT_EQ(store.Pc.ComPortAvailable, (std::array<int32_t, kComPortSlots>{}));
+}
+
+TEST_F(DocumentTest, NewIsRefusedWhileAnyOperationRuns) {
+    doc.OnNewDocument();
+    for (uint32_t bit : {kRetrieveBit, kSendBit, kLiveBit, kSetDefaultBit}) {
+        store.System.Name = L"EDITED";
+        doc.OperationFlags() = bit;
+        EXPECT_FALSE(doc.OnNewDocument()) << bit;
+        EXPECT_EQ(store.System.Name, L"EDITED");
+    }
+    doc.OperationFlags() = 0;
+    EXPECT_TRUE(doc.OnNewDocument());
+}
+
+TEST_F(DocumentTest, SaveWritesAfterSavingThePageAndOpenReadsBack) {
+    doc.OnNewDocument();
+    host.onSave = [&] { store.System.Name = L"FROMPAGE"; };
+    auto path = (dir / "a.txt").string();
+    ASSERT_TRUE(doc.SaveSetupFile(path).Ok());
+    EXPECT_EQ(host.pageSaves, 1);
+    std::string bytes = ReadFile(path);
+    EXPECT_NE(bytes.find("Name FROMPAGE\r\n"), std::string::npos);
+    EXPECT_EQ(doc.PathName(), path);
+
+    host.onSave = nullptr;
+    doc.OnNewDocument();
+    store.Modem.SmsNumbers[1] = L"+2";
+    ASSERT_TRUE(doc.OpenSetupFile(path).Ok());
+    EXPECT_EQ(store.System.Name, L"FROMPAGE");
+    EXPECT_EQ(store.Modem.SmsNumbers[1], L"+2");  // the file does not name it
+}
+
+TEST_F(DocumentTest, BusySaveAndOpenTouchNeitherFileNorStore) {
+    doc.OnNewDocument();
+    auto path = (dir / "keep.txt").string();
+    WriteFile(path, "Name FILE\r\n");
+    for (uint32_t bit : {kRetrieveBit, kSendBit, kSetDefaultBit}) {
+        doc.OperationFlags() = bit;
+        FileResult saved = doc.SaveSetupFile(path);
+        EXPECT_EQ(saved.status, FileResult::Status::Busy);
+        EXPECT_FALSE(saved.message.empty());
+        EXPECT_EQ(ReadFile(path), "Name FILE\r\n");
+        EXPECT_EQ(doc.OpenSetupFile(path).status, FileResult::Status::Busy);
+        EXPECT_EQ(store.System.Name, L"");
+        EXPECT_EQ(doc.SaveSnapshot((dir / "s.json").string()).status, FileResult::Status::Busy);
+        EXPECT_FALSE(fs::exists(dir / "s.json"));
+    }
+    EXPECT_EQ(host.pageSaves, 0);
+    doc.OperationFlags() = kLiveBit;  // live reading does not block files
+    EXPECT_TRUE(doc.OpenSetupFile(path).Ok());
+    EXPECT_EQ(store.System.Name, L"FILE");
+    EXPECT_TRUE(doc.SaveSetupFile(path).Ok());
+}
+
+TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAndNoLitter) {
+    doc.OnNewDocument();
+    auto sub = dir / "ro";
+    fs::create_directories(sub);
+    auto path = (sub / "old.txt").string();
+    WriteFile(path, "old");
+    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
+    FileResult r = doc.SaveSetupFile(path);
+    fs::permissions(sub, fs::perms::owner_all);
+    if (::geteuid() != 0) {  // root writes anywhere; the folder check needs a normal user
+        EXPECT_EQ(r.status, FileResult::Status::Failed);
+        EXPECT_EQ(ReadFile(path), "old");
+    }
+    FileResult missing = doc.SaveSetupFile((dir / "no/such/folder/x.txt").string());
+    EXPECT_EQ(missing.status, FileResult::Status::Failed);
+    EXPECT_NE(missing.message.find("no/such/folder"), std::string::npos);
+    size_t entries = std::distance(fs::directory_iterator(sub), fs::directory_iterator());
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(DocumentTest, SaveKeepsPermissionsOfTheReplacedFile) {
+    doc.OnNewDocument();
+    auto path = dir / "perm.txt";
+    WriteFile(path, "x");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(doc.SaveSetupFile(path.string()).Ok());
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DocumentTest, OpeningBadFilesNeverHurts) {
+    doc.OnNewDocument();
+    std::string expected = script::SetupFileBytes(store);
+    EXPECT_EQ(doc.OpenSetupFile((dir / "absent.txt").string()).status, FileResult::Status::Failed);
+    EXPECT_EQ(doc.OpenSetupFile(dir.string()).status, FileResult::Status::Failed);
+
+    std::string binary;
+    for (int i = 0; i < 256 * 64; ++i) binary.push_back(static_cast<char>(i * 7 % 256));
+    WriteFile(dir / "bin.txt", binary);
+    EXPECT_TRUE(doc.OpenSetupFile((dir / "bin.txt").string()).Ok());
+
+    WriteFile(dir / "empty.txt", "");
+    EXPECT_TRUE(doc.OpenSetupFile((dir / "empty.txt").string()).Ok());
+
+    // A huge line is skipped whole; the lines around it are read.
+    WriteFile(dir / "long.txt", "Name A\r\nName " + std::string(200000, 'B') + "\r\nRS485Address 7\r\n");
+    EXPECT_TRUE(doc.OpenSetupFile((dir / "long.txt").string()).Ok());
+    EXPECT_EQ(store.System.Name, L"A");
+    EXPECT_EQ(store.System.RS485Address, L"7");
+
+    // A line over the old 128-byte buffer but under the cap is read whole.
+    WriteFile(dir / "mid.txt", "Name " + std::string(300, 'C') + "\r\nName tail-without-lf\r");
+    EXPECT_TRUE(doc.OpenSetupFile((dir / "mid.txt").string()).Ok());
+    EXPECT_EQ(store.System.Name, std::wstring(300, L'C'));
+}
+
+TEST_F(DocumentTest, SnapshotFileRoundTripAndBadSnapshot) {
+    doc.OnNewDocument();
+    store.Modem.SmsNumbers[3] = L"+4";
+    auto path = (dir / "snap.json").string();
+    ASSERT_TRUE(doc.SaveSnapshot(path).Ok());
+    doc.OnNewDocument();
+    store.Modem.SmsNumbers[3] = L"";
+    ASSERT_TRUE(doc.OpenSnapshot(path).Ok());
+    EXPECT_EQ(store.Modem.SmsNumbers[3], L"+4");
+
+    WriteFile(dir / "bad.json", "{\"SystemSettings\": {\"Name\": 7}}");
+    FileResult r = doc.OpenSnapshot((dir / "bad.json").string());
+    EXPECT_EQ(r.status, FileResult::Status::Failed);
+    EXPECT_NE(r.message.find("SystemSettings.Name"), std::string::npos);
+}

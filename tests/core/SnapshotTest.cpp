@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+#include "model/Snapshot.h"
+#include "script/ScriptWriter.h"
+
+using namespace brennic;
+using nlohmann::json;
+
+TEST(Snapshot, RoundTripCarriesEverything) {
+    auto s = DefaultStore();
+    s.Warning[2].Units = L"\u00b0C";
+    s.Warning[2].Recipients[4] = 1;
+    s.Modem.SmsNumbers[15] = L"+49 151";
+    s.System.LoggerClock.Hour = L"07";
+    s.System.MeasDelay = 200;
+    s.Modem.ModemOnDuration = 4000000000u;
+    s.Modem.ModemInterval = 0.1f;
+    s.Extra.WmoId = L"06660";
+    s.Pc.ComPortAvailable[3] = 1;
+    s.Pc.SerialDevices = {L"/dev/ttyUSB0"};
+    s.SensorLibrary[0].Coefficients = {1.5f, -2.25e-7f, 0, 3};
+    s.SerialDriverTable[511] = {9, 1, L"LAST"};
+    std::string text = SnapshotToJson(s);
+
+    auto j = json::parse(text);
+    EXPECT_EQ(j["AnalogChannel"].size(), 20u);
+    EXPECT_EQ(j["InternalChannel"].size(), 32u);
+    EXPECT_EQ(j["SystemSettings"]["LoggerClock"]["Hour"], "07");
+    EXPECT_EQ(j["ModemSettings"]["SmsNumbers"][15], "+49 151");
+    EXPECT_EQ(j["WarningRule"][2]["Units"], "\u00b0C");
+    EXPECT_EQ(j["ModemSettings"]["ModemInterval"].dump(), "0.1");
+    EXPECT_EQ(j["SerialDriverTable"].size(), 512u);
+
+    ConfigurationStore r;
+    ASSERT_EQ(SnapshotFromJson(text, r), "");
+    EXPECT_EQ(SnapshotToJson(r), text);
+    EXPECT_EQ(r.Modem.ModemOnDuration, 4000000000u);
+    EXPECT_EQ(r.Warning[2].Units, L"\u00b0C");
+}
+
+TEST(Snapshot, FaultsChangeNothingAndNameTheField) {
+    struct Case {
+        std::string json;
+        std::string mentions;
+    } cases[] = {
+        {"{\"SystemSettings\": {\"Name\": \"OK\", \"MeasInterval\": \"x\"}}", "SystemSettings.MeasInterval"},
+        {"{\"AnalogChannel\": []}", "AnalogChannel"},
+        {"{\"SystemSettings\": {\"Name\": \"OK\"}, \"PolynomialEntry\": [{}, {}]}", "PolynomialEntry"},
+        {"{\"SystemSettings\": {\"MeasDelay\": 256}}", "SystemSettings.MeasDelay"},
+        {"{\"ModemSettings\": {\"ModemOnHour\": -1}}", "ModemSettings.ModemOnHour"},
+        {"{\"ModemSettings\": {\"SmsNumbers\": [\"1\"]}}", "ModemSettings.SmsNumbers"},
+        {"{\"WarningRule\": 5}", "WarningRule"},
+        {"{\"SystemSettings\": {\"LoggerClock\": {\"Day\": 3}}}", "SystemSettings.LoggerClock.Day"},
+        {"{\"AnalogChannel\": [{\"Measure\": 2}" + std::string(19 * 3, ' ') + "]}", "AnalogChannel"},
+        {"{\"SystemSettings\": {\"Vref\": 1e300}}", "SystemSettings.Vref"},
+        {"{\"SystemSettings\": {\"Name\": \"OK\"", "snapshot"},
+        {"[1,2]", "snapshot"},
+        {"", "snapshot"},
+    };
+    for (const auto& c : cases) {
+        auto s = DefaultStore();
+        std::string before = SnapshotToJson(s);
+        std::string error = SnapshotFromJson(c.json, s);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(SnapshotToJson(s), before) << c.json;
+    }
+}
+
+TEST(Snapshot, PartialSnapshotKeepsOtherFieldsAndIgnoresUnknownKeys) {
+    auto s = DefaultStore();
+    s.System.Name = L"KEEP";
+    std::string error = SnapshotFromJson(
+        "{\"ModemSettings\": {\"APN\": \"internet\"}, \"Whatever\": 1, \"SystemSettings\": {\"Extra\": true, "
+        "\"RS485\": true}}",
+        s);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(s.Modem.APN, L"internet");
+    EXPECT_EQ(s.System.Name, L"KEEP");
+    EXPECT_EQ(s.System.RS485, 1);
+}

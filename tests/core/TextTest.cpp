@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "util/Text.h"
+
+using namespace brennic;
+
+TEST(Text, ReadIntBehavesLikeAtoiWithoutOverflow) {
+    struct Case {
+        const char* text;
+        int32_t value;
+        bool found;
+    } cases[] = {{"  42abc", 42, true},   {"-7", -7, true},           {"+3:", 3, true},
+                 {"abc", 0, false},       {"", 0, false},             {"- 5", 0, false},
+                 {"99999999999", INT32_MAX, true}, {"-99999999999", INT32_MIN, true}};
+    for (const auto& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(ReadInt(std::string_view(c.text), &found), c.value) << c.text;
+        EXPECT_EQ(found, c.found) << c.text;
+    }
+}
+
+TEST(Text, ReadRealIsPlainDecimalOnly) {
+    EXPECT_DOUBLE_EQ(ReadReal(std::string_view(" 1.5 hr")), 1.5);
+    EXPECT_DOUBLE_EQ(ReadReal(std::string_view("-2e-3")), -2e-3);
+    EXPECT_DOUBLE_EQ(ReadReal(std::string_view("3e")), 3.0);
+    EXPECT_DOUBLE_EQ(ReadReal(std::string_view(".5")), 0.5);
+    bool found = true;
+    EXPECT_EQ(ReadReal(std::string_view("nan"), &found), 0.0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(ReadReal(std::string_view("0x10")), 0.0);
+}
+
+TEST(Text, NumbersIgnoreTheProcessLocale) {
+    // A desktop session may run with a decimal comma; the logger never does.
+    const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    EXPECT_EQ(FormatC("%4.3f", 2500.0), "2500.000");
+    EXPECT_DOUBLE_EQ(ReadReal(std::string_view("1.25")), 1.25);
+    if (set) std::setlocale(LC_ALL, "C");
+}
+
+TEST(Text, Utf8RoundTripAndInvalidBytes) {
+    std::wstring w = L"Z\u00fcrich \u65e5\U0001F600";
+    EXPECT_EQ(Utf8ToWide(WideToUtf8(w)), w);
+    EXPECT_EQ(Utf8ToWide("a\xff" "b"), L"a\ufffd" L"b");
+    EXPECT_EQ(Utf8ToWide("\xe6\x97"), L"\ufffd\ufffd");
+}
+
+TEST(Text, NarrowRefusesWideCharacters) {
+    EXPECT_EQ(NarrowToBytes(L"caf\u00e9").value(), "caf\xe9");
+    EXPECT_FALSE(NarrowToBytes(L"\u0100").has_value());
+}
