@@ -35,6 +35,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc.SetSensorLibraryPaths({(dir / "missing.ini").string(), (dir / "sensor.ini").string()});
+        doc.SetProbePortsOnNew(false);  // the machine's own serial ports are no business of these tests
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -58,6 +59,7 @@ TEST_F(DocumentTest, NewResetsCreatesPagesAndLoadsSensors) {
     WriteFile(dir / "sensor.ini", "PT100;analog;bipolar;2500mV;no;no;0;1;0;0;1,2\n");
     store.Modem.SmsNumbers[0] = L"+1";
     store.System.Name = L"OLD";
+    store.Pc.ComPortAvailable[4] = 1;
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(host.pagesCreated, 1);
     EXPECT_EQ(store.System.Name, L"");

@@ -32,10 +32,10 @@ bool CArdvelSetupDoc::OnNewDocument() {
     {
         auto lock = LockStore();
         ResetToDefaults(m_store);
-        // Rebuilt by the port probe; until a port has been probed none is listed.
         m_store.Pc.ComPortAvailable.fill(0);
         m_store.Pc.SerialDevices.clear();
     }
+    if (m_probeOnNew) ProbePorts();
     LoadSensorLibrary();
     return true;
 }

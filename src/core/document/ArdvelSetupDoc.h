@@ -3,8 +3,11 @@
 // The document: every operation on the configuration that is not about widgets. The
 // window, the command-line tool and the tests drive it through the same calls.
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 
 #include "document/ByteArchive.h"
 #include "document/DocumentHost.h"
+#include "link/SerialPort.h"
 #include "model/ConfigurationStore.h"
 
 namespace brennic {
@@ -29,9 +33,26 @@ struct FileResult {
     bool Ok() const { return status == Status::Ok; }
 };
 
+// How the last transfer ended, for hosts that report it (the command-line tool's exit
+// code). The window shows the messages through DocumentHost instead.
+struct TransferOutcome {
+    enum class Kind { Success, NoResponse, PortInUse, CommunicationError };
+    Kind kind = Kind::Success;
+    std::string unacknowledged;  // send: the lines without acknowledgement, secrets as key only
+};
+
+// Messages of a transfer, as the user sees them.
+inline constexpr const char* kErrorCaption = "Error Message";
+inline constexpr const char* kNoResponseText = "No Response from Datalogger";
+inline constexpr const char* kPortInUseText = "COM port used by another application";
+inline constexpr const char* kCommErrorText = "Communication Error. Check PC baud rate setting, please.";
+inline constexpr const char* kNoResponseListCaption = "Commands with no response";
+
 class CArdvelSetupDoc {
 public:
     CArdvelSetupDoc(ConfigurationStore& store, DocumentHost& host);
+    // Stops a running transfer (bounded wait) before the store and host go away.
+    ~CArdvelSetupDoc();
     CArdvelSetupDoc(const CArdvelSetupDoc&) = delete;
     CArdvelSetupDoc& operator=(const CArdvelSetupDoc&) = delete;
 
@@ -67,18 +88,54 @@ public:
 
     const std::string& PathName() const { return m_pathName; }
 
+    // ---- the logger link ----
+
+    // COM port n (1..255): 1 when it could be opened and closed again, else -1.
+    int ProbeComPort(int portNumber);
+    // A device path the same way (USB adapters and by-id links).
+    int ProbeDevice(const std::string& devicePath);
+    // Records which COM ports (and other serial devices) can be opened now.
+    void ProbePorts();
+    // Skip the port probe at New (tests that must not touch the machine's ports).
+    void SetProbePortsOnNew(bool probe) { m_probeOnNew = probe; }
+
+    // Start a transfer on its own thread when no operation runs; otherwise do nothing.
+    // Return whether a transfer was started. The caller saves the shown page first.
+    bool StartRetrieve();
+    bool StartSend();
+    bool StartSetDefault();
+    // Waits for a running transfer to end; false when it did not end in time.
+    bool WaitForTransfer(std::chrono::milliseconds timeout = std::chrono::hours(1));
+    TransferOutcome LastOutcome() const;
+
+    // The shown page's progress bar, through the host.
+    void ReportProgress(int position) { m_host.ReportProgress(position); }
+
+    CSerialPort& LoggerPort() { return m_loggerPort; }
+
     bool IsFileOperationAllowed() const {
         uint32_t flags = m_operationFlags.load();
         return flags == 0 || flags == kLiveBit;
     }
 
 private:
+    bool StartWorker(uint32_t bit, void (*body)(CArdvelSetupDoc&));
+    friend struct WorkerAccess;
+
     ConfigurationStore& m_store;
     DocumentHost& m_host;
     mutable std::mutex m_storeMutex;
     std::atomic<uint32_t> m_operationFlags{0};
     std::vector<std::string> m_sensorPaths;
     std::string m_pathName;
+    bool m_probeOnNew = true;
+
+    CSerialPort m_loggerPort;
+    std::thread m_worker;
+    std::atomic<bool> m_workerDone{true};
+    std::atomic<bool> m_stopRequested{false};
+    mutable std::mutex m_outcomeMutex;
+    TransferOutcome m_lastOutcome;
 };
 
 }  // namespace brennic

@@ -1,0 +1,57 @@
+#include "link/ServiceLink.h"
+
+#include <chrono>
+#include <thread>
+
+namespace brennic {
+
+void ServiceLink::CheckStop() const {
+    if (m_stop.load()) throw CSerialException(ECANCELED);
+}
+
+void ServiceLink::Sleep(int milliseconds) const {
+    using namespace std::chrono;
+    auto until = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (steady_clock::now() < until) {
+        CheckStop();
+        auto left = duration_cast<std::chrono::milliseconds>(until - steady_clock::now());
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(20)));
+    }
+}
+
+void ServiceLink::AppendFiltered(const unsigned char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char c = bytes[i];
+        if ((c >= 32 && c <= 126) || c == 13 || c == 10) {
+            // The text before an overflow stays intact; the excess is dropped.
+            if (m_reply.size() < kReplyBufferSize - 1) m_reply.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+bool ServiceLink::ExchangeCommand(std::string_view command, std::string_view expected, int pollLimit) {
+    m_retryDelay = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        CheckStop();
+        int polls = 0;
+        m_port.Purge(kPurgeRxClear);
+        m_port.WriteEx(command.data(), command.size());
+        m_reply.clear();
+        Sleep(50 + m_retryDelay);
+        while (m_reply.find(expected) == std::string::npos) {
+            Sleep(1);
+            unsigned char chunk[128] = {};
+            size_t n = m_port.ReadEx(chunk, sizeof chunk);
+            AppendFiltered(chunk, n);
+            if (++polls > pollLimit) {
+                m_retryDelay = 100;
+                break;
+            }
+        }
+        m_port.Purge(kPurgeRxClear);
+        if (m_reply.find(expected) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace brennic

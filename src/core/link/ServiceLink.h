@@ -1,0 +1,50 @@
+#pragma once
+
+// The command/reply step of the logger's service-mode dialogue: write one command line,
+// collect the reply until its expected text arrives, three attempts at most.
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "link/SerialPort.h"
+
+namespace brennic {
+
+inline constexpr size_t kReplyBufferSize = 10000;  // with its terminating zero
+
+// Every transfer uses these line settings' time-outs.
+inline constexpr SerialTimeouts kTransferTimeouts{10, 0, 100, 0, 0};
+
+class ServiceLink {
+public:
+    ServiceLink(CSerialPort& port, const std::atomic<bool>& stopRequested)
+        : m_port(port), m_stop(stopRequested) {}
+
+    // Returns true when the expected text was seen (an empty one at once). The reply of
+    // the last attempt stays in ReplyText(). Throws CSerialException on a port failure,
+    // and ECANCELED when a stop was requested.
+    bool ExchangeCommand(std::string_view command, std::string_view expected, int pollLimit);
+
+    // Bytes 32..126, CR and LF of the last reply, at most 9999 of them.
+    const std::string& ReplyText() const { return m_reply; }
+    void ClearReply() { m_reply.clear(); }
+    // Keeps the filter and the size limit of the reply: used by the live reader too.
+    void AppendFiltered(const unsigned char* bytes, size_t count);
+
+    int RetryDelay() const { return m_retryDelay; }
+
+    // Sleeps in small steps so that a stop request ends it early.
+    void Sleep(int milliseconds) const;
+
+private:
+    void CheckStop() const;
+
+    CSerialPort& m_port;
+    const std::atomic<bool>& m_stop;
+    std::string m_reply;
+    int m_retryDelay = 0;
+};
+
+}  // namespace brennic

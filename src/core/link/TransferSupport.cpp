@@ -1,0 +1,65 @@
+#include "link/TransferSupport.h"
+
+#include "link/ServiceLink.h"
+#include "link/Workers.h"
+#include "util/Text.h"
+
+namespace brennic {
+
+namespace {
+
+using Kind = TransferOutcome::Kind;
+
+std::string OutcomeText(Kind kind, uint32_t error, const std::string& device) {
+    switch (kind) {
+        case Kind::NoResponse: return kNoResponseText;
+        case Kind::PortInUse: return kPortInUseText;
+        case Kind::CommunicationError: {
+            std::string text = kCommErrorText;
+            // The first thing that stops a technician on Linux: the port needs a group.
+            if (error == EACCES || error == EPERM)
+                text += "\nPermission denied on " + device +
+                        ": add your user to the dialout group (sudo usermod -aG dialout $USER), "
+                        "then log out and in again.";
+            return text;
+        }
+        case Kind::Success: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+LinkTarget TargetFromStore(CArdvelSetupDoc& doc) {
+    auto lock = doc.LockStore();
+    const auto& pc = doc.Store().Pc;
+    return {LinkDevicePath(pc.PcComPort), static_cast<uint32_t>(ReadInt(pc.PcBaudRate))};
+}
+
+void OpenLink(CSerialPort& port, const std::string& device, uint32_t baud) {
+    if (device.empty()) {
+        port.Open(0, baud);  // names no port: fails the way a missing one does
+    } else {
+        port.Open(device, baud);
+    }
+    port.SetTimeouts(kTransferTimeouts);
+}
+
+Kind OutcomeOf(CArdvelSetupDoc& doc, const CSerialException& e) {
+    doc.Host().Trace(FormatC("Handle Exception, Message %s\n", e.GetErrorMessage().c_str()));
+    return e.m_dwError == kPortInUseError ? Kind::PortInUse : Kind::CommunicationError;
+}
+
+void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome, uint32_t error,
+                    const std::string& device) {
+    // A stop on exit ends the transfer without boxes nobody is there to read.
+    bool stopping = WorkerAccess::Stop(doc).load();
+    if (!stopping && outcome.kind != Kind::Success)
+        doc.Host().ShowMessage(kErrorCaption, OutcomeText(outcome.kind, error, device), MessageIcon::Error);
+    if (!stopping && !outcome.unacknowledged.empty())
+        doc.Host().ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);
+    WorkerAccess::SetOutcome(doc, std::move(outcome));
+    doc.OperationFlags().fetch_and(~bit);
+}
+
+}  // namespace brennic
