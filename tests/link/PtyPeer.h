@@ -1,0 +1,94 @@
+#pragma once
+
+// The far end of a pseudo-terminal, scripted by a test: every command line (ended by
+// CR) the program writes is handed to a responder, whose answer is written back.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class PtyPeer {
+public:
+    using Responder = std::function<std::string(const std::string& line)>;
+
+    explicit PtyPeer(Responder responder = {}) : m_responder(std::move(responder)) {
+        int slave = -1;
+        char name[256] = {};
+        if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) return;
+        termios tio{};
+        ::tcgetattr(slave, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+        ::close(slave);
+        m_path = name;
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~PtyPeer() { HangUp(); }
+
+    const std::string& Path() const { return m_path; }
+
+    // The cable goes away: the program's next read fails.
+    void HangUp() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_master >= 0) ::close(m_master);
+        m_master = -1;
+    }
+
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    void Serve() {
+        std::string pending;
+        while (!m_stop) {
+            pollfd p{m_master, POLLIN, 0};
+            int r = ::poll(&p, 1, 5);
+            if (r <= 0) continue;
+            if (!(p.revents & POLLIN)) {
+                // nobody holds the other side right now
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            char buf[512];
+            ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            pending.append(buf, static_cast<size_t>(n));
+            size_t cr;
+            while ((cr = pending.find('\r')) != std::string::npos) {
+                std::string line = pending.substr(0, cr + 1);
+                pending.erase(0, cr + 1);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_lines.push_back(line);
+                }
+                if (m_responder) {
+                    std::string answer = m_responder(line);
+                    if (!answer.empty()) (void)!::write(m_master, answer.data(), answer.size());
+                }
+            }
+        }
+    }
+
+    int m_master = -1;
+    std::string m_path;
+    Responder m_responder;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
