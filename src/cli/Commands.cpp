@@ -1,11 +1,16 @@
 #include "cli/Commands.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <iostream>
 #include <map>
+#include <mutex>
 
 #include "document/ArdvelSetupDoc.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
+#include "util/Text.h"
 
 namespace brennic::cli {
 
@@ -20,8 +25,19 @@ const char* const kMainHelp =
     "  new [-o OUT]            a new configuration with all defaults, as a setup file\n"
     "  show [IN...]            load the inputs over the defaults, print the whole store as JSON\n"
     "  convert IN... -o OUT    load the inputs over the defaults, write OUT\n"
+    "  ports                   list the serial ports that can be opened\n"
+    "  retrieve --port P [--baud B] [-o OUT]\n"
+    "                          read the logger's whole configuration\n"
+    "  send [IN...] --port P [--baud B] [--set-system-time]\n"
+    "                          send a configuration to the logger and have it saved\n"
+    "  reset --port P [--baud B] [-o OUT]\n"
+    "                          reset the logger to its default configuration\n"
     "\n"
-    "Inputs ending in .json are snapshots, anything else a setup file.\n"
+    "Inputs ending in .json are snapshots, anything else a setup file. A port is COMn\n"
+    "(/dev/ttyS<n-1>) or a device path such as /dev/ttyUSB0.\n"
+    "\n"
+    "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
+    "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged\n"
     "Run 'brennicsetup-cli COMMAND --help' for a command's options.\n";
 
 const std::map<std::string, const char*> kCommandHelp = {
@@ -41,6 +57,29 @@ const std::map<std::string, const char*> kCommandHelp = {
      "\n"
      "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
      "snapshot when OUT ends in .json, a setup file otherwise.\n"},
+    {"ports",
+     "usage: brennicsetup-cli ports\n"
+     "\n"
+     "Lists the serial ports that could be opened just now: COMn names and device paths.\n"},
+    {"retrieve",
+     "usage: brennicsetup-cli retrieve --port P [--baud B] [-o OUT]\n"
+     "\n"
+     "Reads the logger's whole configuration over port P (COMn or a device path) at B bps\n"
+     "(default 115200) and writes it to OUT: a setup file, or a snapshot when OUT ends in\n"
+     ".json. Without -o the snapshot goes to standard output. Nothing is written when the\n"
+     "transfer fails.\n"},
+    {"send",
+     "usage: brennicsetup-cli send [IN...] --port P [--baud B] [--set-system-time]\n"
+     "\n"
+     "Starts from a new configuration, loads each IN in order (setup files or .json\n"
+     "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
+     "logger clock from this computer's clock (unless the configuration sets it itself).\n"
+     "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"},
+    {"reset",
+     "usage: brennicsetup-cli reset --port P [--baud B] [-o OUT]\n"
+     "\n"
+     "Resets the logger to its default configuration and writes what it reports as\n"
+     "retrieve does.\n"},
 };
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -53,6 +92,9 @@ bool IsSnapshotName(const std::string& path) { return EndsWith(path, ".json") ||
 struct Parsed {
     std::vector<std::string> inputs;
     std::string output;
+    std::string port;
+    std::string baud;
+    bool setSystemTime = false;
     bool help = false;
     std::string error;
 };
@@ -71,6 +113,18 @@ Parsed ParseArgs(const std::vector<std::string>& args, size_t from) {
             p.output = args[++i];
         } else if (a.rfind("--output=", 0) == 0) {
             p.output = a.substr(9);
+        } else if (a == "--port" || a == "--baud") {
+            if (i + 1 >= args.size()) {
+                p.error = a + " needs a value";
+                return p;
+            }
+            (a == "--port" ? p.port : p.baud) = args[++i];
+        } else if (a.rfind("--port=", 0) == 0) {
+            p.port = a.substr(7);
+        } else if (a.rfind("--baud=", 0) == 0) {
+            p.baud = a.substr(7);
+        } else if (a == "--set-system-time") {
+            p.setSystemTime = true;
         } else if (a.size() > 1 && a[0] == '-') {
             p.error = "unknown option " + a;
             return p;
@@ -81,16 +135,56 @@ Parsed ParseArgs(const std::vector<std::string>& args, size_t from) {
     return p;
 }
 
-// A host with no window: pages do not exist, messages go to standard error.
+// Line ends of the logger's lines (CR, CR LF) as the terminal's.
+std::string TerminalLines(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    if (!out.empty() && out.back() != '\n') out.push_back('\n');
+    return out;
+}
+
+// A host with no window: pages do not exist, messages go to standard error, and the
+// progress is a bar on standard error when that is a terminal.
 class CliHost : public DocumentHost {
 public:
-    explicit CliHost(std::ostream& err) : m_err(err) {}
+    CliHost(std::ostream& err, bool progressBar) : m_err(err), m_progressBar(progressBar) {}
     void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
-        m_err << caption << ": " << text << "\n";
+        std::lock_guard<std::mutex> lock(m_mutex);
+        EndBar();
+        if (caption == kNoResponseListCaption) {
+            m_err << caption << ":\n" << TerminalLines(text);
+        } else {
+            m_err << "brennicsetup-cli: " << TerminalLines(text);
+        }
+        m_err.flush();
+    }
+    void ReportProgress(int position) override {
+        if (!m_progressBar) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (position == 0 && !m_drawn) return;
+        int filled = position * 40 / 100;
+        m_err << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << position << "%";
+        m_err.flush();
+        m_drawn = position != 0;
+        if (position == 0) m_err << "\r" << std::string(48, ' ') << "\r";
+    }
+    void EndBar() {
+        if (m_drawn) m_err << "\n";
+        m_drawn = false;
     }
 
 private:
     std::ostream& m_err;
+    bool m_progressBar;
+    bool m_drawn = false;
+    std::mutex m_mutex;
 };
 
 int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err) {
@@ -120,6 +214,32 @@ int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, bool snapshot, 
     return kExitOk;
 }
 
+int ExitCodeOf(const TransferOutcome& outcome) {
+    switch (outcome.kind) {
+        case TransferOutcome::Kind::NoResponse: return kExitNoResponse;
+        case TransferOutcome::Kind::PortInUse: return kExitPortInUse;
+        case TransferOutcome::Kind::CommunicationError: return kExitCommError;
+        case TransferOutcome::Kind::Success: break;
+    }
+    return outcome.unacknowledged.empty() ? kExitOk : kExitUnacknowledged;
+}
+
+// Points the link at the port and speed of the command line.
+void SetLink(CArdvelSetupDoc& doc, const Parsed& p) {
+    auto lock = doc.LockStore();
+    auto& pc = doc.Store().Pc;
+    pc.PcComPort = Utf8ToWide(p.port);
+    if (!p.baud.empty()) pc.PcBaudRate = Utf8ToWide(p.baud);
+    if (p.setSystemTime) pc.SetSystemTime = 1;
+}
+
+int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(), CliHost& host) {
+    (doc.*start)();
+    doc.WaitForTransfer();
+    host.EndBar();
+    return ExitCodeOf(doc.LastOutcome());
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -147,10 +267,59 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
 
+    const bool linkCommand = command == "retrieve" || command == "send" || command == "reset";
+    if (linkCommand && p.port.empty()) {
+        err << "brennicsetup-cli " << command << ": needs --port P\n\n" << help->second;
+        return kExitUsage;
+    }
+    if (!linkCommand && (!p.port.empty() || !p.baud.empty() || p.setSystemTime)) {
+        err << "brennicsetup-cli " << command << ": takes no --port, --baud or --set-system-time\n";
+        return kExitUsage;
+    }
+    if (p.setSystemTime && command != "send") {
+        err << "brennicsetup-cli " << command << ": --set-system-time belongs to send\n";
+        return kExitUsage;
+    }
+
     ConfigurationStore store;
-    CliHost host(err);
+    CliHost host(err, &err == &std::cerr && ::isatty(STDERR_FILENO));
     CArdvelSetupDoc doc(store, host);
+    // Only ports needs the probe of every serial port; the others know their port.
+    doc.SetProbePortsOnNew(command == "ports");
     doc.OnNewDocument();
+
+    if (command == "ports") {
+        if (!p.inputs.empty() || !p.output.empty()) {
+            err << "brennicsetup-cli ports: takes no arguments\n";
+            return kExitUsage;
+        }
+        auto lock = doc.LockStore();
+        const auto& pc = doc.Store().Pc;
+        for (int n = 1; n < kComPortSlots; ++n)
+            if (pc.ComPortAvailable[n] == 1) out << "COM" << n << "\t" << ComPortDevicePath(n) << "\n";
+        for (const auto& device : pc.SerialDevices) out << WideToUtf8(device) << "\n";
+        return kExitOk;
+    }
+    if (command == "retrieve" || command == "reset") {
+        if (!p.inputs.empty()) {
+            err << "brennicsetup-cli " << command << ": takes no input files\n\n" << help->second;
+            return kExitUsage;
+        }
+        SetLink(doc, p);
+        int rc = RunTransfer(doc, command == "retrieve" ? &CArdvelSetupDoc::StartRetrieve
+                                                       : &CArdvelSetupDoc::StartSetDefault, host);
+        if (rc != kExitOk) return rc;
+        return WriteOutput(doc, p.output, p.output.empty() || IsSnapshotName(p.output), out, err);
+    }
+    if (command == "send") {
+        if (!p.output.empty()) {
+            err << "brennicsetup-cli send: writes no output file\n\n" << help->second;
+            return kExitUsage;
+        }
+        if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
+        SetLink(doc, p);
+        return RunTransfer(doc, &CArdvelSetupDoc::StartSend, host);
+    }
 
     if (command == "new") {
         if (!p.inputs.empty()) {
