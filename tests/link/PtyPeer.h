@@ -20,6 +20,9 @@ class PtyPeer {
 public:
     using Responder = std::function<std::string(const std::string& line)>;
 
+    // A responder answer of kHangUp closes the master: the cable is pulled.
+    static constexpr const char* kHangUp = "\x04<hang up>";
+
     explicit PtyPeer(Responder responder = {}) : m_responder(std::move(responder)) {
         int slave = -1;
         char name[256] = {};
@@ -48,6 +51,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lines;
     }
+    // The line speed the program had set when each line arrived.
+    std::vector<speed_t> Speeds() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_speeds;
+    }
 
 private:
     void Serve() {
@@ -73,11 +81,19 @@ private:
                 std::string line = pending.substr(0, cr + 1);
                 pending.erase(0, cr + 1);
                 {
+                    termios tio{};
+                    ::tcgetattr(m_master, &tio);  // on a master this reads the program's side
                     std::lock_guard<std::mutex> lock(m_mutex);
                     m_lines.push_back(line);
+                    m_speeds.push_back(::cfgetospeed(&tio));
                 }
                 if (m_responder) {
                     std::string answer = m_responder(line);
+                    if (answer == kHangUp) {
+                        ::close(m_master);
+                        m_master = -1;
+                        return;
+                    }
                     if (!answer.empty()) (void)!::write(m_master, answer.data(), answer.size());
                 }
             }
@@ -91,4 +107,5 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
+    std::vector<speed_t> m_speeds;
 };

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "PtyPeer.h"
+#include "RecordingHost.h"
+#include "document/ArdvelSetupDoc.h"
+#include "link/Workers.h"
+#include "script/ScriptWriter.h"
+#include "util/Text.h"
+
+using namespace brennic;
+
+namespace {
+
+// A logger that does what it is asked: service mode, canned query replies, "OK" to
+// every configuration line, silence where a test wants it.
+struct FakeLogger {
+    std::map<std::string, std::string> replies;
+    std::function<bool(const std::string&)> silentOn = [](const std::string&) { return false; };
+    std::function<bool(const std::string&)> hangUpOn = [](const std::string&) { return false; };
+
+    std::string operator()(const std::string& raw) const {
+        std::string line = raw[0] == '\n' ? raw.substr(1) : raw;
+        if (hangUpOn(line)) return PtyPeer::kHangUp;
+        if (silentOn(line) || line == "\r" || line == "Exit\r" || line.rfind("Serial2 ", 0) == 0) return "";
+        if (line == "Service\r") return "Service mode started\r\n";
+        auto it = replies.find(line);
+        if (it != replies.end()) return it->second;
+        if (line.size() > 2 && line[line.size() - 2] == '?') return "\r\nOK\r\n";
+        return "OK\r\n";
+    }
+};
+
+class WorkerTest : public ::testing::Test {
+protected:
+    void Connect(FakeLogger logger) {
+        peer = std::make_unique<PtyPeer>(logger);
+        doc.SetProbePortsOnNew(false);
+        doc.SetSensorLibraryPaths({});
+        doc.OnNewDocument();
+        store.Pc.PcComPort = std::wstring(peer->Path().begin(), peer->Path().end());
+    }
+    void Run(bool (CArdvelSetupDoc::*start)()) {
+        ASSERT_TRUE((doc.*start)());
+        ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
+        EXPECT_EQ(doc.OperationFlags().load(), 0u);
+    }
+
+    std::unique_ptr<PtyPeer> peer;
+    ConfigurationStore store;
+    RecordingHost host;
+    CArdvelSetupDoc doc{store, host};
+};
+
+std::string Narrow(const std::wstring& w) { return *NarrowToBytes(w); }
+
+}  // namespace
+
+TEST_F(WorkerTest, RetrieveFillsTheStoreFromEveryReply) {
+    FakeLogger logger;
+    logger.replies = {
+        {"?\r", "SN 123405678\r\nVersion 2.13\r\nDate 15.12.2026\r\nTime 10:11:12\r\nEWS 1\r\nOK\r\n"},
+        {"SerialDriver?\r", "SerialDriver?\r\n1,1,SOLINST\r\n1,0,LEVEL\r\n2,1,VEGA\r\n2,0,DIST\r\n\r\nOK\r\n"},
+        {"Config1?\r", "a 3, M=1, U=1, G=7, R=0, P=2, O=5\r\n\r\nOK\r\n"},
+        {"Config4?\r", "s 1, M=1, C=2, S=9600, B=8, P=None, T=1, D=VEGA, A=3\r\n\r\nOK\r\n"},
+        {"EarlyWarning?\r", "e 1, I=O3, T=MORE, B=0000000000000011\r\nSmsNumber 2 +4915\r\n\r\nOK\r\n"},
+        {"Modem?\r", "ModemInterval 1.500 hr\r\nAPN internet\r\n\r\nOK\r\n"},
+        {"System?\r", "Name LOG9\r\nMeasInterval 600 sec\r\nSerial2 9600 bps\r\n\r\nOK\r\n"},
+    };
+    Connect(logger);
+    store.SerialDriverTable[4] = {7, 1, L"OLD"};  // beyond the new list: kept
+    Run(&CArdvelSetupDoc::StartRetrieve);
+
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_EQ(host.Progress(), (std::vector<int>{3, 5, 10, 20, 40, 47, 54, 59, 66, 80, 85, 90, 99, 95, 100, 0}));
+    EXPECT_EQ(store.System.SerialNumber, L"123405678");
+    EXPECT_EQ(store.Pc.DeviceModel, L"Solvind");
+    EXPECT_EQ(store.System.Version, L"Version 2.13");
+    EXPECT_EQ(store.System.EwsEnabled, 1);
+    EXPECT_EQ(store.System.LoggerClock.Second, L"12");
+    ASSERT_EQ(store.SerialDriverTable[0].Name, L"SOLINST");
+    EXPECT_EQ(store.SerialDriverTable[1].Kind, 0);
+    EXPECT_EQ(store.SerialDriverTable[2].Name, L"VEGA");
+    EXPECT_EQ(store.SerialDriverTable[3].Number, 2);
+    EXPECT_EQ(store.SerialDriverTable[4].Name, L"OLD");
+    EXPECT_EQ(store.Analog[2].Range, L"39");
+    EXPECT_EQ(store.Analog[2].Output, L"O5");
+    EXPECT_EQ(store.Serial[0].Driver, L"VEGA");
+    EXPECT_EQ(store.Serial[0].Port, L"COM2");
+    EXPECT_EQ(store.Warning[0].Recipients[0], 1);
+    EXPECT_EQ(store.Warning[0].Recipients[1], 1);
+    EXPECT_EQ(store.Modem.SmsNumbers[1], L"+4915");
+    EXPECT_FLOAT_EQ(store.Modem.ModemInterval, 1.5f);
+    EXPECT_EQ(store.Modem.APN, L"internet");
+    EXPECT_EQ(store.System.Name, L"LOG9");
+    EXPECT_EQ(store.System.Serial2, L"9600");
+    // What no reply named holds the blank values, not the defaults of New.
+    EXPECT_EQ(store.Serial[1].Driver, L"0");
+    EXPECT_EQ(store.Polynomial[0].A1, 0.0f);
+    EXPECT_EQ(store.System.Vref, 0.0f);
+
+    auto lines = peer->Lines();
+    std::vector<std::string> expected = {"\r", "Exit\r", "Service\r", "?\r", "SerialDriver?\r", "Config1?\r",
+                                         "Config2?\r", "Config3?\r", "Config4?\r", "Config5?\r",
+                                         "EarlyWarning?\r", "Modem?\r", "System?\r", "Exit\r"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(doc.LoggerPort().IsOpen());
+}
+
+TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
+    FakeLogger logger;
+    logger.replies = {{"Config2?\r", "d 2, M=1, C=1\r\n\r\nOK\r\n"}};
+    logger.silentOn = [](const std::string& l) { return l == "Config3?\r"; };
+    Connect(logger);
+    Run(&CArdvelSetupDoc::StartRetrieve);
+
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].caption, "Error Message");
+    EXPECT_EQ(host.Boxes()[0].text, "No Response from Datalogger");
+    EXPECT_EQ(store.Digital[1].Mode, L"COUNT");
+    EXPECT_EQ(host.Progress(), (std::vector<int>{3, 5, 10, 20, 40, 47, 54, 59, 66, 80, 85, 90, 99, 95, 100, 0}));
+    auto lines = peer->Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), std::vector<std::string>(3, "Config3?\r"));
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::NoResponse);
+    EXPECT_FALSE(doc.LoggerPort().IsOpen());  // flushed and closed as usual
+    EXPECT_EQ(host.Ended(), 1);
+}
+
+TEST_F(WorkerTest, PortFailuresBlankTheStoreAndSayWhy) {
+    FakeLogger logger;
+    Connect(logger);
+    CSerialPort holder;
+    holder.Open(peer->Path(), 9600);
+    store.System.Name = L"BEFORE";
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "COM port used by another application");
+    EXPECT_EQ(store.System.Name, L"");
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::PortInUse);
+    holder.Close();
+
+    struct Case {
+        std::wstring port, baud;
+    } cases[] = {{L"", L"115200"}, {L"COM0", L"115200"}, {L"/dev/no-such-port", L"115200"},
+                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"0"},
+                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"fast"}};
+    for (const auto& c : cases) {
+        store.Pc.PcComPort = c.port;
+        store.Pc.PcBaudRate = c.baud;
+        Run(&CArdvelSetupDoc::StartSetDefault);
+        EXPECT_EQ(host.Boxes().back().text, "Communication Error. Check PC baud rate setting, please.");
+        EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::CommunicationError);
+    }
+    bool traced = false;
+    for (const auto& t : host.Traces()) traced |= t.rfind("Handle Exception, Message ", 0) == 0;
+    EXPECT_TRUE(traced);
+}
+
+TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
+    FakeLogger logger;
+    logger.hangUpOn = [](const std::string& l) { return l == "Config2?\r"; };
+    Connect(logger);
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.");
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_TRUE(doc.StartRetrieve());  // the bit is free again
+    doc.WaitForTransfer(std::chrono::minutes(1));
+}
+
+TEST_F(WorkerTest, SetDefaultParsesTheLoggersAnswer) {
+    FakeLogger logger;
+    logger.replies = {{"SetDefaultConfig\r", "Name \r\nMeasInterval 60 sec\r\n\r\nOK\r\n"}};
+    Connect(logger);
+    store.System.Name = L"MINE";
+    store.Modem.APN = L"kept";
+    Run(&CArdvelSetupDoc::StartSetDefault);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(store.System.Name, L"");
+    EXPECT_EQ(store.System.MeasInterval, 60);
+    EXPECT_EQ(store.Modem.APN, L"kept");
+    EXPECT_EQ(host.Progress(), (std::vector<int>{3, 10, 20, 50, 70, 90, 100, 0}));
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_EQ(peer->Lines().back(), "Exit\r");
+}
+
+TEST_F(WorkerTest, OnlyOneOperationAtATime) {
+    FakeLogger logger;
+    logger.replies = {{"Service\r", ""}};  // a slow service entry keeps the retrieve busy
+    logger.silentOn = [](const std::string& l) { return l == "Service\r"; };
+    Connect(logger);
+    ASSERT_TRUE(doc.StartRetrieve());
+    EXPECT_FALSE(doc.StartSend());
+    EXPECT_FALSE(doc.StartSetDefault());
+    EXPECT_FALSE(doc.StartRetrieve());
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_EQ(doc.SaveSetupFile("/tmp/never-written.txt").status, FileResult::Status::Busy);
+    doc.WaitForTransfer(std::chrono::minutes(1));
+    EXPECT_EQ(doc.OperationFlags().load(), 0u);
+    EXPECT_EQ(host.Boxes().back().text, "No Response from Datalogger");
+}
+
+TEST_F(WorkerTest, SendPutsEveryLineOnTheWireInOrder) {
+    FakeLogger logger;
+    Connect(logger);
+    store.System.Name = L"LOG1";
+    store.System.MeasInterval = 600;
+    store.System.MeasDelay = 5;
+    store.System.LogInterval = 900;
+    store.System.RepInterval = 3600;
+    store.System.Serial2 = L"9600";
+    store.System.EwsEnabled = 1;
+    store.System.SetLoggerTime = 1;
+    store.System.LoggerClock = {L"1", L"2", L"2026", L"12", L"5", L"30"};
+    store.Modem.ModemPIN = L"1234";
+    store.Modem.SmsNumbers[0] = L"+100";
+    store.Modem.ModemMode = L"FTP";
+    store.Warning[0].Recipients[0] = 1;
+    Run(&CArdvelSetupDoc::StartSend);
+    EXPECT_TRUE(host.Boxes().empty());
+
+    std::vector<std::string> expected = {"\r", "Exit\r", "Service\r", "EWS 0\r", "Name LOG1\r", "MeasInterval 600\r",
+                                         "MeasDelay 5\r", "RepInterval 3600\r", "LogInterval 900\r",
+                                         "Serial1 115200\r", "DataFormat 0\r", "RS485Address \r", "RS485 0\r",
+                                         "ModemInterval 0.000\r", "ModemOnTime 0:0:00\r", "ModemOnDuration 0\r",
+                                         "ModemPIN 1234\r", "APN \r", "IP \r", "EmailFrom \r", "EmailTo \r",
+                                         "UserName \r", "Password \r", "TimeServer \r", "TimeZone 0\r", "Ftp 1\r"};
+    for (int n = 1; n <= 20; ++n) expected.push_back(Narrow(script::AnalogLine(store, n)) + "\r");
+    for (int n = 1; n <= 8; ++n) expected.push_back(Narrow(script::DigitalLine(store, n)) + "\r");
+    for (int n = 1; n <= 23; ++n) expected.push_back(Narrow(script::InternalLine(store, n)) + "\r");
+    for (int n = 1; n <= 8; ++n) expected.push_back(Narrow(script::SerialLine(store, n)) + "\r");
+    for (int n = 1; n <= 32; ++n) expected.push_back(Narrow(script::OutputLine(store, n)) + "\r");
+    expected.push_back("e 1, I=0, T=NONE, E=, L=, M=, A=, U=, B=0000000000000001\r");
+    for (int n = 2; n <= 16; ++n)
+        expected.push_back("e " + std::to_string(n) + ", I=0, T=NONE, E=, L=, M=, A=, U=, B=0000000000000000\r");
+    for (int n = 16; n >= 1; --n) expected.push_back(Narrow(script::PolynomialLine(store, n)) + "\r");
+    for (const char* k : {"IPConnect", "IPConfig", "UserNameConfig", "PasswordConfig", "UserNameApn",
+                          "PasswordApn", "SmsCenter"})
+        expected.push_back(std::string(k) + " \r");
+    expected.push_back("EWS 0\r");
+    expected.push_back("\nSmsNumber 1 +100\r");
+    for (int n = 2; n <= 16; ++n) expected.push_back("SmsNumber " + std::to_string(n) + " \r");
+    expected.push_back("Date 1.2.2026\r");
+    expected.push_back("\nTime 12:5:30\r");
+    expected.push_back("\nSerial2 9600\r");
+    for (const char* l : {"\r", "SaveConfig\r", "EWS 1\r", "\n\r", "SaveConfig\r", "Exit\r"}) expected.push_back(l);
+    auto lines = peer->Lines();
+    EXPECT_EQ(lines, expected);
+
+    // Phase one at the PC speed, the reconnection at the logger's new Serial2 speed.
+    auto speeds = peer->Speeds();
+    ASSERT_EQ(speeds.size(), lines.size());
+    size_t serial2 = std::find(lines.begin(), lines.end(), "\nSerial2 9600\r") - lines.begin();
+    for (size_t i = 0; i < speeds.size(); ++i) EXPECT_EQ(speeds[i], i <= serial2 ? B115200 : B9600) << lines[i];
+
+    EXPECT_EQ(store.Pc.PcBaudRate, L"115200");  // back to Serial1
+    std::vector<int> p = host.Progress();
+    std::vector<int> want = {1, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    auto run = [&](int count, double base, double step, int offset, int done) {
+        for (int k = offset; k < offset + count; ++k) want.push_back(static_cast<int>(base + step * (k - offset)));
+        want.push_back(done);
+    };
+    run(8, 22, 1.2, 0, 30);
+    run(12, 30, 0.8, 0, 40);
+    run(8, 40, 1.2, 0, 50);
+    run(23, 50, 0.7, 0, 60);
+    run(8, 60, 1.2, 0, 70);
+    run(32, 70, 0.3, 0, 80);
+    run(16, 80, 0.3, 0, 85);
+    run(16, 85, 0.3, 0, 90);
+    for (int v : {91, 92, 93, 93, 94, 94, 94, 94, 95, 96, 97, 98, 99, 99, 99, 100, 0}) want.push_back(v);
+    EXPECT_EQ(p, want);
+}
+
+TEST_F(WorkerTest, SendListsWhatTheLoggerDidNotTakeAndKeepsSecretsOut) {
+    FakeLogger logger;
+    logger.silentOn = [](const std::string& l) {
+        return l.rfind("ModemPIN", 0) == 0 || l.rfind("SmsNumber 2 ", 0) == 0 || l.rfind("a 4,", 0) == 0;
+    };
+    Connect(logger);
+    store.Modem.ModemPIN = L"9876";
+    store.Modem.SmsNumbers[1] = L"+200";
+    store.Pc.SetSystemTime = 0;
+    Run(&CArdvelSetupDoc::StartSend);
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].caption, "Commands with no response");
+    EXPECT_EQ(host.Boxes()[0].text, "ModemPIN\ra 4, M=0, V=0, P=1, O=0\rSmsNumber 2 +200\r");
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    for (const auto& t : host.Traces()) EXPECT_EQ(t.find("9876"), std::string::npos);
+    auto lines = peer->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SmsNumber 3 \r"), 0);  // the loop ended at 2
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Date", 0) == 0 || l.rfind("\nDate", 0) == 0; }),
+              0);
+    std::vector<int> p = host.Progress();
+    auto at95 = std::find(p.begin(), p.end(), 95);
+    ASSERT_NE(at95, p.end());
+    EXPECT_EQ(*(at95 + 1), 98);  // no date or time line
+}
+
+TEST(DriverList, HeaderLinesAndShortLines) {
+    ConfigurationStore s;
+    s.SerialDriverTable[3] = {5, 1, L"KEEP"};
+    ParseDriverList("List of drivers\r\n12\r\n3,1,ABC\r\n44,1\r\n,\r\n7,0,NOCR\ntrailing", s);
+    EXPECT_EQ(s.SerialDriverTable[0].Number, 0);  // the header ends the list for readers
+    EXPECT_EQ(s.SerialDriverTable[1].Name, L"ABC");
+    EXPECT_EQ(s.SerialDriverTable[1].Number, 3);
+    EXPECT_EQ(s.SerialDriverTable[2].Number, 44);
+    EXPECT_EQ(s.SerialDriverTable[2].Kind, 1);
+    EXPECT_EQ(s.SerialDriverTable[2].Name, L"");
+    EXPECT_EQ(s.SerialDriverTable[3].Number, 7);
+    EXPECT_EQ(s.SerialDriverTable[3].Name, L"");  // no CR: no name
+
+    std::string many;
+    for (int i = 1; i <= 600; ++i) many += std::to_string(i) + ",1,D" + std::to_string(i) + "\r\n";
+    ParseDriverList(many, s);
+    EXPECT_EQ(s.SerialDriverTable[511].Name, L"D512");
+}
+
+TEST(LinkDevicePath, ComNamesAndPaths) {
+    EXPECT_EQ(LinkDevicePath(L"COM1"), "/dev/ttyS0");
+    EXPECT_EQ(LinkDevicePath(L"COM12"), "/dev/ttyS11");
+    EXPECT_EQ(LinkDevicePath(L"/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(LinkDevicePath(L""), "");
+    EXPECT_EQ(LinkDevicePath(L"COMx"), "");
+}
