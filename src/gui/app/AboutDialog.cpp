@@ -1,0 +1,32 @@
+#include "app/AboutDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "pages/Logo.h"
+
+namespace brennic::gui {
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About BrennicSetup"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(AppIcon().pixmap(QSize(32, 32)));
+    auto* text = new QLabel(QStringLiteral("BrennicSetup, Version 2.2"), this);
+    text->setObjectName(QStringLiteral("AboutText"));
+    auto* logo = new LogoLabel(this);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(icon, 0, 0, Qt::AlignTop);
+    grid->addWidget(text, 0, 1);
+    grid->addWidget(logo, 1, 1);
+    grid->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+}  // namespace brennic::gui

@@ -1,0 +1,68 @@
+#include "app/ArdvelSetupApp.h"
+
+#include <QCommandLineParser>
+
+#include "app/MainFrame.h"
+#include "app/MessagePresenter.h"
+#include "app/QtDocumentHost.h"
+#include "document/ArdvelSetupDoc.h"
+
+namespace brennic::gui {
+
+CArdvelSetupApp::CArdvelSetupApp(std::unique_ptr<MessagePresenter> messages)
+    : m_messages(messages ? std::move(messages) : std::make_unique<MessagePresenter>()),
+      m_host(std::make_unique<QtDocumentHost>(*m_messages)),
+      m_doc(std::make_unique<CArdvelSetupDoc>(m_store, *m_host)),
+      m_frame(std::make_unique<CMainFrame>(*m_doc, *m_messages)) {
+    m_host->AttachFrame(m_frame.get());
+}
+
+CArdvelSetupApp::~CArdvelSetupApp() {
+    // Release a worker that waits for the window, let the document stop it (its
+    // destructor joins), and only then take the window down: no worker ever reaches a
+    // freed widget.
+    m_host->Shutdown();
+    m_messages->CloseAll();
+    m_doc.reset();
+    m_frame.reset();
+}
+
+std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList& arguments, QString* error) {
+    QCommandLineParser parser;
+    QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use PATH (or COMn) as the PC COM port."),
+                            QStringLiteral("PATH"));
+    QCommandLineOption noProbe(QStringLiteral("no-probe"),
+                               QStringLiteral("Do not look for serial ports at start."));
+    parser.addOption(port);
+    parser.addOption(noProbe);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A setup file to open."));
+    if (!parser.parse(QStringList{QStringLiteral("brennicsetup")} + arguments)) {
+        if (error) *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        if (error) *error = QStringLiteral("Only one setup file can be opened.");
+        return std::nullopt;
+    }
+    StartOptions options;
+    options.file = parser.positionalArguments().value(0);
+    options.port = parser.value(port);
+    options.probePorts = !parser.isSet(noProbe);
+    return options;
+}
+
+bool CArdvelSetupApp::InitInstance(const StartOptions& options) {
+    m_doc->SetProbePortsOnNew(options.probePorts);
+    // New first, so every page exists and whatever the file does not name holds its
+    // default.
+    if (!m_doc->OnNewDocument()) return false;
+    if (!options.port.isEmpty()) {
+        auto lock = m_doc->LockStore();
+        m_store.Pc.PcComPort = options.port.toStdWString();
+    }
+    m_frame->InitialUpdateAllPages();
+    if (!options.file.isEmpty()) return m_frame->OpenFile(options.file);
+    return true;
+}
+
+}  // namespace brennic::gui

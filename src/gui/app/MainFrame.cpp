@@ -1,0 +1,485 @@
+#include "app/MainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/AboutDialog.h"
+#include "app/MessagePresenter.h"
+#include "live/LiveView.h"
+#include "pages/AnalogView.h"
+#include "pages/DigitalView.h"
+#include "pages/EwsView.h"
+#include "pages/ExtraView.h"
+#include "pages/InternalView.h"
+#include "pages/Logo.h"
+#include "pages/ModemView.h"
+#include "pages/OutputView.h"
+#include "pages/PageNumbers.h"
+#include "pages/SerialView.h"
+#include "pages/SystemView.h"
+
+namespace brennic::gui {
+
+namespace {
+
+constexpr int kMaxRecentFiles = 4;
+constexpr const char* kAppTitle = "BrennicSetup";
+const char* const kRecentKey = "RecentFiles";
+const char* const kFileFilters = "SetupFiles (*.txt);;Snapshots (*.json)";
+
+struct ToolbarButton {
+    int page;
+    const char* caption;
+    int commandId;
+    bool hasCommand;
+};
+
+// In toolbar order. Pages without a command exist and are bound, but this variant never
+// shows them.
+constexpr std::array<ToolbarButton, 10> kToolbarButtons{{
+    {kAnalogPage, "Analog", 32771, false},
+    {kDigitalPage, "Digital", 32772, false},
+    {kSerialPage, "Serial", 32773, true},
+    {kInternalPage, "Internal", 32775, true},
+    {kOutputPage, "Output", 32776, true},
+    {kEwsPage, "EWS", 32777, false},
+    {kSystemPage, "System", 32778, true},
+    {kModemPage, "Modem", 32779, true},
+    {kLivePage, "LiveView", 32774, true},
+    {kExtraPage, "Extra", 32781, false},
+}};
+
+bool IsSnapshot(const QString& path) {
+    return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+}
+
+QAction* MakeAction(QObject* parent, const QString& text, const char* objectName, const QString& tip = {}) {
+    auto* action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setStatusTip(tip);
+    return action;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CArdvelSetupDoc& doc, MessagePresenter& messages, QWidget* parent)
+    : QMainWindow(parent), m_doc(doc), m_messages(messages), m_pageContext{doc, *this, messages} {
+    setWindowIcon(AppIcon());
+    m_stack = new QStackedWidget(this);
+    setCentralWidget(m_stack);
+    CreateActions();
+    CreateToolBar();
+    CreateStatusBar();
+    m_transferTimer = new QTimer(this);
+    m_transferTimer->setInterval(200);
+    connect(m_transferTimer, &QTimer::timeout, this, &CMainFrame::OnTransferTick);
+    resize(1024, 600);
+    RestoreWindowState();
+    UpdateTitle();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions() {
+    CreateMenus();
+}
+
+void CMainFrame::CreateMenus() {
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* newAction = MakeAction(this, QStringLiteral("&New"), "ID_FILE_NEW", "Create a new document");
+    newAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    connect(newAction, &QAction::triggered, this, [this] { FileNew(); });
+    QAction* openAction =
+        MakeAction(this, QStringLiteral("&Open..."), "ID_FILE_OPEN", "Open an existing document");
+    openAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(openAction, &QAction::triggered, this, [this] { FileOpen(); });
+    QAction* saveAction =
+        MakeAction(this, QStringLiteral("&Save"), "ID_FILE_SAVE", "Save the active document");
+    saveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(saveAction, &QAction::triggered, this, [this] { FileSave(); });
+    QAction* saveAsAction = MakeAction(this, QStringLiteral("Save &As..."), "ID_FILE_SAVE_AS",
+                                       "Save the active document with a new name");
+    connect(saveAsAction, &QAction::triggered, this, [this] { FileSaveAs(); });
+    // Printing has no handler in this tool; the items stay for the familiar menu.
+    QAction* printAction = MakeAction(this, QStringLiteral("&Print...\tCtrl+P"), "ID_FILE_PRINT");
+    printAction->setEnabled(false);
+    QAction* previewAction = MakeAction(this, QStringLiteral("Print Pre&view"), "ID_FILE_PRINT_PREVIEW");
+    previewAction->setEnabled(false);
+    QAction* printSetupAction = MakeAction(this, QStringLiteral("P&rint Setup..."), "ID_FILE_PRINT_SETUP",
+                                           "Change the printer and printing options");
+    connect(printSetupAction, &QAction::triggered, this, &CMainFrame::PrintSetup);
+    m_exitAction = MakeAction(this, QStringLiteral("E&xit"), "ID_APP_EXIT", "Quit the application");
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+
+    m_fileMenu->addActions({newAction, openAction, saveAction, saveAsAction});
+    m_fileMenu->addSeparator();
+    m_fileMenu->addActions({printAction, previewAction, printSetupAction});
+    m_recentSeparator = m_fileMenu->addSeparator();
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_exitAction);
+    RebuildRecentMenu();
+
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    const std::array<std::pair<const char*, const char*>, 4> editItems{{{"&Undo\tCtrl+Z", "ID_EDIT_UNDO"},
+                                                                        {"Cu&t\tCtrl+X", "ID_EDIT_CUT"},
+                                                                        {"&Copy\tCtrl+C", "ID_EDIT_COPY"},
+                                                                        {"&Paste\tCtrl+V", "ID_EDIT_PASTE"}}};
+    for (const auto& [text, name] : editItems) {
+        // Shown without a key binding: the edit fields keep their own Ctrl+C and friends.
+        QAction* a = MakeAction(this, QString::fromLatin1(text), name);
+        a->setEnabled(false);
+        editMenu->addAction(a);
+        if (a->objectName() == QLatin1String("ID_EDIT_UNDO")) editMenu->addSeparator();
+    }
+
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* toolbarAction =
+        MakeAction(this, QStringLiteral("&Toolbar"), "ID_VIEW_TOOLBAR", "Show or hide the toolbar");
+    toolbarAction->setCheckable(true);
+    toolbarAction->setChecked(true);
+    QAction* statusAction =
+        MakeAction(this, QStringLiteral("&Status Bar"), "ID_VIEW_STATUS_BAR", "Show or hide the status bar");
+    statusAction->setCheckable(true);
+    statusAction->setChecked(true);
+    viewMenu->addActions({toolbarAction, statusAction});
+    connect(toolbarAction, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
+    connect(statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    connect(viewMenu, &QMenu::aboutToShow, this, [this, toolbarAction, statusAction] {
+        toolbarAction->setChecked(m_toolBar->isVisible());
+        statusAction->setChecked(statusBar()->isVisible());
+    });
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* aboutAction = MakeAction(this, QStringLiteral("&About BrennicSetup..."), "ID_APP_ABOUT",
+                                      "Display program information, version number and copyright");
+    connect(aboutAction, &QAction::triggered, this, &CMainFrame::ShowAbout);
+    helpMenu->addAction(aboutAction);
+}
+
+void CMainFrame::CreateToolBar() {
+    m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_pageActions = new QActionGroup(this);
+    m_pageActions->setExclusive(true);
+    for (size_t i = 0; i < kToolbarButtons.size(); ++i) {
+        const ToolbarButton& b = kToolbarButtons[i];
+        if (i > 0) m_toolBar->addSeparator();
+        QAction* a = m_toolBar->addAction(QString::fromLatin1(b.caption));
+        a->setObjectName(QStringLiteral("ID_%1").arg(b.commandId));
+        a->setCheckable(true);
+        a->setToolTip(QString::fromLatin1(b.caption));
+        a->setEnabled(b.hasCommand);
+        m_pageActions->addAction(a);
+        const int page = b.page;
+        if (b.hasCommand) connect(a, &QAction::triggered, this, [this, page] { SwitchView(page); });
+        m_pageButtons[static_cast<size_t>(page - 1)] = a;
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+    m_statusText = new QLabel(QStringLiteral("Ready"), this);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->addWidget(m_statusText, 1);
+    // The lock-key states are not something a portable toolkit can read on every Linux
+    // desktop; the panes keep their place and captions, shown dimmed.
+    for (const char* key : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(QString::fromLatin1(key), this);
+        pane->setObjectName(QStringLiteral("Indicator%1").arg(QString::fromLatin1(key)));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+        pane->setEnabled(false);
+        statusBar()->addPermanentWidget(pane);
+    }
+}
+
+QString CMainFrame::StatusText() const {
+    return m_statusText->text();
+}
+
+void CMainFrame::CreatePageViews() {
+    if (m_pages[0]) return;  // created once; New and Open set them up again instead
+    std::array<CPageView*, 10> pages{new CAnalogView(m_pageContext), new CDigitalView(m_pageContext),
+                                     new CSerialView(m_pageContext), new CInternalView(m_pageContext),
+                                     new COutputView(m_pageContext), new CEwsView(m_pageContext),
+                                     new CSystemView(m_pageContext), new CModemView(m_pageContext),
+                                     new CLiveView(m_pageContext),   new CExtraView(m_pageContext)};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        auto* scroll = new QScrollArea(m_stack);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(pages[i]);
+        m_stack->addWidget(scroll);
+        m_pages[i] = pages[i];
+    }
+    m_activePage = m_pages[0];
+    m_stack->setCurrentIndex(0);
+    m_pageButtons[0]->setChecked(true);
+}
+
+CPageView* CMainFrame::Page(int pageNumber) const {
+    if (pageNumber < 1 || pageNumber > kPageCount) return nullptr;
+    return m_pages[static_cast<size_t>(pageNumber - 1)];
+}
+
+void CMainFrame::SaveActivePage() {
+    if (m_activePage) m_activePage->UpdateData(true);
+}
+
+void CMainFrame::ReportProgress(int position) {
+    if (m_activePage) m_activePage->SetProgress(position);
+}
+
+void CMainFrame::OnTransferEnded() {
+    if (m_activePage) m_activePage->UpdateData(false);
+    UpdateAllViews();
+}
+
+void CMainFrame::ApplyDeviceProfile() {
+    if (m_activePage) m_activePage->ApplyProfileHere();
+}
+
+void CMainFrame::RequestSerialPage() {
+    QMetaObject::invokeMethod(
+        this, [this] { SwitchView(kSerialPage); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::UpdateAllViews() {
+    for (CPageView* page : m_pages)
+        if (page) page->OnUpdate();
+}
+
+void CMainFrame::InitialUpdateAllPages() {
+    for (CPageView* page : m_pages)
+        if (page) page->OnInitialUpdate();
+}
+
+void CMainFrame::SwitchView(int pageNumber) {
+    if (!m_activePage) return;
+    // Leaving a page always stores it first; a field that cannot be read has shown
+    // its message, and the switch goes on.
+    m_activePage->UpdateData(true);
+    CPageView* next = Page(pageNumber);
+    if (!next) return;
+    m_activePage = next;
+    m_stack->setCurrentIndex(pageNumber - 1);
+    m_pageButtons[static_cast<size_t>(pageNumber - 1)]->setChecked(true);
+    UpdateAllViews();
+    next->UpdateData(false);
+}
+
+void CMainFrame::TransferStarted(uint32_t bit) {
+    QString note;
+    switch (bit) {
+        case kRetrieveBit:
+            note = QStringLiteral("Retrieving the configuration from the logger...");
+            break;
+        case kSendBit:
+            note = QStringLiteral("Sending the configuration to the logger...");
+            break;
+        case kSetDefaultBit:
+            note = QStringLiteral("Resetting the logger to its default configuration...");
+            break;
+        default:
+            return;
+    }
+    m_statusText->setText(note);
+    m_transferTimer->start();
+}
+
+void CMainFrame::OnTransferTick() {
+    if (m_doc.OperationFlags().load() & (kRetrieveBit | kSendBit | kSetDefaultBit)) return;
+    m_transferTimer->stop();
+    m_statusText->setText(QStringLiteral("Ready"));
+}
+
+// ---- file commands ----
+
+bool CMainFrame::FileNew() {
+    // Refused without a word while a transfer or the live reading runs.
+    if (!m_doc.OnNewDocument()) return false;
+    m_currentPath.clear();
+    InitialUpdateAllPages();
+    UpdateTitle();
+    return true;
+}
+
+bool CMainFrame::OpenFile(const QString& path) {
+    const std::string file = path.toStdString();
+    FileResult result = IsSnapshot(path) ? m_doc.OpenSnapshot(file) : m_doc.OpenSetupFile(file);
+    if (!result.Ok()) {
+        if (result.status == FileResult::Status::Failed) RemoveRecentFile(path);
+        ShowError(QString::fromStdString(result.message));
+        return false;
+    }
+    m_currentPath = QFileInfo(path).absoluteFilePath();
+    InitialUpdateAllPages();
+    AddRecentFile(m_currentPath);
+    UpdateTitle();
+    return true;
+}
+
+bool CMainFrame::SaveFile(const QString& path) {
+    const std::string file = path.toStdString();
+    FileResult result = IsSnapshot(path) ? m_doc.SaveSnapshot(file) : m_doc.SaveSetupFile(file);
+    if (!result.Ok()) {
+        // The document writes beside the file and renames, so the old file is intact.
+        ShowError(QStringLiteral("%1 was not saved.\n%2")
+                      .arg(QFileInfo(path).fileName(), QString::fromStdString(result.message)));
+        return false;
+    }
+    m_currentPath = QFileInfo(path).absoluteFilePath();
+    AddRecentFile(m_currentPath);
+    UpdateTitle();
+    return true;
+}
+
+bool CMainFrame::FileOpen() {
+    QString path = AskForFile(FileDialogKind::Open);
+    return !path.isEmpty() && OpenFile(path);
+}
+
+bool CMainFrame::FileSave() {
+    if (m_currentPath.isEmpty()) return FileSaveAs();
+    return SaveFile(m_currentPath);
+}
+
+bool CMainFrame::FileSaveAs() {
+    QString path = AskForFile(FileDialogKind::SaveAs);
+    return !path.isEmpty() && SaveFile(path);
+}
+
+QString CMainFrame::AskForFile(FileDialogKind kind) {
+    if (m_chooseFile) return m_chooseFile(kind);
+    const QString dir = m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).absolutePath();
+    QFileDialog dialog(this,
+                       kind == FileDialogKind::Open ? QStringLiteral("Open") : QStringLiteral("Save As"), dir,
+                       QString::fromLatin1(kFileFilters));
+    if (kind == FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        if (!m_currentPath.isEmpty()) dialog.selectFile(m_currentPath);
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.json")) ? QStringLiteral("json")
+                                                                              : QStringLiteral("txt"));
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void CMainFrame::ShowError(const QString& text) {
+    m_messages.ShowModal(QString::fromLatin1(kErrorCaption), text, BoxIcon::Error);
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString name =
+        m_currentPath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_currentPath).fileName();
+    setWindowTitle(QStringLiteral("%1 - %2").arg(name, QString::fromLatin1(kAppTitle)));
+}
+
+// ---- recent files ----
+
+QStringList CMainFrame::RecentFiles() const {
+    return QSettings().value(kRecentKey).toStringList();
+}
+
+void CMainFrame::AddRecentFile(const QString& path) {
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kMaxRecentFiles) files.removeLast();
+    QSettings().setValue(kRecentKey, files);
+    RebuildRecentMenu();
+}
+
+void CMainFrame::RemoveRecentFile(const QString& path) {
+    QStringList files = RecentFiles();
+    if (files.removeAll(QFileInfo(path).absoluteFilePath()) + files.removeAll(path) == 0) return;
+    QSettings().setValue(kRecentKey, files);
+    RebuildRecentMenu();
+}
+
+void CMainFrame::RebuildRecentMenu() {
+    for (QAction* a : m_recentActions) {
+        // The action being triggered may be one of these: it goes once its signal is done.
+        m_fileMenu->removeAction(a);
+        a->setObjectName(QString());
+        a->deleteLater();
+    }
+    m_recentActions.clear();
+    const QStringList files = RecentFiles();
+    QAction* before = m_fileMenu->actions().value(m_fileMenu->actions().indexOf(m_recentSeparator) + 1);
+    if (files.isEmpty()) {
+        QAction* none = MakeAction(this, QStringLiteral("Recent File"), "ID_FILE_MRU_FILE1");
+        none->setEnabled(false);
+        m_fileMenu->insertAction(before, none);
+        m_recentActions.append(none);
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this);
+        a->setObjectName(QStringLiteral("ID_FILE_MRU_FILE%1").arg(i + 1));
+        a->setStatusTip(path);
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] { OpenFile(path); });
+        m_fileMenu->insertAction(before, a);
+        m_recentActions.append(a);
+    }
+}
+
+// ---- the rest of the menu ----
+
+void CMainFrame::ShowAbout() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+void CMainFrame::PrintSetup() {
+    QPageSetupDialog dialog(&m_printer, this);
+    dialog.exec();
+}
+
+void CMainFrame::RestoreWindowState() {
+    QSettings settings;
+    restoreGeometry(settings.value("MainFrame/Geometry").toByteArray());
+    restoreState(settings.value("MainFrame/State").toByteArray());
+    statusBar()->setVisible(settings.value("MainFrame/StatusBar", true).toBool());
+}
+
+void CMainFrame::SaveWindowState() {
+    QSettings settings;
+    settings.setValue("MainFrame/Geometry", saveGeometry());
+    settings.setValue("MainFrame/State", saveState());
+    settings.setValue("MainFrame/StatusBar", statusBar()->isVisible());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Nothing is ever asked here: the document is never marked as modified.
+    SaveWindowState();
+    event->accept();
+    emit closed();
+}
+
+}  // namespace brennic::gui

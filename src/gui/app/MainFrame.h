@@ -1,0 +1,113 @@
+#pragma once
+
+// The main window: menu, toolbar, status bar, the ten pages (one shown at a time) and
+// the file commands. Configuration work is the document's; this class only routes.
+
+#include <QMainWindow>
+#include <QPrinter>
+#include <array>
+#include <functional>
+
+#include "document/ArdvelSetupDoc.h"
+#include "pages/PageView.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+namespace brennic::gui {
+
+class MessagePresenter;
+
+class CMainFrame : public QMainWindow, public PageSite {
+    Q_OBJECT
+public:
+    enum class FileDialogKind { Open, SaveAs };
+    using FileChooser = std::function<QString(FileDialogKind)>;
+
+    CMainFrame(CArdvelSetupDoc& doc, MessagePresenter& messages, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // ---- calls of the document's host ----
+    void CreatePageViews();
+    void SaveActivePage();
+    void ReportProgress(int position);
+    // A retrieve or set-default has ended: reload the shown page, update all pages.
+    void OnTransferEnded();
+
+    // ---- PageSite ----
+    CPageView* ActivePage() const override { return m_activePage; }
+    void ApplyDeviceProfile() override;
+    void RequestSerialPage() override;
+    void TransferStarted(uint32_t bit) override;
+
+    // ---- pages ----
+    void SwitchView(int pageNumber);
+    void UpdateAllViews();
+    void InitialUpdateAllPages();
+    CPageView* Page(int pageNumber) const;
+
+    // ---- file commands; errors are shown, the result says whether it happened ----
+    bool FileNew();
+    bool OpenFile(const QString& path);
+    bool SaveFile(const QString& path);
+    bool FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    QString CurrentPath() const { return m_currentPath; }
+    QStringList RecentFiles() const;
+    // Tests answer the file dialogs themselves.
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    // The status-bar message pane ("Ready" when idle).
+    QString StatusText() const;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void UpdateTitle();
+    void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
+    void RebuildRecentMenu();
+    void ShowError(const QString& text);
+    QString AskForFile(FileDialogKind kind);
+    void ShowAbout();
+    void PrintSetup();
+    void OnTransferTick();
+    void RestoreWindowState();
+    void SaveWindowState();
+
+    CArdvelSetupDoc& m_doc;
+    MessagePresenter& m_messages;
+    PageContext m_pageContext;
+    std::array<CPageView*, 10> m_pages{};
+    CPageView* m_activePage = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QString m_currentPath;
+    FileChooser m_chooseFile;
+
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QList<QAction*> m_recentActions;
+    QAction* m_exitAction = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QActionGroup* m_pageActions = nullptr;
+    std::array<QAction*, 10> m_pageButtons{};
+    QLabel* m_statusText = nullptr;
+    QTimer* m_transferTimer = nullptr;
+    QPrinter m_printer;
+};
+
+}  // namespace brennic::gui

@@ -1,0 +1,69 @@
+#include "app/MessagePresenter.h"
+
+#include <QMessageBox>
+
+namespace brennic::gui {
+
+namespace {
+
+QMessageBox::Icon ToQt(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Error:
+            return QMessageBox::Critical;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::Warning:
+            return QMessageBox::Warning;
+        case BoxIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+BoxIcon ToBoxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Error:
+            return BoxIcon::Error;
+        case MessageIcon::Information:
+            return BoxIcon::Information;
+        case MessageIcon::None:
+            break;
+    }
+    return BoxIcon::None;
+}
+
+QString DisplayText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+MessagePresenter::~MessagePresenter() = default;
+
+void MessagePresenter::ShowModal(const QString& caption, const QString& text, BoxIcon icon) {
+    QMessageBox box(ToQt(icon), caption, DisplayText(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void MessagePresenter::ShowModeless(const QString& caption, const QString& text, BoxIcon icon,
+                                    std::function<void()> dismissed) {
+    auto* box = new QMessageBox(ToQt(icon), caption, DisplayText(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QObject::destroyed, [dismissed = std::move(dismissed)] {
+        if (dismissed) dismissed();
+    });
+    m_open.removeAll(nullptr);
+    m_open.append(box);
+    box->show();
+}
+
+void MessagePresenter::CloseAll() {
+    for (const auto& box : m_open)
+        if (box) box->close();
+    m_open.clear();
+}
+
+}  // namespace brennic::gui

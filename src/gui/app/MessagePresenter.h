@@ -1,0 +1,40 @@
+#pragma once
+
+// Every message box the window shows goes through here, so tests can record the boxes
+// instead of waiting for someone to click them.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "document/DocumentHost.h"
+
+class QMessageBox;
+
+namespace brennic::gui {
+
+enum class BoxIcon { None, Error, Information, Warning };
+BoxIcon ToBoxIcon(MessageIcon icon);
+
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter();
+
+    // A modal box without owner window; returns when it is dismissed.
+    virtual void ShowModal(const QString& caption, const QString& text, BoxIcon icon);
+    // A box that leaves the main window usable (a transfer's outcome). `dismissed` runs
+    // on the user-interface thread once the box is closed, however it is closed.
+    virtual void ShowModeless(const QString& caption, const QString& text, BoxIcon icon,
+                              std::function<void()> dismissed);
+    // Closes every modeless box still open (their `dismissed` runs).
+    virtual void CloseAll();
+
+private:
+    QList<QPointer<QMessageBox>> m_open;
+};
+
+// Message texts use CR LF line breaks; a box shows them as plain line breaks.
+QString DisplayText(const QString& text);
+
+}  // namespace brennic::gui

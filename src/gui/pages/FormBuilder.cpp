@@ -1,0 +1,157 @@
+#include "pages/FormBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "pages/Logo.h"
+
+namespace brennic::gui {
+
+namespace {
+
+constexpr const char* kSortedProperty = "brennicSortedList";
+
+QComboBox* MakeComboBox(const ControlSpec& spec, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    // The field carries what the user typed: Enter must not add it to the list, and the
+    // list must not complete the typing into one of its items.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(5);
+    bool sorted = spec.kind == ControlKind::SortedCombo;
+    box->setProperty(kSortedProperty, sorted);
+    for (const QString& item : spec.items) AddListItem(box, item);
+    box->setEditText(QString());
+    return box;
+}
+
+}  // namespace
+
+void ControlRegistry::Add(int id, QWidget* widget) {
+    if (id == 0) return;
+    Q_ASSERT_X(!m_byId.contains(id), "ControlRegistry", "a control id is used twice on one page");
+    widget->setObjectName(QString::number(id));
+    m_byId.insert(id, widget);
+}
+
+QWidget* FormBuilder::MakeControl(const ControlSpec& spec, QWidget* parent) {
+    QWidget* w = nullptr;
+    switch (spec.kind) {
+        case ControlKind::Label:
+            w = new QLabel(spec.text, parent);
+            break;
+        case ControlKind::Edit:
+        case ControlKind::PasswordEdit: {
+            auto* edit = new QLineEdit(parent);
+            if (spec.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+            w = edit;
+            break;
+        }
+        case ControlKind::Check:
+            w = new QCheckBox(spec.text, parent);
+            break;
+        case ControlKind::Combo:
+        case ControlKind::SortedCombo:
+            w = MakeComboBox(spec, parent);
+            break;
+        case ControlKind::Progress: {
+            auto* bar = new QProgressBar(parent);
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setTextVisible(false);
+            w = bar;
+            break;
+        }
+        case ControlKind::Button:
+            w = new QPushButton(spec.text, parent);
+            break;
+        case ControlKind::Logo:
+            w = new LogoLabel(parent);
+            break;
+    }
+    if (spec.disabled) w->setEnabled(false);
+    // Hidden controls keep their place in the grid so the columns do not shift when
+    // the device profile shows or hides them.
+    if (spec.hidden) w->setVisible(false);
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+    m_registry.Add(spec.id, w);
+    return w;
+}
+
+QGroupBox* FormBuilder::MakeGroup(const GroupSpec& spec, QWidget* parent) {
+    auto* group = new QGroupBox(spec.title, parent);
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    if (!spec.headings.empty()) {
+        for (size_t c = 0; c < spec.headings.size(); ++c) {
+            const ColumnHeading& h = spec.headings[c];
+            ControlSpec label = Label(h.text, h.id);
+            label.hidden = h.hidden;
+            QWidget* w = MakeControl(label, group);
+            grid->addWidget(w, row, static_cast<int>(c) + 1, Qt::AlignHCenter | Qt::AlignBottom);
+        }
+        ++row;
+    }
+    for (const GridRow& r : spec.rows) {
+        if (!r.label.isEmpty() || r.labelId != 0) {
+            QWidget* w = MakeControl(Label(r.label, r.labelId), group);
+            grid->addWidget(w, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        int column = 1;
+        for (const ControlSpec& cell : r.cells) {
+            QWidget* w = MakeControl(cell, group);
+            // A lone check box under a heading sits in the middle of its column.
+            Qt::Alignment align =
+                cell.kind == ControlKind::Check && cell.text.isEmpty() ? Qt::AlignHCenter : Qt::Alignment();
+            grid->addWidget(w, row, column, 1, cell.columnSpan, align);
+            column += cell.columnSpan;
+        }
+        ++row;
+    }
+    grid->setRowStretch(row, 1);
+    return group;
+}
+
+void AddListItem(QComboBox* box, const QString& text) {
+    // Adding to a list never touches the field; only picking an item does.
+    const QString field = box->currentText();
+    int at = box->count();
+    if (box->property(kSortedProperty).toBool()) {
+        at = 0;
+        while (at < box->count() && QString::compare(box->itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+    }
+    box->insertItem(at, text);
+    if (box->isEditable() && box->currentText() != field) box->setEditText(field);
+}
+
+void RemoveListItemAt(QComboBox* box, int index) {
+    if (index < 0 || index >= box->count()) return;
+    const QString field = box->currentText();
+    box->removeItem(index);
+    if (box->isEditable()) box->setEditText(field);
+}
+
+void ClearList(QComboBox* box) {
+    box->clear();
+    if (box->isEditable()) box->setEditText(QString());
+}
+
+bool ListHoldsPrefix(const QComboBox* box, const QString& prefix) {
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+}  // namespace brennic::gui

@@ -1,0 +1,51 @@
+#pragma once
+
+// Makes the widgets of a page from its tables and registers each by its control id.
+
+#include <QHash>
+#include <QWidget>
+
+#include "pages/FormSpec.h"
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+
+namespace brennic::gui {
+
+// The controls of one page by id. Ids are unique within a page, not across pages.
+class ControlRegistry {
+public:
+    void Add(int id, QWidget* widget);
+    QWidget* Find(int id) const { return m_byId.value(id, nullptr); }
+    template <class T>
+    T* FindAs(int id) const {
+        return qobject_cast<T*>(Find(id));
+    }
+    const QHash<int, QWidget*>& All() const { return m_byId; }
+
+private:
+    QHash<int, QWidget*> m_byId;
+};
+
+class FormBuilder {
+public:
+    FormBuilder(QWidget* page, ControlRegistry& registry) : m_page(page), m_registry(registry) {}
+
+    QWidget* MakeControl(const ControlSpec& spec, QWidget* parent);
+    QGroupBox* MakeGroup(const GroupSpec& spec, QWidget* parent);
+
+private:
+    QWidget* m_page;
+    ControlRegistry& m_registry;
+};
+
+// Drop-down list helpers with the behaviour of the logger tool's lists: a sorted list
+// puts each new item in place (case-insensitive), and taking items out of a list never
+// changes the text standing in its field.
+void AddListItem(QComboBox* box, const QString& text);
+void RemoveListItemAt(QComboBox* box, int index);
+void ClearList(QComboBox* box);
+bool ListHoldsPrefix(const QComboBox* box, const QString& prefix);
+
+}  // namespace brennic::gui

@@ -1,0 +1,101 @@
+#pragma once
+
+// What every page shares: the form built from tables, the binding list, the PC COM
+// group with Send and Retrieve, the device profile and the checked edit fields.
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "document/ArdvelSetupDoc.h"
+#include "pages/Binding.h"
+#include "pages/FormBuilder.h"
+#include "pages/FormSpec.h"
+#include "pages/PcComGroup.h"
+
+class QLineEdit;
+
+namespace brennic::gui {
+
+class CPageView;
+class MessagePresenter;
+
+// What a page needs from the window that holds it.
+class PageSite {
+public:
+    virtual ~PageSite() = default;
+    virtual CPageView* ActivePage() const = 0;
+    // The device profile on the active page, whichever page asks.
+    virtual void ApplyDeviceProfile() = 0;
+    // Show the serial page once the current work is done (a queued request).
+    virtual void RequestSerialPage() = 0;
+    // A transfer has been started from a page (its OperationFlags bit).
+    virtual void TransferStarted(uint32_t bit) = 0;
+};
+
+struct PageContext {
+    CArdvelSetupDoc& doc;
+    PageSite& site;
+    MessagePresenter& messages;
+};
+
+class CPageView : public QWidget {
+    Q_OBJECT
+public:
+    CPageView(int pageNumber, const PageContext& context, QWidget* parent = nullptr);
+
+    int PageNumber() const { return m_pageNumber; }
+
+    // Set-up after creation and after every New and Open.
+    virtual void OnInitialUpdate();
+    // The refresh that every UpdateAllViews runs.
+    virtual void OnUpdate() {}
+    // save = false: store to controls; true: controls to store. False when a numeric
+    // field could not be read (its message has been shown).
+    bool UpdateData(bool save);
+
+    QWidget* Control(int id) const { return m_controls.Find(id); }
+    template <class T>
+    T* ControlAs(int id) const {
+        return m_controls.FindAs<T>(id);
+    }
+    const ControlRegistry& Controls() const { return m_controls; }
+    const BindingList& Bindings() const { return m_bindings; }
+
+    // Moves the page's progress bar; false when the page has none.
+    bool SetProgress(int position);
+    // The device profile of this page; the frame calls it for the active page.
+    void ApplyProfileHere();
+
+protected:
+    // The page's own groups at the left; the PC COM group and logo follow by page number.
+    void BuildForm(const std::vector<GroupSpec>& groups);
+    // The page's own bindings; the PC COM group's are appended.
+    void SetBindings(BindingList bindings);
+    virtual bool DoDataExchange(bool save);
+
+    void FillComPortBox();
+
+    CArdvelSetupDoc& Doc() const { return m_context.doc; }
+    ConfigurationStore& Store() const { return m_context.doc.Store(); }
+    PageSite& Site() const { return m_context.site; }
+    MessagePresenter& Messages() const { return m_context.messages; }
+
+private:
+    void LoadControls();
+    bool SaveControls();
+    void ConnectCheckedEdits();
+    void ReactToEditChange(int id, QLineEdit* edit);
+    void SetTabOrderAlongBindings();
+    void OnSend();
+    void OnRetrieve();
+
+    int m_pageNumber;
+    PageContext m_context;
+    ControlRegistry m_controls;
+    BindingList m_bindings;
+    std::optional<PcComIds> m_pcCom;
+};
+
+}  // namespace brennic::gui

@@ -1,0 +1,61 @@
+#include "pages/PcComGroup.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+
+#include "pages/PageNumbers.h"
+
+namespace brennic::gui {
+
+std::optional<PcComIds> PcComIdsOfPage(int pageNumber) {
+    switch (pageNumber) {
+        case kAnalogPage:
+            return PcComIds{1107, 1595, 1108, 1504, 1505, 1506};
+        case kDigitalPage:
+            return PcComIds{1107, 1596, 1108, 1507, 1508, 1509};
+        case kSerialPage:
+            return PcComIds{1107, 1597, 1108, 1522, 1523, 1524};
+        case kInternalPage:
+            return PcComIds{1107, 1594, 1110, 1513, 1514, 1515};
+        case kOutputPage:
+            return PcComIds{1111, 1598, 1115, 1519, 1520, 1521};
+        case kEwsPage:
+            return PcComIds{1171, 1601, 1210, 1510, 1511, 1512};
+        case kSystemPage:
+            return PcComIds{1107, 1599, 1108, 1501, 1502, 1503};
+        case kModemPage:
+            return PcComIds{1107, 1600, 1108, 1516, 1517, 1518};
+        default:
+            return std::nullopt;
+    }
+}
+
+QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* parent) {
+    auto* group = new QGroupBox(QStringLiteral("PC COM"), parent);
+    auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    grid->addWidget(builder.MakeControl(SortedCombo(kComPortBoxId), group), row++, 0, 1, 2);
+    grid->addWidget(
+        builder.MakeControl(Combo(kBaudBoxId, {"1200", "2400", "9600", "19200", "38400", "57600", "115200"}),
+                            group),
+        row, 0);
+    grid->addWidget(builder.MakeControl(Label(QStringLiteral("bps")), group), row++, 1);
+    grid->addWidget(builder.MakeControl(Check(ids.setSystemTime, QStringLiteral("Set System Time")), group),
+                    row++, 0, 1, 2);
+    grid->addWidget(builder.MakeControl(Label(QStringLiteral("Select Device"), ids.selectDeviceLabel), group),
+                    row++, 0, 1, 2);
+    grid->addWidget(builder.MakeControl(SortedCombo(ids.selectDevice), group), row++, 0, 1, 2);
+    grid->addWidget(builder.MakeControl(Progress(ids.progress), group), row++, 0, 1, 2);
+    grid->addWidget(builder.MakeControl(Button(ids.send, QStringLiteral("Send")), group), row, 0);
+    grid->addWidget(builder.MakeControl(Button(ids.retrieve, QStringLiteral("Retrieve")), group), row++, 1);
+    return group;
+}
+
+BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids) {
+    return {BindText(kBaudBoxId, store.Pc.PcBaudRate), BindText(kComPortBoxId, store.Pc.PcComPort),
+            BindCheck(ids.setSystemTime, store.Pc.SetSystemTime),
+            BindText(ids.selectDevice, store.Pc.DeviceModel)};
+}
+
+}  // namespace brennic::gui

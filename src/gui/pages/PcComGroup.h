@@ -1,0 +1,38 @@
+#pragma once
+
+// The "PC COM" group every configuration page carries at its right edge: the link
+// settings shared by all pages, the progress bar, Send and Retrieve.
+
+#include <optional>
+
+#include "model/ConfigurationStore.h"
+#include "pages/Binding.h"
+#include "pages/FormBuilder.h"
+
+class QGroupBox;
+
+namespace brennic::gui {
+
+inline constexpr int kComPortBoxId = 1103;
+inline constexpr int kBaudBoxId = 1105;
+inline constexpr int kLogoId = 1581;
+
+struct PcComIds {
+    int setSystemTime;
+    int selectDeviceLabel;
+    int selectDevice;
+    int progress;
+    int send;
+    int retrieve;
+};
+
+// Pages 1..8 have the group; the live and extra pages do not.
+std::optional<PcComIds> PcComIdsOfPage(int pageNumber);
+
+QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* parent);
+
+// Baud box, COM port box, Set System Time, Select Device: the tail of every page's
+// binding list.
+BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids);
+
+}  // namespace brennic::gui

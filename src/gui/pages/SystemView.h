@@ -1,0 +1,17 @@
+#pragma once
+
+// Page 7: the logger's identity, intervals and clock.
+
+#include "pages/PageView.h"
+
+namespace brennic::gui {
+
+class CSystemView : public CPageView {
+    Q_OBJECT
+public:
+    explicit CSystemView(const PageContext& context, QWidget* parent = nullptr);
+
+    void OnUpdate() override;
+};
+
+}  // namespace brennic::gui

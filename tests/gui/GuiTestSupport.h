@@ -1,0 +1,95 @@
+#pragma once
+
+// What the window tests share: a message presenter that records instead of waiting for
+// a click, and a started application.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/ArdvelSetupApp.h"
+#include "app/MainFrame.h"
+#include "app/MessagePresenter.h"
+#include "app/QtDocumentHost.h"
+#include "document/ArdvelSetupDoc.h"
+
+namespace testing_gui {
+
+using namespace brennic;
+using namespace brennic::gui;
+
+struct ShownBox {
+    QString caption;
+    QString text;
+    BoxIcon icon;
+    bool modeless;
+};
+
+class RecordingPresenter : public MessagePresenter {
+public:
+    void ShowModal(const QString& caption, const QString& text, BoxIcon icon) override {
+        boxes->push_back({caption, text, icon, false});
+    }
+    void ShowModeless(const QString& caption, const QString& text, BoxIcon icon,
+                      std::function<void()> dismissed) override {
+        boxes->push_back({caption, text, icon, true});
+        if (holdModeless) {
+            held->push_back(std::move(dismissed));
+        } else if (dismissed) {
+            dismissed();
+        }
+    }
+    void CloseAll() override {
+        auto pending = std::move(*held);
+        held->clear();
+        for (auto& d : pending)
+            if (d) d();
+    }
+
+    // Shared so a test keeps reading them after handing the presenter to the app.
+    std::shared_ptr<std::vector<ShownBox>> boxes = std::make_shared<std::vector<ShownBox>>();
+    std::shared_ptr<std::vector<std::function<void()>>> held =
+        std::make_shared<std::vector<std::function<void()>>>();
+    bool holdModeless = false;
+};
+
+struct StartedApp {
+    std::shared_ptr<std::vector<ShownBox>> boxes;
+    RecordingPresenter* presenter = nullptr;
+    std::unique_ptr<CArdvelSetupApp> app;
+
+    CMainFrame& Frame() { return app->Frame(); }
+    CArdvelSetupDoc& Doc() { return app->Doc(); }
+    ConfigurationStore& Store() { return app->Store(); }
+    QStringList Texts() const {
+        QStringList out;
+        for (const auto& b : *boxes) out << b.text;
+        return out;
+    }
+};
+
+// A started window as the program has it after start-up: New, every page set up, the
+// queued switch to the serial page carried out. No port is probed.
+inline StartedApp StartApp(StartOptions options = {}) {
+    options.probePorts = false;
+    auto presenter = std::make_unique<RecordingPresenter>();
+    StartedApp s;
+    s.boxes = presenter->boxes;
+    s.presenter = presenter.get();
+    s.app = std::make_unique<CArdvelSetupApp>(std::move(presenter));
+    s.app->InitInstance(options);
+    QCoreApplication::processEvents();
+    return s;
+}
+
+inline void UseFreshSettings() {
+    QCoreApplication::setOrganizationName(QStringLiteral("BrennicSetupTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("BrennicSetupTests"));
+    QSettings().clear();
+}
+
+}  // namespace testing_gui

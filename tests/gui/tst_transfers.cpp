@@ -1,0 +1,220 @@
+// The window during transfers: progress from the worker thread, the workers' message
+// boxes, the release of a waiting worker at exit, and a real retrieve and send against
+// the logger simulator.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "GuiTestSupport.h"
+#include "app/QtDocumentHost.h"
+#include "pages/PageNumbers.h"
+#include "pages/SerialView.h"
+
+using namespace testing_gui;
+
+namespace {
+
+int Bar(CMainFrame& frame, int page, int id) {
+    return frame.Page(page)->ControlAs<QProgressBar>(id)->value();
+}
+
+// Runs `call` on a thread of its own, as a worker would, and lets the window work until
+// it returns.
+template <class F>
+bool FromWorker(F call, int timeoutMs = 5000) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        call();
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < timeoutMs) QTest::qWait(5);
+    const bool finished = done.load();
+    worker.join();
+    return finished;
+}
+
+QString FieldText(CPageView* page, int id) {
+    QWidget* w = page->Control(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    return {};
+}
+
+}  // namespace
+
+class TransfersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { UseFreshSettings(); }
+
+    void progressMovesTheActivePagesBarOnly() {
+        StartedApp s = StartApp();
+        CMainFrame& frame = s.Frame();
+        QtDocumentHost& host = s.app->Host();
+        QVERIFY(FromWorker([&] { host.ReportProgress(37); }));
+        QCOMPARE(Bar(frame, kSerialPage, 1522), 37);
+
+        frame.SwitchView(kLivePage);  // no bar: the report is dropped
+        QVERIFY(FromWorker([&] { host.ReportProgress(80); }));
+        QCOMPARE(Bar(frame, kSerialPage, 1522), 37);
+        QCOMPARE(Bar(frame, kOutputPage, 1519), 0);
+
+        frame.SwitchView(kOutputPage);
+        QVERIFY(FromWorker([&] { host.ReportProgress(55); }));
+        QCOMPARE(Bar(frame, kOutputPage, 1519), 55);
+        QCOMPARE(Bar(frame, kSerialPage, 1522), 37);
+        QCOMPARE(Bar(frame, kSystemPage, 1501), 0);
+    }
+
+    void aWorkersBoxWaitsForTheUserButNotTheWindow() {
+        StartedApp s = StartApp();
+        s.presenter->holdModeless = true;
+        CMainFrame& frame = s.Frame();
+        std::atomic<bool> returned{false};
+        std::thread worker([&] {
+            s.app->Host().ShowMessage(kErrorCaption, kNoResponseText, MessageIcon::Error);
+            returned = true;
+        });
+        QTRY_COMPARE(s.boxes->size(), size_t{1});
+        const ShownBox box = s.boxes->front();
+        QCOMPARE(box.caption, QStringLiteral("Error Message"));
+        QCOMPARE(box.text, QStringLiteral("No Response from Datalogger"));
+        QCOMPARE(box.icon, BoxIcon::Error);
+        QVERIFY(box.modeless);
+
+        // The window works while the worker waits for its box.
+        frame.SwitchView(kSystemPage);
+        QCOMPARE(frame.ActivePage(), frame.Page(kSystemPage));
+        QTest::qWait(50);
+        QVERIFY(!returned);
+
+        auto dismiss = s.presenter->held->front();
+        s.presenter->held->clear();
+        dismiss();
+        QTRY_VERIFY(returned.load());
+        worker.join();
+    }
+
+    void exitReleasesAWorkerWaitingForTheWindow() {
+        StartedApp s = StartApp();
+        s.presenter->holdModeless = true;
+        std::atomic<bool> returned{false};
+        std::thread worker([&] {
+            s.app->Host().ShowMessage(kErrorCaption, kPortInUseText, MessageIcon::Error);
+            returned = true;
+        });
+        QTRY_COMPARE(s.boxes->size(), size_t{1});
+        s.app->Host().Shutdown();
+        QTRY_VERIFY(returned.load());
+        worker.join();
+        // Nothing reaches the window any more.
+        QVERIFY(FromWorker([&] { s.app->Host().ReportProgress(90); }));
+        QCOMPARE(Bar(s.Frame(), kSerialPage, 1522), 0);
+    }
+
+    void retrieveAndSendWithTheSimulator() {
+#ifndef SIM_PATH
+        QSKIP("the logger simulator is not built");
+#else
+        QTemporaryDir dir;
+        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
+        {
+            // The logger's configuration, made the way a technician would keep one.
+            StartedApp maker = StartApp();
+            maker.Store().Serial[0].Address = L"7";
+            maker.Store().Serial[1].Measure = 1;
+            maker.Store().Serial[1].BaudRate = L"9600";
+            maker.Store().Serial[4].Parity = L"Even";
+            // Saving stores the shown page first, so it must show these values.
+            maker.Frame().ActivePage()->UpdateData(false);
+            QVERIFY(maker.Frame().SaveFile(snapshot));
+        }
+        QProcess sim;
+        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot,
+                                             QStringLiteral("--interval"), QStringLiteral("0")});
+        QVERIFY(sim.waitForStarted(10000));
+        QVERIFY(sim.waitForReadyRead(10000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY(device.startsWith(QLatin1Char('/')));
+
+        StartOptions options;
+        options.port = device;
+        StartedApp s = StartApp(options);
+        CMainFrame& frame = s.Frame();
+        CPageView* serial = frame.Page(kSerialPage);
+        QCOMPARE(FieldText(serial, 1397), QString());
+        QCOMPARE(FieldText(serial, 1103), device);
+        serial->ControlAs<QLineEdit>(1406)->setText(QStringLiteral("typed before"));
+
+        qobject_cast<QPushButton*>(serial->Control(1524))->click();
+        QVERIFY(frame.StatusText().startsWith(QStringLiteral("Retrieving")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
+        QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
+
+        // The shown page was refreshed with the logger's values, the driver lists with
+        // the logger's drivers.
+        QCOMPARE(FieldText(serial, 1397), QStringLiteral("7"));
+        QVERIFY(serial->ControlAs<QCheckBox>(1398)->isChecked());
+        QCOMPARE(FieldText(serial, 1399), QStringLiteral("9600"));
+        QCOMPARE(FieldText(serial, 1415), QStringLiteral("Even"));
+        QCOMPARE(FieldText(serial, 1406), QString::fromStdWString(s.Store().Serial[2].Address));
+        QStringList drivers;
+        {
+            auto lock = s.Doc().LockStore();
+            for (const auto& e : s.Store().SerialDriverTable) {
+                if (e.Number == 0) break;
+                if (e.Kind == 1) drivers << QString::fromStdWString(e.Name);
+            }
+        }
+        QVERIFY(!drivers.isEmpty());
+        auto* list = serial->ControlAs<QComboBox>(1009);
+        QCOMPARE(list->count(), drivers.size() + 1);
+        for (const QString& d : drivers) QVERIFY2(list->findText(d) >= 0, qPrintable(d));
+        QVERIFY(list->findText(QStringLiteral("NONE")) >= 0);
+        QCOMPARE(Bar(frame, kSerialPage, 1522), 0);
+
+        // Send what the page shows now, then read it back.
+        serial->ControlAs<QLineEdit>(1397)->setText(QStringLiteral("8"));
+        qobject_cast<QPushButton*>(serial->Control(1523))->click();
+        QVERIFY(frame.StatusText().startsWith(QStringLiteral("Sending")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
+        serial->ControlAs<QLineEdit>(1397)->setText(QString());
+        qobject_cast<QPushButton*>(serial->Control(1524))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_COMPARE(FieldText(serial, 1397), QStringLiteral("8"));
+        QVERIFY(s.boxes->empty());
+
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(10000));
+#endif
+    }
+
+    void aRetrieveWithoutALoggerReportsOnce() {
+        StartOptions options;
+        options.port = QStringLiteral("/dev/brennic-no-such-port");
+        StartedApp s = StartApp(options);
+        CPageView* serial = s.Frame().Page(kSerialPage);
+        qobject_cast<QPushButton*>(serial->Control(1524))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+        QTRY_COMPARE(s.boxes->size(), size_t{1});
+        QCOMPARE(s.boxes->front().caption, QStringLiteral("Error Message"));
+        QVERIFY(s.boxes->front().text.startsWith(QStringLiteral("Communication Error.")));
+        QVERIFY(s.boxes->front().modeless);
+    }
+};
+
+QTEST_MAIN(TransfersTest)
+#include "tst_transfers.moc"
