@@ -1,0 +1,235 @@
+// The transfers end to end against brennicsetup-sim over a real pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "../support/SimProcess.h"
+#include "RecordingHost.h"
+#include "document/ArdvelSetupDoc.h"
+#include "model/Snapshot.h"
+#include "script/ScriptWriter.h"
+
+using namespace brennic;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SimLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brennic-sim-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        doc.SetProbePortsOnNew(false);
+        doc.SetSensorLibraryPaths({});
+        doc.OnNewDocument();
+    }
+    void TearDown() override {
+        sim.reset();
+        fs::remove_all(dir);
+    }
+
+    void StartSim(std::vector<std::string> args) {
+        transcript = (dir / "transcript.jsonl").string();
+        args.insert(args.end(), {"--interval", "0", "--transcript", transcript});
+        sim = std::make_unique<SimProcess>(BRENNIC_SIM_PATH, args);
+        ASSERT_FALSE(sim->Path().empty());
+        store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
+    }
+    void Run(bool (CArdvelSetupDoc::*start)()) {
+        ASSERT_TRUE((doc.*start)());
+        ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
+    }
+    std::vector<nlohmann::json> Transcript() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(transcript);
+        std::string line;
+        while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+
+    // A configuration unlike the defaults in every record the logger reports.
+    static ConfigurationStore Distinctive() {
+        ConfigurationStore s;
+        ResetToDefaults(s);
+        s.System.Name = L"RIVER7";
+        s.System.MeasInterval = 600;
+        s.System.MeasDelay = 5;
+        s.System.LogInterval = 900;
+        s.System.RepInterval = 3600;
+        s.System.Vref = 2480.5f;
+        s.System.DataFormat = L"CSV";
+        s.System.RS485Address = L"4";
+        s.Modem.ModemInterval = 1.5f;
+        s.Modem.ModemOnHour = 6;
+        s.Modem.ModemOnMinute = 30;
+        s.Modem.ModemOnDuration = 10;
+        s.Modem.TimeZone = 1;
+        s.Modem.APN = L"internet";
+        s.Modem.UserName = L"tech";
+        s.Modem.ModemMode = L"FTP";
+        s.Modem.SmsNumbers[2] = L"+4930123";
+        s.Analog[2] = {1, 0, 1, L"2500", L"BIP", L"", L"P2", L"O4"};
+        s.Analog[12] = {1, 1, 0, L"39", L"UNIP", L"", L"P3", L"O5"};
+        s.Digital[1].Mode = L"COUNT";
+        s.Digital[1].Measure = 1;
+        s.Internal[4].Input1 = L"O2";
+        s.Serial[2] = {1, L"COM2", L"9600", L"7", L"Even", L"2", L"VEGA", L"12"};
+        s.Output[3] = {L"AIN3", 1, 1, 0, 0, L"P2", L"LEVEL"};
+        s.Polynomial[1] = {0.5f, -1.25e-05f, 0, 2};
+        s.Warning[0].Input = L"O4";
+        s.Warning[0].Type = L"MORE";
+        s.Warning[0].Alarm = L"2.5";
+        s.Warning[0].Units = L"m";
+        s.Warning[0].Recipients[2] = 1;
+        s.Extra.WmoId = L"06660";
+        return s;
+    }
+
+    fs::path dir;
+    std::string transcript;
+    std::unique_ptr<SimProcess> sim;
+    ConfigurationStore store;
+    RecordingHost host;
+    CArdvelSetupDoc doc{store, host};
+};
+
+}  // namespace
+
+TEST_F(SimLinkTest, RetrieveLandsTheLoggersConfiguration) {
+    ConfigurationStore logger = Distinctive();
+    logger.SerialDriverTable[0] = {1, 1, L"SOLINST"};
+    logger.SerialDriverTable[1] = {1, 0, L"LEVEL"};
+    logger.SerialDriverTable[2] = {2, 1, L"VEGA"};
+    logger.SerialDriverTable[3] = {2, 0, L"DIST"};
+    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
+    StartSim({"--snapshot", (dir / "logger.json").string()});
+    Run(&CArdvelSetupDoc::StartRetrieve);
+
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_EQ(script::SetupFileBytes(store), script::SetupFileBytes(logger));
+    EXPECT_EQ(store.Warning[0].Type, L"MORE");
+    EXPECT_EQ(store.Warning[0].Units, L"m");
+    EXPECT_EQ(store.Warning[0].Recipients[2], 1);
+    EXPECT_EQ(store.Modem.SmsNumbers[2], L"+4930123");
+    EXPECT_EQ(store.Extra.WmoId, L"06660");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(store.SerialDriverTable[i].Number, logger.SerialDriverTable[i].Number) << i;
+        EXPECT_EQ(store.SerialDriverTable[i].Kind, logger.SerialDriverTable[i].Kind) << i;
+        EXPECT_EQ(store.SerialDriverTable[i].Name, logger.SerialDriverTable[i].Name) << i;
+    }
+    EXPECT_EQ(store.SerialDriverTable[4].Number, 0);
+}
+
+TEST_F(SimLinkTest, SendIsSavedAndReconnectsAtTheSerial2Speed) {
+    StartSim({});
+    ConfigurationStore wanted = Distinctive();
+    wanted.System.Serial2 = L"9600";
+    wanted.Pc = store.Pc;
+    store = wanted;
+    Run(&CArdvelSetupDoc::StartSend);
+    EXPECT_TRUE(host.Boxes().empty()) << host.Boxes()[0].text;
+    EXPECT_EQ(store.Pc.PcBaudRate, L"115200");  // back to Serial1
+
+    auto lines = Transcript();
+    bool switched = false;
+    int afterSwitch = 0;
+    for (const auto& l : lines) {
+        if (l.contains("speed")) {
+            EXPECT_EQ(l["speed"], 9600);
+            switched = true;
+            continue;
+        }
+        EXPECT_FALSE(l["garbled"].get<bool>()) << l.dump();
+        if (switched) {
+            EXPECT_EQ(l["baud"], 9600) << l.dump();
+            ++afterSwitch;
+        }
+    }
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(afterSwitch, 6);  // wake-up, save, EWS, wake-up, save, exit
+    EXPECT_EQ(lines.back()["rx"], "Exit\r");
+
+    // What the logger now holds is what was sent.
+    ConfigurationStore back;
+    ResetToDefaults(back);
+    store = back;
+    store.Pc.PcComPort = wanted.Pc.PcComPort;
+    store.Pc.PcBaudRate = L"9600";
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    EXPECT_TRUE(host.Boxes().empty());
+    store.Pc = wanted.Pc;
+    EXPECT_EQ(store.System.Vref, 2500.0f);  // never sent: the logger keeps its own
+    store.System.Vref = wanted.System.Vref;
+    EXPECT_EQ(script::SetupFileBytes(store), script::SetupFileBytes(wanted));
+    EXPECT_EQ(store.Warning[0].Recipients[2], 1);
+    EXPECT_EQ(store.Modem.SmsNumbers[2], L"+4930123");
+}
+
+TEST_F(SimLinkTest, SetDefaultTakesTheLoggersAnswer) {
+    ConfigurationStore logger = Distinctive();
+    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
+    StartSim({"--snapshot", (dir / "logger.json").string()});
+    store.System.Name = L"MINE";
+    Run(&CArdvelSetupDoc::StartSetDefault);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_EQ(store.System.Name, L"");  // the logger reports its default name
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    EXPECT_EQ(store.Analog[2].Measure, 0);
+    EXPECT_EQ(store.Modem.APN, L"");
+}
+
+TEST_F(SimLinkTest, AwkwardLoggersStillWork) {
+    struct Case {
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"--echo"}},
+        {{"--chunk", "7"}},
+        {{"--noise"}},
+        {{"--service-on-attempt", "2"}},
+    };
+    ConfigurationStore logger = Distinctive();
+    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
+    for (auto& c : cases) {
+        c.args.insert(c.args.end(), {"--snapshot", (dir / "logger.json").string()});
+        StartSim(c.args);
+        Run(&CArdvelSetupDoc::StartRetrieve);
+        EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success) << c.args[0];
+        EXPECT_EQ(store.System.Name, L"RIVER7") << c.args[0];
+        EXPECT_EQ(store.Polynomial[1].A1, -1.25e-05f) << c.args[0];
+        sim.reset();
+    }
+}
+
+TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        bool (CArdvelSetupDoc::*start)();
+        TransferOutcome::Kind kind;
+        std::string text;
+    } cases[] = {
+        {{"--silent-on", "Config3?"}, &CArdvelSetupDoc::StartRetrieve, TransferOutcome::Kind::NoResponse,
+         "No Response from Datalogger"},
+        {{"--hangup-after", "6"}, &CArdvelSetupDoc::StartRetrieve, TransferOutcome::Kind::CommunicationError,
+         "Communication Error. Check PC baud rate setting, please."},
+        {{"--no-ack", "^(ModemPIN|a 5,)"}, &CArdvelSetupDoc::StartSend, TransferOutcome::Kind::Success,
+         "ModemPIN\ra 5, M=0, V=0, P=1, O=0\r"},
+    };
+    for (const auto& c : cases) {
+        StartSim(c.args);
+        store.Modem.ModemPIN = L"4711";
+        size_t before = host.Boxes().size();
+        Run(c.start);
+        EXPECT_EQ(doc.LastOutcome().kind, c.kind) << c.args[0];
+        ASSERT_EQ(host.Boxes().size(), before + 1) << c.args[0];
+        EXPECT_EQ(host.Boxes().back().text, c.text);
+        EXPECT_EQ(doc.OperationFlags().load(), 0u);
+        sim.reset();
+    }
+}
