@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "pages/Logo.h"
 
@@ -25,8 +26,12 @@ QComboBox* MakeComboBox(const ControlSpec& spec, QWidget* parent) {
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(5);
     bool sorted = spec.kind == ControlKind::SortedCombo;
+    // Sorted lists hold names (drivers, ports, devices); the others are as wide as
+    // their longest item, so a row of short codes stays narrow.
+    qsizetype longest = 3;
+    for (const QString& item : spec.items) longest = std::max(longest, item.size());
+    box->setMinimumContentsLength(sorted ? 9 : static_cast<int>(longest));
     box->setProperty(kSortedProperty, sorted);
     for (const QString& item : spec.items) AddListItem(box, item);
     box->setEditText(QString());
@@ -52,6 +57,7 @@ QWidget* FormBuilder::MakeControl(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::PasswordEdit: {
             auto* edit = new QLineEdit(parent);
             if (spec.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8);
             w = edit;
             break;
         }
@@ -91,7 +97,7 @@ QWidget* FormBuilder::MakeControl(const ControlSpec& spec, QWidget* parent) {
 QGroupBox* FormBuilder::MakeGroup(const GroupSpec& spec, QWidget* parent) {
     auto* group = new QGroupBox(spec.title, parent);
     auto* grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     int row = 0;
     if (!spec.headings.empty()) {

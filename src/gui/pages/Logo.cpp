@@ -1,5 +1,6 @@
 #include "pages/Logo.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,7 +55,11 @@ QPixmap LogoPixmap(QSize size, qreal devicePixelRatio) {
     PaintMark(p, QRectF(0, 0, h, h));
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(qRound(h * 0.36));
+    const qreal textWidth = size.width() - h * 1.2;
+    int pixels = qRound(h * 0.36);
+    font.setPixelSize(pixels);
+    while (pixels > 6 && QFontMetricsF(font).horizontalAdvance(QStringLiteral("BRENNIC")) > textWidth)
+        font.setPixelSize(--pixels);
     p.setFont(font);
     p.setPen(QColor(0x12, 0x3e, 0x6b));
     QRectF textRect(h * 1.15, 0, size.width() - h * 1.15, h * 0.62);

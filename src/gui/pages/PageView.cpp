@@ -132,6 +132,8 @@ void CPageView::BuildForm(const std::vector<GroupSpec>& groups) {
     for (const GroupSpec& g : groups) left->addWidget(builder.MakeGroup(g, this));
     left->addStretch(1);
     columns->addLayout(left);
+    // The PC COM group keeps to the right edge whatever the page holds.
+    columns->addStretch(1);
 
     auto* right = new QVBoxLayout;
     if (m_pcCom) {
@@ -147,7 +149,6 @@ void CPageView::BuildForm(const std::vector<GroupSpec>& groups) {
     }
     right->addStretch(1);
     columns->addLayout(right);
-    columns->addStretch(1);
 
     if (PageChecksItsEdits(m_pageNumber)) ConnectCheckedEdits();
     if (m_pcCom) SetBindings({});

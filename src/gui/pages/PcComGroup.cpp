@@ -43,9 +43,16 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
     grid->addWidget(builder.MakeControl(Label(QStringLiteral("bps")), group), row++, 1);
     grid->addWidget(builder.MakeControl(Check(ids.setSystemTime, QStringLiteral("Set System Time")), group),
                     row++, 0, 1, 2);
-    grid->addWidget(builder.MakeControl(Label(QStringLiteral("Select Device"), ids.selectDeviceLabel), group),
-                    row++, 0, 1, 2);
-    grid->addWidget(builder.MakeControl(SortedCombo(ids.selectDevice), group), row++, 0, 1, 2);
+    // The Select Device row is hidden on almost every page; unlike a grid cell it may
+    // give its room back when hidden.
+    for (QWidget* w :
+         {builder.MakeControl(Label(QStringLiteral("Select Device"), ids.selectDeviceLabel), group),
+          builder.MakeControl(SortedCombo(ids.selectDevice), group)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        w->setSizePolicy(policy);
+        grid->addWidget(w, row++, 0, 1, 2);
+    }
     grid->addWidget(builder.MakeControl(Progress(ids.progress), group), row++, 0, 1, 2);
     grid->addWidget(builder.MakeControl(Button(ids.send, QStringLiteral("Send")), group), row, 0);
     grid->addWidget(builder.MakeControl(Button(ids.retrieve, QStringLiteral("Retrieve")), group), row++, 1);
