@@ -1,0 +1,308 @@
+#include "sim/Replies.h"
+
+#include <cmath>
+
+#include "model/Snapshot.h"
+#include "script/ScriptWriter.h"
+#include "util/Text.h"
+
+namespace brennic::sim {
+
+namespace {
+
+using namespace brennic::script;
+
+// The logger's line buffer is single-byte; what has no byte form prints as '?'.
+std::string Bytes(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) out.push_back(static_cast<unsigned>(c) <= 255 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+std::string WithUnit(const std::wstring& line, const char* unit) {
+    return Bytes(line) + unit;
+}
+
+std::string Text(const wchar_t* key, const std::wstring& value) {
+    return Bytes(TextLine(key, value));
+}
+
+// The PC strips the unit's letters, not the blank before it, so a value stored with a
+// trailing blank would grow one on every round; the logger keeps numbers, not blanks.
+std::string Measured(const wchar_t* key, const std::wstring& value, const char* unit) {
+    return Text(key, TrimRightSet(value, L" ")) + " " + unit;
+}
+
+std::wstring DisplaySizeCode(const std::wstring& size) {
+    if (size == L"Small (6 lines)") return L"1";
+    if (size == L"Medium (3 lines)") return L"2";
+    if (size == L"Large (1 line)") return L"3";
+    return size;
+}
+
+// The full state of an analog input, both line forms' fields together: a logger reports
+// range and polarity of AIN1..AIN8 too, even though the PC sends them only for AIN9 on.
+std::string AnalogReplyLine(const ConfigurationStore& s, int n) {
+    const auto& a = s.Analog[n - 1];
+    std::wstring line = AnalogLine(s, n);
+    if (n <= 8) {
+        line +=
+            L", U=" + PolarityCode(a.Polarity) + L", G=" + RangeCode(a.Range) + L", R=" + FlagValue(a.Ratio);
+    } else {
+        line += L", V=" + FlagValue(a.Vect);
+    }
+    return Bytes(line);
+}
+
+std::string InternalReplyLine(const ConfigurationStore& s, int n) {
+    return Bytes(InternalLine(s, n) + L", A=" + s.Internal[n - 1].Name);
+}
+
+// The logger holds the output's input as it was given; the PC's shortening of "AIN3_X"
+// to "AIN3" happens on the way in, so the reply carries the stored text whole.
+std::string OutputReplyLine(const ConfigurationStore& s, int n) {
+    const auto& o = s.Output[n - 1];
+    return Bytes(L"o " + WidenBytes(std::to_string(n)) + L", I=" + o.Input + L", N=" + FlagValue(o.Min) +
+                 L", X=" + FlagValue(o.Max) + L", S=" + FlagValue(o.SDev) + L", V=" + FlagValue(o.Vect) +
+                 L", P=" + DropFirst(o.Poly, 1) + L", A=" + o.Alias);
+}
+
+struct BuiltInDriver {
+    const wchar_t* name;
+    std::vector<const wchar_t*> values;
+};
+
+const std::vector<BuiltInDriver>& BuiltInDrivers() {
+    static const std::vector<BuiltInDriver> kDrivers = {
+        {L"SOLINST", {L"LEVEL", L"TEMP", L"COND"}},
+        {L"BDSENSORS_LMP307", {L"LEVEL", L"TEMP"}},
+        {L"SDI12_GENERIC", {L"VALUE1", L"VALUE2", L"VALUE3"}},
+        {L"MODBUS_RTU", {L"VALUE1", L"VALUE2"}},
+        {L"NMEA_WIND", {L"SPEED", L"DIRECTION"}},
+    };
+    return kDrivers;
+}
+
+}  // namespace
+
+std::vector<std::string> IdentityLines(const ConfigurationStore& s) {
+    const auto& sys = s.System;
+    std::vector<std::string> lines = {Text(L"SN", sys.SerialNumber)};
+    // The PC keeps the word "Version" as part of the stored text.
+    if (!sys.Version.empty())
+        lines.push_back(Bytes(StartsWith(sys.Version, L"Version") ? sys.Version : L"Version " + sys.Version));
+    const auto& c = sys.LoggerClock;
+    lines.push_back(Bytes(L"Date " + c.Day + L"." + c.Month + L"." + c.Year));
+    lines.push_back(Bytes(L"Time " + c.Hour + L":" + c.Minute + L":" + c.Second));
+    lines.push_back(sys.EwsEnabled == 1 ? "EWS 1" : "EWS 0");
+    return lines;
+}
+
+std::vector<std::string> DriverLines(const ConfigurationStore& s) {
+    std::vector<std::string> lines;
+    for (const auto& e : s.SerialDriverTable) {
+        if (e.Number == 0) break;
+        lines.push_back(FormatC("%d,%d,", e.Number, e.Kind) + Bytes(e.Name));
+    }
+    return lines;
+}
+
+std::vector<std::string> ConfigLines(const ConfigurationStore& s, int part) {
+    std::vector<std::string> lines;
+    switch (part) {
+        case 1:
+            for (int n = 1; n <= kAnalogCount; ++n) lines.push_back(AnalogReplyLine(s, n));
+            break;
+        case 2:
+            for (int n = 1; n <= kDigitalCount; ++n) lines.push_back(Bytes(DigitalLine(s, n)));
+            break;
+        case 3:
+            for (int n = 1; n <= kInternalUsed; ++n) lines.push_back(InternalReplyLine(s, n));
+            break;
+        case 4:
+            for (int n = 1; n <= kSerialUsed; ++n) lines.push_back(Bytes(SerialLine(s, n)));
+            for (int n = 1; n <= kPolynomialCount; ++n) lines.push_back(Bytes(PolynomialLine(s, n)));
+            break;
+        case 5:
+            for (int n = 1; n <= kOutputUsed; ++n) lines.push_back(OutputReplyLine(s, n));
+            break;
+        default:
+            break;
+    }
+    return lines;
+}
+
+std::vector<std::string> EarlyWarningLines(const ConfigurationStore& s) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= kWarningCount; ++n) lines.push_back(Bytes(WarningLine(s, n)));
+    for (int n = 1; n <= kSmsCount; ++n)
+        lines.push_back(FormatC("SmsNumber %d ", n) + Bytes(s.Modem.SmsNumbers[n - 1]));
+    return lines;
+}
+
+std::vector<std::string> ModemLines(const ConfigurationStore& s) {
+    const auto& m = s.Modem;
+    return {
+        WithUnit(ModemIntervalLine(m), " hr"),
+        Bytes(ModemOnTimeLine(m)),
+        WithUnit(ModemOnDurationLine(m), " min"),
+        Text(L"ModemPIN", m.ModemPIN),
+        Text(L"ModemNumber", m.ModemNumber),
+        Text(L"APN", m.APN),
+        Text(L"IP", m.IP),
+        Text(L"UserName", m.UserName),
+        Text(L"Password", m.Password),
+        Text(L"EmailFrom", m.EmailFrom),
+        Text(L"EmailTo", m.EmailTo),
+        Text(L"TimeServer", m.TimeServer),
+        Bytes(TimeZoneLine(m)),
+        Bytes(FtpLine(m)),
+        Text(L"SmsCenter", m.SmsCenter),
+        Text(L"IPConnect", m.IPConnect),
+        Text(L"IPConfig", m.IPConfig),
+        Text(L"UserNameConfig", m.UserNameConfig),
+        Text(L"PasswordConfig", m.PasswordConfig),
+        Text(L"UserNameApn", m.UserNameApn),
+        Text(L"PasswordApn", m.PasswordApn),
+    };
+}
+
+std::vector<std::string> SystemLines(const ConfigurationStore& s) {
+    const auto& sys = s.System;
+    const auto& x = s.Extra;
+    return {
+        Text(L"Name", sys.Name),
+        WithUnit(MeasIntervalLine(sys), " sec"),
+        WithUnit(MeasDelayLine(sys), " sec"),
+        WithUnit(LogIntervalLine(sys), " sec"),
+        WithUnit(RepIntervalLine(sys), " sec"),
+        WithUnit(VrefLine(sys), " mV"),
+        Text(L"Serial1", sys.Serial1) + " bps",
+        Text(L"Serial2", sys.Serial2) + " bps",
+        Bytes(DataFormatLine(sys)),
+        Bytes(RS485Line(sys)),
+        Text(L"RS485Address", sys.RS485Address),
+        Text(L"DisplaySize", DisplaySizeCode(sys.DisplaySize)),
+        Text(L"DataFormat2", DataFormatCode(x.DataFormat2)),
+        Measured(L"Latitude", x.Latitude, "deg"),
+        Measured(L"Longitude", x.Longitude, "deg"),
+        Measured(L"Altitude", x.Altitude, "m"),
+        Measured(L"PSLevel", x.PSLevel, "m"),
+        Text(L"ReportFile", x.ReportFile),
+        Text(L"ModemDebug", x.ModemDebug),
+        Text(L"IP2", x.IP2),
+        Text(L"UserName2", x.UserName2),
+        Text(L"Password2", x.Password2),
+        Text(L"WmoId", x.WmoId),
+        Text(L"IPReport", x.IPReport),
+        Text(L"ReportServerType", x.ReportServerType),
+        Text(L"NetworkType", x.NetworkType),
+    };
+}
+
+std::vector<std::string> SetDefaultLines(const ConfigurationStore& s) {
+    const auto& sys = s.System;
+    return {
+        Text(L"Name", sys.Name),
+        WithUnit(MeasIntervalLine(sys), " sec"),
+        WithUnit(MeasDelayLine(sys), " sec"),
+        WithUnit(LogIntervalLine(sys), " sec"),
+        WithUnit(RepIntervalLine(sys), " sec"),
+        Text(L"Serial1", sys.Serial1) + " bps",
+        Bytes(DataFormatLine(sys)),
+    };
+}
+
+std::optional<std::vector<std::string>> QueryLines(const ConfigurationStore& s, std::string_view command) {
+    if (command == "?") return IdentityLines(s);
+    if (command == "SerialDriver?") return DriverLines(s);
+    if (command == "EarlyWarning?") return EarlyWarningLines(s);
+    if (command == "Modem?") return ModemLines(s);
+    if (command == "System?") return SystemLines(s);
+    if (command.size() == 8 && command.substr(0, 6) == "Config" && command[7] == '?' && command[6] >= '1' &&
+        command[6] <= '5')
+        return ConfigLines(s, command[6] - '0');
+    return std::nullopt;
+}
+
+std::string QueryReplyText(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\r\n";
+    return out + "\r\nOK\r\n";
+}
+
+void FillBuiltInDrivers(ConfigurationStore& s) {
+    size_t k = 0;
+    int number = 0;
+    for (const auto& driver : BuiltInDrivers()) {
+        ++number;
+        s.SerialDriverTable[k++] = {number, 1, driver.name};
+        for (const wchar_t* value : driver.values) s.SerialDriverTable[k++] = {number, 0, value};
+    }
+    s.SerialDriverTable[k] = SerialDriverEntry{};
+}
+
+bool HasDrivers(const ConfigurationStore& s) {
+    return s.SerialDriverTable[0].Number != 0;
+}
+
+ConfigurationStore InitialStore() {
+    ConfigurationStore s;
+    ResetToDefaults(s);
+    s.System.SerialNumber = kDefaultSerialNumber;
+    s.System.Version = kDefaultVersion;
+    FillBuiltInDrivers(s);
+    return s;
+}
+
+std::string StoreFromSnapshot(const std::string& json, ConfigurationStore& store) {
+    ConfigurationStore loaded = InitialStore();
+    std::string error = SnapshotFromJson(json, loaded);
+    if (!error.empty()) return error;
+    if (!HasDrivers(loaded)) FillBuiltInDrivers(loaded);
+    store = std::move(loaded);
+    return {};
+}
+
+void ApplyFactoryDefaults(ConfigurationStore& s) {
+    std::wstring serialNumber = s.System.SerialNumber;
+    ResetToDefaults(s);
+    s.System.SerialNumber = serialNumber;
+    s.System.MeasInterval = kFactoryMeasInterval;
+}
+
+MeasurementForm FormOfDataFormat(const std::wstring& dataFormat) {
+    return dataFormat == L"CSV" ? MeasurementForm::Csv : MeasurementForm::Blanks;
+}
+
+int MeasurementColumns(const ConfigurationStore& s) {
+    int columns = 0;
+    for (int n = 0; n < kOutputUsed; ++n) {
+        const auto& o = s.Output[n];
+        columns += (o.Input != L"0") + (o.Min == 1) + (o.Max == 1) + (o.SDev == 1);
+    }
+    return columns;
+}
+
+std::string MeasurementLine(const ConfigurationStore& s, const ClockFields& clock, int64_t seconds,
+                            MeasurementForm form) {
+    const bool csv = form == MeasurementForm::Csv;
+    std::string line = SimClock::DateText(clock) + (csv ? "," : " ") + SimClock::TimeText(clock);
+    auto add = [&](double value) {
+        // Right-aligned in a field, so the blank form has a varying run of blanks.
+        line += csv ? FormatC(",%.3f", value) : FormatC(" %9.3f", value);
+    };
+    for (int n = 0; n < kOutputUsed; ++n) {
+        const auto& o = s.Output[n];
+        // A slow swing around a level of its own for each output, like a gauge on a river.
+        double level = 1.0 + 0.75 * n + 0.05 * std::sin(static_cast<double>(seconds) / 60.0 + n);
+        if (o.Input != L"0") add(level);
+        if (o.Min == 1) add(level - 0.012);
+        if (o.Max == 1) add(level + 0.015);
+        if (o.SDev == 1) add(0.004 + 0.001 * n);
+    }
+    return line;
+}
+
+}  // namespace brennic::sim

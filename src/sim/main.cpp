@@ -1,0 +1,164 @@
+// brennicsetup-sim: a data logger on a pseudo-terminal, so the tool can be tried and
+// tested without a device. It prints the terminal's device path as its first line and
+// serves until it is stopped.
+
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "sim/Logger.h"
+#include "sim/Options.h"
+#include "sim/PtyLink.h"
+#include "sim/Replies.h"
+#include "sim/Wire.h"
+
+using namespace brennic;
+using namespace brennic::sim;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) {
+    g_stop = 1;
+}
+
+// Longest wait for input before the measurement timer is looked at again.
+constexpr int kWaitSliceMs = 50;
+// Rest while nobody holds the slave: the master reports the hang-up at once, every time.
+constexpr int kNoPeerRestMs = 10;
+// Short enough that the PC's reads (which end 10 ms after the last byte) see one reply.
+constexpr int kChunkGapMs = 2;
+
+void SleepMs(int ms) {
+    if (ms <= 0) return;
+    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);  // a stop signal cuts it short, which is what we want
+}
+
+bool SendReply(PtyLink& link, const std::string& reply, const SimOptions& options, std::mt19937& random) {
+    SleepMs(options.replyDelayMs);
+    std::string bytes = options.noise ? AddNoise(reply, random) : reply;
+    auto pieces = SplitChunks(bytes, options.chunk);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) SleepMs(kChunkGapMs);
+        if (!link.Write(pieces[i])) return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+void InstallSignals() {
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = 0;  // no restart: a blocked poll() must return and see the flag
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    std::string error = ParseOptions(argc, argv, options);
+    if (!error.empty()) {
+        std::cerr << "brennicsetup-sim: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+
+    ConfigurationStore store = InitialStore();
+    if (!options.snapshotPath.empty()) {
+        std::string json;
+        if (!ReadFile(options.snapshotPath, json)) {
+            std::cerr << "brennicsetup-sim: cannot read " << options.snapshotPath << "\n";
+            return 1;
+        }
+        error = StoreFromSnapshot(json, store);
+        if (!error.empty()) {
+            std::cerr << "brennicsetup-sim: " << options.snapshotPath << ": " << error << "\n";
+            return 1;
+        }
+    }
+    std::ofstream transcript;
+    if (!options.transcriptPath.empty()) {
+        transcript.open(options.transcriptPath, std::ios::app | std::ios::binary);
+        if (!transcript) {
+            std::cerr << "brennicsetup-sim: cannot write " << options.transcriptPath << "\n";
+            return 1;
+        }
+    }
+
+    InstallSignals();
+    PtyLink link;
+    error = link.Open(options.baud);
+    if (!error.empty()) {
+        std::cerr << "brennicsetup-sim: " << error << "\n";
+        return 1;
+    }
+    Logger logger(std::move(store), options, transcript.is_open() ? &transcript : nullptr);
+
+    std::printf("%s\n", link.SlavePath().c_str());
+    std::fflush(stdout);
+
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::milliseconds(options.intervalMs);
+    auto nextLine = Clock::now() + interval;
+    std::mt19937 random(20240501);  // fixed, so a noisy run can be repeated byte for byte
+
+    while (!g_stop) {
+        int waitMs = kWaitSliceMs;
+        if (options.intervalMs > 0) {
+            auto untilLine = std::chrono::duration_cast<std::chrono::milliseconds>(nextLine - Clock::now());
+            waitMs = static_cast<int>(std::clamp<int64_t>(untilLine.count(), 0, kWaitSliceMs));
+        }
+        PtyLink::ReadResult read = link.Read(waitMs);
+        if (!read.bytes.empty()) {
+            for (const auto& output : logger.Receive(read.bytes, link.PeerBaud())) {
+                switch (output.kind) {
+                    case LoggerOutput::Kind::Echo:
+                        link.Write(output.bytes);
+                        break;
+                    case LoggerOutput::Kind::Reply:
+                        SendReply(link, output.bytes, options, random);
+                        break;
+                    case LoggerOutput::Kind::HangUp:
+                        link.Close();
+                        return 0;
+                }
+            }
+        } else if (!read.peerPresent) {
+            SleepMs(kNoPeerRestMs);
+        }
+
+        if (options.intervalMs > 0 && Clock::now() >= nextLine) {
+            // Lines written while nobody holds the slave would wait there for the next
+            // opener, as stale data in front of its first reply.
+            if (read.peerPresent && !logger.InServiceMode()) link.Write(logger.MeasurementLine());
+            nextLine += interval;
+            if (nextLine <= Clock::now()) nextLine = Clock::now() + interval;
+        }
+    }
+    return 0;
+}
