@@ -30,13 +30,12 @@ private:
 
 class FormBuilder {
 public:
-    FormBuilder(QWidget* page, ControlRegistry& registry) : m_page(page), m_registry(registry) {}
+    explicit FormBuilder(ControlRegistry& registry) : m_registry(registry) {}
 
     QWidget* MakeControl(const ControlSpec& spec, QWidget* parent);
     QGroupBox* MakeGroup(const GroupSpec& spec, QWidget* parent);
 
 private:
-    QWidget* m_page;
     ControlRegistry& m_registry;
 };
 

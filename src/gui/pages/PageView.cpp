@@ -126,7 +126,7 @@ CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent
     : QWidget(parent), m_pageNumber(pageNumber), m_context(context), m_pcCom(PcComIdsOfPage(pageNumber)) {}
 
 void CPageView::BuildForm(const std::vector<GroupSpec>& groups) {
-    FormBuilder builder(this, m_controls);
+    FormBuilder builder(m_controls);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     for (const GroupSpec& g : groups) left->addWidget(builder.MakeGroup(g, this));
