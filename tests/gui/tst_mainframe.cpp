@@ -421,6 +421,10 @@ private slots:
                 QStringLiteral(SCREENSHOT_DIR "/page%1-form.png").arg(page, 2, 10, QLatin1Char('0'));
             QVERIFY(frame.ActivePage()->grab().save(full));
         }
+        AboutDialog about(&frame);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(about.grab().save(QStringLiteral(SCREENSHOT_DIR "/about.png")));
     }
 };
 

@@ -31,7 +31,7 @@ QComboBox* MakeComboBox(const ControlSpec& spec, QWidget* parent) {
     // their longest item, so a row of short codes stays narrow.
     qsizetype longest = 3;
     for (const QString& item : spec.items) longest = std::max(longest, item.size());
-    box->setMinimumContentsLength(sorted ? 9 : static_cast<int>(longest));
+    box->setMinimumContentsLength(sorted ? 11 : static_cast<int>(longest));
     box->setProperty(kSortedProperty, sorted);
     for (const QString& item : spec.items) AddListItem(box, item);
     box->setEditText(QString());
@@ -57,7 +57,7 @@ QWidget* FormBuilder::MakeControl(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::PasswordEdit: {
             auto* edit = new QLineEdit(parent);
             if (spec.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8);
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
             w = edit;
             break;
         }

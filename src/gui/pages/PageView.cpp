@@ -29,11 +29,14 @@ QString ControlText(const QWidget* w) {
 }
 
 void SetControlText(QWidget* w, const QString& text) {
+    // A loaded field shows the beginning of its text, as a long driver name is known by.
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(text);
+        edit->setCursorPosition(0);
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         // The field shows the stored text whether or not the list holds it.
         box->setEditText(text);
+        if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
     }
 }
 
