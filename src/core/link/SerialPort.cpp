@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "util/Text.h"
 
@@ -21,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 // A write that the line cannot take within this time is a failure rather than a hang
 // (a peer that stopped reading, a stuck flow control).
 constexpr int kWriteStallMs = 2000;
+// Long enough for a few hundred bytes at the slowest speed a logger is set to.
+constexpr int kFlushLimitMs = 5000;
 
 speed_t SpeedFor(uint32_t baud) {
     switch (baud) {
@@ -264,8 +267,18 @@ void CSerialPort::Purge(uint32_t flags) {
 }
 
 void CSerialPort::Flush() {
-    if (m_hComm < 0) Fail("CSerialPort::Flush, Failed in call to FlushFileBuffers, Error:%d\n", EBADF);
-    if (::tcdrain(m_hComm) != 0) Fail("CSerialPort::Flush, Failed in call to FlushFileBuffers, Error:%d\n", errno);
+    const char* trace = "CSerialPort::Flush, Failed in call to FlushFileBuffers, Error:%d\n";
+    if (m_hComm < 0) Fail(trace, EBADF);
+    // tcdrain would wait for ever on a peer that stopped reading; wait for the output
+    // queue to empty instead, for a bounded time.
+    const auto until = Clock::now() + std::chrono::milliseconds(kFlushLimitMs);
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(m_hComm, TIOCOUTQ, &queued) != 0) Fail(trace, errno);
+        if (queued <= 0) return;
+        if (Clock::now() >= until) Fail(trace, ETIMEDOUT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace brennic
