@@ -51,6 +51,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lines;
     }
+    // Lines once `count` have arrived (or after two seconds): the peer reads on its own
+    // thread, which a loaded machine may hold up.
+    std::vector<std::string> LinesAfter(size_t count) {
+        for (int i = 0; i < 200 && Lines().size() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Lines();
+    }
     // The line speed the program had set when each line arrived.
     std::vector<speed_t> Speeds() {
         std::lock_guard<std::mutex> lock(m_mutex);

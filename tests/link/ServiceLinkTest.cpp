@@ -24,7 +24,8 @@ TEST(ExchangeCommand, EmptyExpectedTextOnlyWrites) {
     Linked l([](const std::string&) { return std::string("ignored\r\n"); });
     EXPECT_TRUE(l.link.ExchangeCommand("\r", "", 10));
     EXPECT_EQ(l.link.ReplyText(), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The peer reads on its own thread; give it time on a loaded machine.
+    for (int i = 0; i < 200 && l.peer.Lines().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(l.peer.Lines(), std::vector<std::string>{"\r"});
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "../support/SimProcess.h"
@@ -136,7 +137,12 @@ TEST_F(SimLinkTest, SendIsSavedAndReconnectsAtTheSerial2Speed) {
     EXPECT_TRUE(host.Boxes().empty()) << host.Boxes()[0].text;
     EXPECT_EQ(store.Pc.PcBaudRate, L"115200");  // back to Serial1
 
+    // The simulator writes its transcript as it reads; let it catch up with the last line.
     auto lines = Transcript();
+    for (int i = 0; i < 200 && (lines.empty() || lines.back().value("rx", "") != "Exit\r"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lines = Transcript();
+    }
     bool switched = false;
     int afterSwitch = 0;
     for (const auto& l : lines) {

@@ -101,10 +101,10 @@ TEST_F(WorkerTest, RetrieveFillsTheStoreFromEveryReply) {
     EXPECT_EQ(store.Polynomial[0].A1, 0.0f);
     EXPECT_EQ(store.System.Vref, 0.0f);
 
-    auto lines = peer->Lines();
     std::vector<std::string> expected = {"\r", "Exit\r", "Service\r", "?\r", "SerialDriver?\r", "Config1?\r",
                                          "Config2?\r", "Config3?\r", "Config4?\r", "Config5?\r",
                                          "EarlyWarning?\r", "Modem?\r", "System?\r", "Exit\r"};
+    auto lines = peer->LinesAfter(expected.size());
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(doc.LoggerPort().IsOpen());
 }
@@ -185,7 +185,7 @@ TEST_F(WorkerTest, SetDefaultParsesTheLoggersAnswer) {
     EXPECT_EQ(store.Modem.APN, L"kept");
     EXPECT_EQ(host.Progress(), (std::vector<int>{3, 10, 20, 50, 70, 90, 100, 0}));
     EXPECT_EQ(host.Ended(), 1);
-    EXPECT_EQ(peer->Lines().back(), "Exit\r");
+    EXPECT_EQ(peer->LinesAfter(5).back(), "Exit\r");
 }
 
 TEST_F(WorkerTest, OnlyOneOperationAtATime) {
@@ -248,7 +248,7 @@ TEST_F(WorkerTest, SendPutsEveryLineOnTheWireInOrder) {
     expected.push_back("\nTime 12:5:30\r");
     expected.push_back("\nSerial2 9600\r");
     for (const char* l : {"\r", "SaveConfig\r", "EWS 1\r", "\n\r", "SaveConfig\r", "Exit\r"}) expected.push_back(l);
-    auto lines = peer->Lines();
+    auto lines = peer->LinesAfter(expected.size());
     EXPECT_EQ(lines, expected);
 
     // Phase one at the PC speed, the reconnection at the logger's new Serial2 speed.

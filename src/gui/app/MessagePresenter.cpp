@@ -37,6 +37,8 @@ BoxIcon ToBoxIcon(MessageIcon icon) {
 QString DisplayText(const QString& text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The list of unacknowledged lines keeps each line's own end, a bare CR.
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
 
