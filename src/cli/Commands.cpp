@@ -87,7 +87,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-bool IsSnapshotName(const std::string& path) { return EndsWith(path, ".json") || EndsWith(path, ".JSON"); }
+bool IsSnapshotName(const std::string& path) { return EndsWith(path, ".json"); }
 
 struct Parsed {
     std::vector<std::string> inputs;

@@ -34,7 +34,8 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        doc.SetSensorLibraryPaths({(dir / "missing.ini").string(), (dir / "sensor.ini").string()});
+        doc.SetSensorLibraryPaths(
+        {(dir / "missing.ini").string(), "/dev/zero", (dir / "sensor.ini").string()});
         doc.SetProbePortsOnNew(false);  // the machine's own serial ports are no business of these tests
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -140,6 +141,15 @@ TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAndNoLitter) {
     EXPECT_EQ(entries, 1u);
 }
 
+TEST_F(DocumentTest, SavingThroughALinkWritesTheFileItPointsTo) {
+    doc.OnNewDocument();
+    WriteFile(dir / "real.txt", "old");
+    fs::create_symlink(dir / "real.txt", dir / "link.txt");
+    ASSERT_TRUE(doc.SaveSetupFile((dir / "link.txt").string()).Ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadFile(dir / "real.txt").substr(0, 7), "EWS 0\r\n");
+}
+
 TEST_F(DocumentTest, SaveKeepsPermissionsOfTheReplacedFile) {
     doc.OnNewDocument();
     auto path = dir / "perm.txt";
@@ -154,6 +164,11 @@ TEST_F(DocumentTest, OpeningBadFilesNeverHurts) {
     std::string expected = script::SetupFileBytes(store);
     EXPECT_EQ(doc.OpenSetupFile((dir / "absent.txt").string()).status, FileResult::Status::Failed);
     EXPECT_EQ(doc.OpenSetupFile(dir.string()).status, FileResult::Status::Failed);
+    // Devices and pipes would never end or never start: refused before they are opened.
+    EXPECT_EQ(doc.OpenSetupFile("/dev/zero").status, FileResult::Status::Failed);
+    EXPECT_EQ(doc.OpenSnapshot("/dev/zero").status, FileResult::Status::Failed);
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    EXPECT_EQ(doc.OpenSetupFile((dir / "fifo.txt").string()).status, FileResult::Status::Failed);
 
     std::string binary;
     for (int i = 0; i < 256 * 64; ++i) binary.push_back(static_cast<char>(i * 7 % 256));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
@@ -56,6 +57,9 @@ TEST(Snapshot, FaultsChangeNothingAndNameTheField) {
         {"{\"SystemSettings\": {\"LoggerClock\": {\"Day\": 3}}}", "SystemSettings.LoggerClock.Day"},
         {"{\"AnalogChannel\": [{\"Measure\": 2}" + std::string(19 * 3, ' ') + "]}", "AnalogChannel"},
         {"{\"SystemSettings\": {\"Vref\": 1e300}}", "SystemSettings.Vref"},
+        {"{\"SystemSettings\": {\"Vref\": 1e999}}", "snapshot"},
+        {"{\"ModemSettings\": {\"ModemOnHour\": -1e400}}", "snapshot"},
+        {"{\"SystemSettings\": {\"Vref\": \"infinite\"}}", "SystemSettings.Vref"},
         {"{\"SystemSettings\": {\"Name\": \"OK\"", "snapshot"},
         {"[1,2]", "snapshot"},
         {"", "snapshot"},
@@ -80,4 +84,21 @@ TEST(Snapshot, PartialSnapshotKeepsOtherFieldsAndIgnoresUnknownKeys) {
     EXPECT_EQ(s.Modem.APN, L"internet");
     EXPECT_EQ(s.System.Name, L"KEEP");
     EXPECT_EQ(s.System.RS485, 1);
+}
+
+TEST(Snapshot, ExtremeFloatsSurviveTheRoundTrip) {
+    auto s = DefaultStore();
+    s.System.Vref = std::numeric_limits<float>::max();
+    s.Modem.ModemInterval = -std::numeric_limits<float>::max();
+    s.Polynomial[1].A0 = std::numeric_limits<float>::infinity();  // a setup file can carry 1e39
+    s.Polynomial[1].A1 = -std::numeric_limits<float>::infinity();
+    s.Polynomial[1].A2 = std::numeric_limits<float>::denorm_min();
+    ConfigurationStore r = DefaultStore();
+    ASSERT_EQ(SnapshotFromJson(SnapshotToJson(s), r), "");
+    EXPECT_EQ(r.System.Vref, s.System.Vref);
+    EXPECT_EQ(r.Modem.ModemInterval, s.Modem.ModemInterval);
+    EXPECT_EQ(r.Polynomial[1].A0, s.Polynomial[1].A0);
+    EXPECT_EQ(r.Polynomial[1].A1, s.Polynomial[1].A1);
+    EXPECT_EQ(r.Polynomial[1].A2, s.Polynomial[1].A2);
+    EXPECT_EQ(script::SetupFileBytes(r), script::SetupFileBytes(s));
 }

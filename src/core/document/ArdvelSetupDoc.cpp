@@ -47,6 +47,8 @@ void CArdvelSetupDoc::ParseScriptText(const char* text, size_t length) {
 
 void CArdvelSetupDoc::LoadSensorLibrary() {
     for (const auto& path : m_sensorPaths) {
+        std::string notUsable;
+        if (!IsReadableRegularFile(path, notUsable)) continue;
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
         auto lock = LockStore();
@@ -101,6 +103,8 @@ FileResult CArdvelSetupDoc::SaveSetupFile(const std::string& path) {
 
 FileResult CArdvelSetupDoc::OpenSetupFile(const std::string& path) {
     if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
+    std::string error;
+    if (!IsReadableRegularFile(path, error)) return {FileResult::Status::Failed, error};
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {FileResult::Status::Failed, "cannot open " + path + ": " + std::strerror(errno)};
     FileReadArchive archive(f);

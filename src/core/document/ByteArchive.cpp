@@ -24,9 +24,29 @@ size_t MemoryArchive::Read(void* data, size_t size) {
 
 size_t FileReadArchive::Read(void* data, size_t size) { return std::fread(data, 1, size, m_file); }
 
-std::string WriteFileAtomically(const std::string& path, const std::string& content) {
+bool IsReadableRegularFile(const std::string& path, std::string& error) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot open " + path + ": not a regular file";
+        return false;
+    }
+    return true;
+}
+
+std::string WriteFileAtomically(const std::string& requested, const std::string& content) {
     namespace fs = std::filesystem;
-    fs::path target(path);
+    // Saving through a link replaces the file it points to, not the link.
+    std::error_code ec;
+    fs::path target(requested);
+    if (fs::is_symlink(target, ec)) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    const std::string path = target.string();
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::string name = tmpl;
@@ -73,6 +93,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& cont
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& error, size_t maxBytes) {
+    if (!IsReadableRegularFile(path, error)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open " + path + ": " + std::strerror(errno);

@@ -52,6 +52,10 @@ private:
 // byte is on disk. Returns an empty string on success, else the reason.
 std::string WriteFileAtomically(const std::string& path, const std::string& content);
 
+// True for a regular file (after links). Devices and pipes are refused, so that reading
+// one never waits for ever. Sets `error` otherwise.
+bool IsReadableRegularFile(const std::string& path, std::string& error);
+
 // Reads a whole file of at most `maxBytes`. Returns false and sets `error` when it
 // cannot be read or is larger.
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& error, size_t maxBytes);

@@ -1,6 +1,7 @@
 #include "model/Snapshot.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -14,8 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-// Shortest text that reads back as the same float, so 0.1f is written as 0.1.
-double FloatForJson(float f) {
+// Shortest text that reads back as the same float, so 0.1f is written as 0.1. JSON has
+// no infinity or NaN, yet a setup file can carry a number too large for a float: those
+// are written as the texts "inf", "-inf" and "nan" so that nothing is lost.
+json FloatForJson(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     return ReadReal(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
@@ -164,10 +169,19 @@ private:
         Fail(name, std::string("must be ") + what);
     }
     float Real(const json& v, const std::string& name) const {
+        if (v.is_string()) {
+            const auto& t = v.get_ref<const std::string&>();
+            if (t == "inf") return std::numeric_limits<float>::infinity();
+            if (t == "-inf") return -std::numeric_limits<float>::infinity();
+            if (t == "nan") return std::numeric_limits<float>::quiet_NaN();
+        }
         if (!v.is_number()) Fail(name, "must be a number");
         double d = v.get<double>();
-        if (d > std::numeric_limits<float>::max() || d < -std::numeric_limits<float>::max())
-            Fail(name, "is out of the range of a 32-bit float");
+        // Up to half a step beyond the largest float still rounds to it.
+        const double largest = std::numeric_limits<float>::max();
+        const double limit = largest + std::ldexp(1.0, 103);
+        if (!(std::fabs(d) < limit)) Fail(name, "is out of the range of a 32-bit float");
+        if (std::fabs(d) > largest) return static_cast<float>(d > 0 ? largest : -largest);
         return static_cast<float>(d);
     }
     std::wstring Text(const json& v, const std::string& name) const {
@@ -188,7 +202,7 @@ std::string SnapshotFromJson(const std::string& text, ConfigurationStore& store)
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also numbers beyond any double
         return std::string("not a valid snapshot: ") + e.what();
     }
     if (!root.is_object()) return "not a valid snapshot: the top level must be an object";
