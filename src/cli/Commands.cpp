@@ -74,6 +74,8 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Starts from a new configuration, loads each IN in order (setup files or .json\n"
      "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
      "logger clock from this computer's clock (unless the configuration sets it itself).\n"
+     "Without --baud the configuration's PC speed is used (115200 unless a snapshot says\n"
+     "otherwise).\n"
      "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"},
     {"reset",
      "usage: brennicsetup-cli reset --port P [--baud B] [-o OUT]\n"

@@ -155,9 +155,13 @@ TEST_F(WorkerTest, PortFailuresBlankTheStoreAndSayWhy) {
         EXPECT_EQ(host.Boxes().back().text, "Communication Error. Check PC baud rate setting, please.");
         EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::CommunicationError);
     }
-    bool traced = false;
-    for (const auto& t : host.Traces()) traced |= t.rfind("Handle Exception, Message ", 0) == 0;
-    EXPECT_TRUE(traced);
+    bool handled = false, failedCall = false;
+    for (const auto& t : host.Traces()) {
+        handled |= t.rfind("Handle Exception, Message ", 0) == 0;
+        failedCall |= t.rfind("CSerialPort::Open, Failed to open the comms port, Error:", 0) == 0;
+    }
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(failedCall);
 }
 
 TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
@@ -310,7 +314,7 @@ TEST(DriverList, HeaderLinesAndShortLines) {
     EXPECT_EQ(s.SerialDriverTable[1].Name, L"ABC");
     EXPECT_EQ(s.SerialDriverTable[1].Number, 3);
     EXPECT_EQ(s.SerialDriverTable[2].Number, 44);
-    EXPECT_EQ(s.SerialDriverTable[2].Kind, 1);
+    EXPECT_EQ(s.SerialDriverTable[2].Kind, 0);  // no second comma: nothing between the two
     EXPECT_EQ(s.SerialDriverTable[2].Name, L"");
     EXPECT_EQ(s.SerialDriverTable[3].Number, 7);
     EXPECT_EQ(s.SerialDriverTable[3].Name, L"");  // no CR: no name

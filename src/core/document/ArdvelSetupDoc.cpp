@@ -23,7 +23,10 @@ const char* const kBusyText = "A transfer with the logger is running. Try again 
 }  // namespace
 
 CArdvelSetupDoc::CArdvelSetupDoc(ConfigurationStore& store, DocumentHost& host)
-    : m_store(store), m_host(host), m_sensorPaths(SensorLibrarySearchPath()) {}
+    : m_store(store), m_host(host), m_sensorPaths(SensorLibrarySearchPath()) {
+    // Every failed serial call leaves its line in the host's diagnostic trace.
+    m_loggerPort.SetTraceSink([&host](const std::string& line) { host.Trace(line); });
+}
 
 bool CArdvelSetupDoc::OnNewDocument() {
     if (m_operationFlags.load() != 0) return false;

@@ -132,7 +132,6 @@ private:
 
     CSerialPort m_loggerPort;
     std::thread m_worker;
-    std::atomic<bool> m_workerDone{true};
     std::atomic<bool> m_stopRequested{false};
     mutable std::mutex m_outcomeMutex;
     TransferOutcome m_lastOutcome;

@@ -11,11 +11,10 @@ void ServiceLink::CheckStop() const {
 
 void ServiceLink::Sleep(int milliseconds) const {
     using namespace std::chrono;
-    auto until = steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (steady_clock::now() < until) {
+    const auto until = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = steady_clock::now(); now < until; now = steady_clock::now()) {
         CheckStop();
-        auto left = duration_cast<std::chrono::milliseconds>(until - steady_clock::now());
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(20)));
+        std::this_thread::sleep_until(std::min(until, now + std::chrono::milliseconds(20)));
     }
 }
 
@@ -30,6 +29,8 @@ void ServiceLink::AppendFiltered(const unsigned char* bytes, size_t count) {
 }
 
 bool ServiceLink::ExchangeCommand(std::string_view command, std::string_view expected, int pollLimit) {
+    // A command is a zero-terminated text: nothing after a zero goes on the wire.
+    command = command.substr(0, command.find('\0'));
     m_retryDelay = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         CheckStop();

@@ -143,10 +143,8 @@ void ParseDriverList(std::string_view reply, ConfigurationStore& store) {
         auto c1 = line.find(',');
         auto c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
         e.Number = c1 == std::string::npos ? 0 : ReadInt(std::string_view(line).substr(0, c1));
-        e.Kind = c1 == std::string::npos
-                     ? 0
-                     : ReadInt(std::string_view(line).substr(c1 + 1, c2 == std::string::npos ? std::string::npos
-                                                                                              : c2 - c1 - 1));
+        // Without a second comma there is nothing between the two: Kind 0.
+        e.Kind = c2 == std::string::npos ? 0 : ReadInt(std::string_view(line).substr(c1 + 1, c2 - c1 - 1));
         e.Name.clear();
         if (c2 != std::string::npos) {
             auto cr = line.find('\r', c2 + 1);
