@@ -75,6 +75,24 @@ TEST(FieldCheck, EveryListedFieldHasItsCheck) {
     EXPECT_FALSE(ValidateFieldText(1397, L"#!?").faulty);
 }
 
+TEST(FieldCheck, OnlyTheListedPagesFieldsReact) {
+    struct Case {
+        int page, id;
+        bool reacts;
+    } cases[] = {
+        {5, 1316, true},  {7, 1526, true},  {6, 1073, true},  {6, 1380, true},   {7, 1527, true},
+        {7, 1528, true},  {6, 1543, true},  {6, 1116, true},  {8, 1058, true},
+        // the same ids on other pages are other controls and check nothing
+        {8, 1070, false}, {8, 1073, false}, {8, 1067, false}, {7, 1543, false}, {5, 1526, false},
+        {3, 1397, false}, {1, 1073, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsCheckedEdit(c.page, c.id), c.reacts) << c.page << "/" << c.id;
+    size_t listed = 0;
+    for (int page = 1; page <= 10; ++page)
+        for (int id : CheckedControlIds()) listed += IsCheckedEdit(page, id) ? 1 : 0;
+    EXPECT_EQ(listed, CheckedControlIds().size());  // each of the listed fields on exactly one page
+}
+
 TEST(FieldCheck, SingleTextsGiveTheirMessages) {
     struct Case {
         int id;

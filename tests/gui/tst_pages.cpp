@@ -27,7 +27,7 @@ const QString kFirstLetter = QStringLiteral("First character must be a letter a.
 // A page made in the test from its own tables, the way every real page is made.
 class TablePage : public CPageView {
 public:
-    TablePage(int number, const PageContext& context, const std::vector<GroupSpec>& groups,
+    TablePage(int number, const PageContext& context, const std::vector<GroupDef>& groups,
               std::function<BindingList(ConfigurationStore&)> bindings)
         : CPageView(number, context) {
         BuildForm(groups);
@@ -66,7 +66,7 @@ struct PageFixture {
 // The system page's numeric fields, as a form of its own. On a page number whose page
 // checks its fields, 1526..1528 react to every change.
 std::unique_ptr<TablePage> NumericPage(PageFixture& f, int pageNumber) {
-    GroupSpec g;
+    GroupDef g;
     g.title = QStringLiteral("SYSTEM");
     g.rows = {{QStringLiteral("Name"), 0, {Edit(1526)}},
               {QStringLiteral("MeasInterval"), 0, {Edit(1527)}},
@@ -76,7 +76,7 @@ std::unique_ptr<TablePage> NumericPage(PageFixture& f, int pageNumber) {
               {QStringLiteral("ModemOnHour"), 0, {Edit(1060)}},
               {QStringLiteral("Serial1"), 0, {Combo(1532, {"300", "1200"})}}};
     auto page = std::make_unique<TablePage>(
-        pageNumber, f.Context(), std::vector<GroupSpec>{g}, [](ConfigurationStore& s) {
+        pageNumber, f.Context(), std::vector<GroupDef>{g}, [](ConfigurationStore& s) {
             return BindingList{BindFloat(1531, s.System.Vref),          BindInt(1527, s.System.MeasInterval),
                                BindByte(1528, s.System.MeasDelay),      BindInt(1530, s.System.RepInterval),
                                BindUnsigned(1060, s.Modem.ModemOnHour), BindText(1526, s.System.Name),
@@ -356,7 +356,7 @@ private slots:
 
     void theProfileActsOnTheControlsAPageHas() {
         PageFixture f;
-        GroupSpec g;
+        GroupDef g;
         g.title = QStringLiteral("INTERNAL");
         g.rows = {{QStringLiteral("IIN1"), 0, {Edit(1115), Edit(1052), Edit(1604), Edit(1124)}}};
         TablePage internal(kInternalPage, f.Context(), {g},
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(!internal.Control(1581)->isHidden());
 
         // The system page disables 1535, hides it after the table, and hides 1584.
-        GroupSpec s;
+        GroupDef s;
         s.rows = {{QStringLiteral("RS485Address"), 1615, {Edit(1535)}},
                   {QStringLiteral("DisplaySize"), 1584, {Combo(1543, {"Small (6 lines)"})}}};
         TablePage system(kSystemPage, f.Context(), {s}, [](ConfigurationStore&) { return BindingList{}; });

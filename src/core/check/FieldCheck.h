@@ -24,6 +24,9 @@ std::optional<FieldCheck> FieldCheckForControl(int controlId);
 // Every control id that has a check, in the order of the check table.
 const std::vector<int>& CheckedControlIds();
 
+// Whether the edit field `controlId` of page `pageNumber` checks its text while typing.
+bool IsCheckedEdit(int pageNumber, int controlId);
+
 FieldCheckResult RunFieldCheck(FieldCheck check, std::wstring_view text);
 
 // The check of `controlId` on the first 31 characters of `text`. An id without a

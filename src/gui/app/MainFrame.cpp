@@ -62,7 +62,7 @@ constexpr std::array<ToolbarButton, 10> kToolbarButtons{{
 }};
 
 bool IsSnapshot(const QString& path) {
-    return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    return path.endsWith(QStringLiteral(".json"));  // as the command-line tool reads it
 }
 
 QAction* MakeAction(QObject* parent, const QString& text, const char* objectName, const QString& tip = {}) {

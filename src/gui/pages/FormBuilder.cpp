@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kSortedProperty = "brennicSortedList";
 
-QComboBox* MakeComboBox(const ControlSpec& spec, QWidget* parent) {
+QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     // The field carries what the user typed: Enter must not add it to the list, and the
@@ -26,14 +26,14 @@ QComboBox* MakeComboBox(const ControlSpec& spec, QWidget* parent) {
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    bool sorted = spec.kind == ControlKind::SortedCombo;
+    bool sorted = def.kind == ControlKind::SortedCombo;
     // Sorted lists hold names (drivers, ports, devices); the others are as wide as
     // their longest item, so a row of short codes stays narrow.
     qsizetype longest = 3;
-    for (const QString& item : spec.items) longest = std::max(longest, item.size());
+    for (const QString& item : def.items) longest = std::max(longest, item.size());
     box->setMinimumContentsLength(sorted ? 11 : static_cast<int>(longest));
     box->setProperty(kSortedProperty, sorted);
-    for (const QString& item : spec.items) AddListItem(box, item);
+    for (const QString& item : def.items) AddListItem(box, item);
     box->setEditText(QString());
     return box;
 }
@@ -47,26 +47,26 @@ void ControlRegistry::Add(int id, QWidget* widget) {
     m_byId.insert(id, widget);
 }
 
-QWidget* FormBuilder::MakeControl(const ControlSpec& spec, QWidget* parent) {
+QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
-    switch (spec.kind) {
+    switch (def.kind) {
         case ControlKind::Label:
-            w = new QLabel(spec.text, parent);
+            w = new QLabel(def.text, parent);
             break;
         case ControlKind::Edit:
         case ControlKind::PasswordEdit: {
             auto* edit = new QLineEdit(parent);
-            if (spec.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+            if (def.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
             edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
             w = edit;
             break;
         }
         case ControlKind::Check:
-            w = new QCheckBox(spec.text, parent);
+            w = new QCheckBox(def.text, parent);
             break;
         case ControlKind::Combo:
         case ControlKind::SortedCombo:
-            w = MakeComboBox(spec, parent);
+            w = MakeComboBox(def, parent);
             break;
         case ControlKind::Progress: {
             auto* bar = new QProgressBar(parent);
@@ -77,46 +77,46 @@ QWidget* FormBuilder::MakeControl(const ControlSpec& spec, QWidget* parent) {
             break;
         }
         case ControlKind::Button:
-            w = new QPushButton(spec.text, parent);
+            w = new QPushButton(def.text, parent);
             break;
         case ControlKind::Logo:
             w = new LogoLabel(parent);
             break;
     }
-    if (spec.disabled) w->setEnabled(false);
+    if (def.disabled) w->setEnabled(false);
     // Hidden controls keep their place in the grid so the columns do not shift when
     // the device profile shows or hides them.
-    if (spec.hidden) w->setVisible(false);
+    if (def.hidden) w->setVisible(false);
     QSizePolicy policy = w->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
-    m_registry.Add(spec.id, w);
+    m_registry.Add(def.id, w);
     return w;
 }
 
-QGroupBox* FormBuilder::MakeGroup(const GroupSpec& spec, QWidget* parent) {
-    auto* group = new QGroupBox(spec.title, parent);
+QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
+    auto* group = new QGroupBox(def.title, parent);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     int row = 0;
-    if (!spec.headings.empty()) {
-        for (size_t c = 0; c < spec.headings.size(); ++c) {
-            const ColumnHeading& h = spec.headings[c];
-            ControlSpec label = Label(h.text, h.id);
+    if (!def.headings.empty()) {
+        for (size_t c = 0; c < def.headings.size(); ++c) {
+            const ColumnHeading& h = def.headings[c];
+            ControlDef label = Label(h.text, h.id);
             label.hidden = h.hidden;
             QWidget* w = MakeControl(label, group);
             grid->addWidget(w, row, static_cast<int>(c) + 1, Qt::AlignHCenter | Qt::AlignBottom);
         }
         ++row;
     }
-    for (const GridRow& r : spec.rows) {
+    for (const GridRow& r : def.rows) {
         if (!r.label.isEmpty() || r.labelId != 0) {
             QWidget* w = MakeControl(Label(r.label, r.labelId), group);
             grid->addWidget(w, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         }
         int column = 1;
-        for (const ControlSpec& cell : r.cells) {
+        for (const ControlDef& cell : r.cells) {
             QWidget* w = MakeControl(cell, group);
             // A lone check box under a heading sits in the middle of its column.
             Qt::Alignment align =

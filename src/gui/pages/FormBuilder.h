@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
-#include "pages/FormSpec.h"
+#include "pages/FormTables.h"
 
 class QComboBox;
 class QGridLayout;
@@ -32,8 +32,8 @@ class FormBuilder {
 public:
     explicit FormBuilder(ControlRegistry& registry) : m_registry(registry) {}
 
-    QWidget* MakeControl(const ControlSpec& spec, QWidget* parent);
-    QGroupBox* MakeGroup(const GroupSpec& spec, QWidget* parent);
+    QWidget* MakeControl(const ControlDef& def, QWidget* parent);
+    QGroupBox* MakeGroup(const GroupDef& def, QWidget* parent);
 
 private:
     ControlRegistry& m_registry;

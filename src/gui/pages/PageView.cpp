@@ -118,21 +118,16 @@ void WriteStore(const Binding& b, const Parsed& value) {
         b.field);
 }
 
-bool PageChecksItsEdits(int pageNumber) {
-    return pageNumber == kOutputPage || pageNumber == kEwsPage || pageNumber == kSystemPage ||
-           pageNumber == kModemPage;
-}
-
 }  // namespace
 
 CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent)
     : QWidget(parent), m_pageNumber(pageNumber), m_context(context), m_pcCom(PcComIdsOfPage(pageNumber)) {}
 
-void CPageView::BuildForm(const std::vector<GroupSpec>& groups) {
+void CPageView::BuildForm(const std::vector<GroupDef>& groups) {
     FormBuilder builder(m_controls);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    for (const GroupSpec& g : groups) left->addWidget(builder.MakeGroup(g, this));
+    for (const GroupDef& g : groups) left->addWidget(builder.MakeGroup(g, this));
     left->addStretch(1);
     columns->addLayout(left);
     // The PC COM group keeps to the right edge whatever the page holds.
@@ -146,14 +141,14 @@ void CPageView::BuildForm(const std::vector<GroupSpec>& groups) {
                 &CPageView::OnRetrieve);
     }
     if (m_pageNumber != kExtraPage) {
-        ControlSpec logo = MakeSpec(kLogoId, ControlKind::Logo);
+        ControlDef logo = MakeDef(kLogoId, ControlKind::Logo);
         logo.hidden = true;  // the device profile shows it
         right->addWidget(builder.MakeControl(logo, this), 0, Qt::AlignHCenter);
     }
     right->addStretch(1);
     columns->addLayout(right);
 
-    if (PageChecksItsEdits(m_pageNumber)) ConnectCheckedEdits();
+    ConnectCheckedEdits();
     if (m_pcCom) SetBindings({});
 }
 
@@ -255,7 +250,7 @@ bool CPageView::SaveControls() {
 void CPageView::ConnectCheckedEdits() {
     for (auto it = m_controls.All().cbegin(); it != m_controls.All().cend(); ++it) {
         auto* edit = qobject_cast<QLineEdit*>(it.value());
-        if (!edit || !FieldCheckForControl(it.key())) continue;
+        if (!edit || !IsCheckedEdit(m_pageNumber, it.key())) continue;
         const int id = it.key();
         connect(edit, &QLineEdit::textChanged, this, [this, id, edit] { ReactToEditChange(id, edit); });
     }

@@ -11,7 +11,7 @@
 #include "document/ArdvelSetupDoc.h"
 #include "pages/Binding.h"
 #include "pages/FormBuilder.h"
-#include "pages/FormSpec.h"
+#include "pages/FormTables.h"
 #include "pages/PcComGroup.h"
 
 class QLineEdit;
@@ -70,7 +70,7 @@ public:
 
 protected:
     // The page's own groups at the left; the PC COM group and logo follow by page number.
-    void BuildForm(const std::vector<GroupSpec>& groups);
+    void BuildForm(const std::vector<GroupDef>& groups);
     // The page's own bindings; the PC COM group's are appended.
     void SetBindings(BindingList bindings);
     virtual bool DoDataExchange(bool save);

@@ -11,8 +11,8 @@ namespace {
 // The logger walks at most this many driver entries, whatever the table holds.
 constexpr int kMaxDriverEntries = 512;
 
-GroupSpec SerialGroup() {
-    GroupSpec g;
+GroupDef SerialGroup() {
+    GroupDef g;
     g.title = QStringLiteral("SERIAL");
     for (const char* heading : {"MEASURE", "COM", "BRATE", "BITS", "PARITY", "STOPB", "DRIVER", "ADDRESS"})
         g.headings.push_back({QString::fromLatin1(heading)});

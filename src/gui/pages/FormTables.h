@@ -22,7 +22,7 @@ enum class ControlKind {
     Logo,          // the logo picture
 };
 
-struct ControlSpec {
+struct ControlDef {
     int id = 0;  // 0: a static text nobody addresses
     ControlKind kind = ControlKind::Label;
     QString text;       // label, check box or button caption
@@ -41,48 +41,48 @@ struct ColumnHeading {
 struct GridRow {
     QString label;  // empty: no row label
     int labelId = 0;
-    std::vector<ControlSpec> cells;
+    std::vector<ControlDef> cells;
 };
 
-struct GroupSpec {
+struct GroupDef {
     QString title;
     std::vector<ColumnHeading> headings;  // over the cells; the label column has none
     std::vector<GridRow> rows;
 };
 
 // Short constructors so the page tables read like the form they describe.
-inline ControlSpec MakeSpec(int id, ControlKind kind, const QString& text = {},
+inline ControlDef MakeDef(int id, ControlKind kind, const QString& text = {},
                             const QStringList& items = {}) {
-    ControlSpec spec;
-    spec.id = id;
-    spec.kind = kind;
-    spec.text = text;
-    spec.items = items;
-    return spec;
+    ControlDef def;
+    def.id = id;
+    def.kind = kind;
+    def.text = text;
+    def.items = items;
+    return def;
 }
-inline ControlSpec Edit(int id) {
-    return MakeSpec(id, ControlKind::Edit);
+inline ControlDef Edit(int id) {
+    return MakeDef(id, ControlKind::Edit);
 }
-inline ControlSpec PasswordEdit(int id) {
-    return MakeSpec(id, ControlKind::PasswordEdit);
+inline ControlDef PasswordEdit(int id) {
+    return MakeDef(id, ControlKind::PasswordEdit);
 }
-inline ControlSpec Check(int id, const QString& text = {}) {
-    return MakeSpec(id, ControlKind::Check, text);
+inline ControlDef Check(int id, const QString& text = {}) {
+    return MakeDef(id, ControlKind::Check, text);
 }
-inline ControlSpec Combo(int id, const QStringList& items) {
-    return MakeSpec(id, ControlKind::Combo, {}, items);
+inline ControlDef Combo(int id, const QStringList& items) {
+    return MakeDef(id, ControlKind::Combo, {}, items);
 }
-inline ControlSpec SortedCombo(int id, const QStringList& items = {}) {
-    return MakeSpec(id, ControlKind::SortedCombo, {}, items);
+inline ControlDef SortedCombo(int id, const QStringList& items = {}) {
+    return MakeDef(id, ControlKind::SortedCombo, {}, items);
 }
-inline ControlSpec Label(const QString& text, int id = 0) {
-    return MakeSpec(id, ControlKind::Label, text);
+inline ControlDef Label(const QString& text, int id = 0) {
+    return MakeDef(id, ControlKind::Label, text);
 }
-inline ControlSpec Button(int id, const QString& text) {
-    return MakeSpec(id, ControlKind::Button, text);
+inline ControlDef Button(int id, const QString& text) {
+    return MakeDef(id, ControlKind::Button, text);
 }
-inline ControlSpec Progress(int id) {
-    return MakeSpec(id, ControlKind::Progress);
+inline ControlDef Progress(int id) {
+    return MakeDef(id, ControlKind::Progress);
 }
 
 }  // namespace brennic::gui
