@@ -2,6 +2,7 @@
 // tested without a device. It prints the terminal's device path as its first line and
 // serves until it is stopped.
 
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 
@@ -40,8 +41,7 @@ constexpr int kChunkGapMs = 2;
 
 void SleepMs(int ms) {
     if (ms <= 0) return;
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);  // a stop signal cuts it short, which is what we want
+    ::poll(nullptr, 0, ms);  // a stop signal cuts it short, which is what we want
 }
 
 bool SendReply(PtyLink& link, const std::string& reply, const SimOptions& options, std::mt19937& random) {
