@@ -2,7 +2,6 @@
 // a reconnection at the logger's new speed to have it saved.
 
 #include <ctime>
-#include <functional>
 
 #include "document/ArdvelSetupDoc.h"
 #include "link/ServiceLink.h"
@@ -56,12 +55,6 @@ public:
         if (progress >= 0) m_doc.ReportProgress(progress);
     }
 
-    // Builds one line from the store under the store lock.
-    std::wstring Build(const std::function<std::wstring(const ConfigurationStore&)>& make) {
-        auto lock = m_doc.LockStore();
-        return make(m_doc.Store());
-    }
-
     std::string& Unacknowledged() { return m_unacknowledged; }
 
 private:
@@ -75,19 +68,13 @@ WireLine Secret(const wchar_t* key, const std::wstring& value) { return {TextLin
 
 // Date or time line: the logger's own clock fields when "Set Time" is on and complete,
 // else the PC clock when "Set System Time" is on, else none.
-bool ClockLine(CArdvelSetupDoc& doc, bool date, WireLine& out) {
-    std::wstring a, b, c;
-    int32_t setLogger = 0, setSystem = 0;
-    {
-        auto lock = doc.LockStore();
-        const auto& s = doc.Store();
-        const auto& clock = s.System.LoggerClock;
-        setLogger = s.System.SetLoggerTime;
-        setSystem = s.Pc.SetSystemTime;
-        a = date ? clock.Day : clock.Hour;
-        b = date ? clock.Month : clock.Minute;
-        c = date ? clock.Year : clock.Second;
-    }
+bool ClockLine(const ConfigurationStore& s, bool date, WireLine& out) {
+    const auto& clock = s.System.LoggerClock;
+    const int32_t setLogger = s.System.SetLoggerTime;
+    const int32_t setSystem = s.Pc.SetSystemTime;
+    const std::wstring& a = date ? clock.Day : clock.Hour;
+    const std::wstring& b = date ? clock.Month : clock.Minute;
+    const std::wstring& c = date ? clock.Year : clock.Second;
     if (setLogger == 1 && !a.empty() && !b.empty() && !c.empty()) {
         out = date ? WireLine{L"Date " + a + L"." + b + L"." + c, "\r\n"}
                    : WireLine{L"Time " + a + L":" + b + L":" + c, "\r\n"};
@@ -105,50 +92,46 @@ bool ClockLine(CArdvelSetupDoc& doc, bool date, WireLine& out) {
     return false;
 }
 
+// Phase one sends the store as it stands when the send starts: one copy taken under
+// the store lock, so the page edits of a running send are never half in a line.
 void PhaseOne(CArdvelSetupDoc& doc, Sender& s) {
-    using Store = ConfigurationStore;
-    auto line = [&](std::function<std::wstring(const Store&)> make) { return WireLine{s.Build(make)}; };
-    auto text = [&](const wchar_t* k, std::function<const std::wstring&(const Store&)> field) {
-        return WireLine{s.Build([&](const Store& st) { return TextLine(k, field(st)); })};
-    };
-    auto secret = [&](const wchar_t* k, std::function<const std::wstring&(const Store&)> field) {
-        return Secret(k, s.Build([&](const Store& st) { return field(st); }));
-    };
+    ConfigurationStore st;
+    {
+        auto lock = doc.LockStore();
+        st = doc.Store();
+    }
+    const auto& sys = st.System;
+    const auto& m = st.Modem;
 
     s.SendWithProgress({L"EWS 0"}, -1);
-    s.SendWithProgress(text(L"Name", [](const Store& st) -> const std::wstring& { return st.System.Name; }), -1);
-    s.SendWithProgress(line([](const Store& st) { return MeasIntervalLine(st.System); }), 2);
-    s.SendWithProgress(line([](const Store& st) { return MeasDelayLine(st.System); }), 3);
-    s.SendWithProgress(line([](const Store& st) { return RepIntervalLine(st.System); }), 4);
-    s.SendWithProgress(line([](const Store& st) { return LogIntervalLine(st.System); }), 5);
-    s.SendWithProgress(text(L"Serial1", [](const Store& st) -> const std::wstring& { return st.System.Serial1; }), 6);
-    s.SendWithProgress(line([](const Store& st) { return DataFormatLine(st.System); }), 7);
-    s.SendWithProgress(
-        text(L"RS485Address", [](const Store& st) -> const std::wstring& { return st.System.RS485Address; }), 7);
-    s.SendWithProgress(line([](const Store& st) { return RS485Line(st.System); }), 8);
-    s.SendWithProgress(line([](const Store& st) { return ModemIntervalLine(st.Modem); }), 9);
-    s.SendWithProgress(line([](const Store& st) { return ModemOnTimeLine(st.Modem); }), 10);
-    s.SendWithProgress(line([](const Store& st) { return ModemOnDurationLine(st.Modem); }), 11);
-    s.SendWithProgress(secret(L"ModemPIN", [](const Store& st) -> const std::wstring& { return st.Modem.ModemPIN; }), 12);
-    s.SendWithProgress(text(L"APN", [](const Store& st) -> const std::wstring& { return st.Modem.APN; }), 14);
-    s.SendWithProgress(text(L"IP", [](const Store& st) -> const std::wstring& { return st.Modem.IP; }), 15);
-    s.SendWithProgress(text(L"EmailFrom", [](const Store& st) -> const std::wstring& { return st.Modem.EmailFrom; }), 16);
-    s.SendWithProgress(text(L"EmailTo", [](const Store& st) -> const std::wstring& { return st.Modem.EmailTo; }), 17);
-    s.SendWithProgress(text(L"UserName", [](const Store& st) -> const std::wstring& { return st.Modem.UserName; }), 18);
-    s.SendWithProgress(secret(L"Password", [](const Store& st) -> const std::wstring& { return st.Modem.Password; }), 19);
-    s.SendWithProgress(
-        text(L"TimeServer", [](const Store& st) -> const std::wstring& { return st.Modem.TimeServer; }), 20);
-    s.SendWithProgress(line([](const Store& st) { return TimeZoneLine(st.Modem); }), 21);
-    s.SendWithProgress(line([](const Store& st) { return FtpLine(st.Modem); }), 22);
+    s.SendWithProgress({TextLine(L"Name", sys.Name)}, -1);
+    s.SendWithProgress({MeasIntervalLine(sys)}, 2);
+    s.SendWithProgress({MeasDelayLine(sys)}, 3);
+    s.SendWithProgress({RepIntervalLine(sys)}, 4);
+    s.SendWithProgress({LogIntervalLine(sys)}, 5);
+    s.SendWithProgress({TextLine(L"Serial1", sys.Serial1)}, 6);
+    s.SendWithProgress({DataFormatLine(sys)}, 7);
+    s.SendWithProgress({TextLine(L"RS485Address", sys.RS485Address)}, 7);
+    s.SendWithProgress({RS485Line(sys)}, 8);
+    s.SendWithProgress({ModemIntervalLine(m)}, 9);
+    s.SendWithProgress({ModemOnTimeLine(m)}, 10);
+    s.SendWithProgress({ModemOnDurationLine(m)}, 11);
+    s.SendWithProgress(Secret(L"ModemPIN", m.ModemPIN), 12);
+    s.SendWithProgress({TextLine(L"APN", m.APN)}, 14);
+    s.SendWithProgress({TextLine(L"IP", m.IP)}, 15);
+    s.SendWithProgress({TextLine(L"EmailFrom", m.EmailFrom)}, 16);
+    s.SendWithProgress({TextLine(L"EmailTo", m.EmailTo)}, 17);
+    s.SendWithProgress({TextLine(L"UserName", m.UserName)}, 18);
+    s.SendWithProgress(Secret(L"Password", m.Password), 19);
+    s.SendWithProgress({TextLine(L"TimeServer", m.TimeServer)}, 20);
+    s.SendWithProgress({TimeZoneLine(m)}, 21);
+    s.SendWithProgress({FtpLine(m)}, 22);
 
     // Channel loops: the progress moves by a fixed step per channel, truncated.
-    auto loop = [&](int first, int last, std::wstring (*make)(const Store&, int), double base, double step,
-                    int kOffset, int done) {
-        for (int n = first; n <= last; ++n) {
-            int k = n - 1;
-            WireLine l{s.Build([&](const Store& st) { return make(st, n); })};
-            s.SendWithProgress(l, static_cast<int>(base + step * (k - kOffset)));
-        }
+    auto loop = [&](int first, int last, std::wstring (*make)(const ConfigurationStore&, int), double base,
+                    double step, int kOffset, int done) {
+        for (int n = first; n <= last; ++n)
+            s.SendWithProgress({make(st, n)}, static_cast<int>(base + step * (n - 1 - kOffset)));
         doc.ReportProgress(done);
     };
     loop(1, 8, AnalogLine, 22, 1.2, 0, 30);
@@ -158,39 +141,28 @@ void PhaseOne(CArdvelSetupDoc& doc, Sender& s) {
     loop(1, kSerialUsed, SerialLine, 60, 1.2, 0, 70);
     loop(1, kOutputUsed, OutputLine, 70, 0.3, 0, 80);
     loop(1, kWarningCount, WarningLine, 80, 0.3, 0, 85);
-    for (int n = kPolynomialCount; n >= 1; --n) {
-        int k = n - 1;
-        WireLine l{s.Build([&](const Store& st) { return PolynomialLine(st, n); })};
-        s.SendWithProgress(l, static_cast<int>(85 + 0.3 * (15 - k)));
-    }
+    for (int n = kPolynomialCount; n >= 1; --n)
+        s.SendWithProgress({PolynomialLine(st, n)}, static_cast<int>(85 + 0.3 * (15 - (n - 1))));
     doc.ReportProgress(90);
 
-    s.SendWithProgress(text(L"IPConnect", [](const Store& st) -> const std::wstring& { return st.Modem.IPConnect; }), 91);
-    s.SendWithProgress(text(L"IPConfig", [](const Store& st) -> const std::wstring& { return st.Modem.IPConfig; }), 92);
-    s.SendWithProgress(
-        text(L"UserNameConfig", [](const Store& st) -> const std::wstring& { return st.Modem.UserNameConfig; }), 93);
-    s.SendWithProgress(
-        secret(L"PasswordConfig", [](const Store& st) -> const std::wstring& { return st.Modem.PasswordConfig; }), 93);
-    s.SendWithProgress(
-        text(L"UserNameApn", [](const Store& st) -> const std::wstring& { return st.Modem.UserNameApn; }), 94);
-    s.SendWithProgress(
-        secret(L"PasswordApn", [](const Store& st) -> const std::wstring& { return st.Modem.PasswordApn; }), 94);
-    s.SendWithProgress(text(L"SmsCenter", [](const Store& st) -> const std::wstring& { return st.Modem.SmsCenter; }), 94);
+    s.SendWithProgress({TextLine(L"IPConnect", m.IPConnect)}, 91);
+    s.SendWithProgress({TextLine(L"IPConfig", m.IPConfig)}, 92);
+    s.SendWithProgress({TextLine(L"UserNameConfig", m.UserNameConfig)}, 93);
+    s.SendWithProgress(Secret(L"PasswordConfig", m.PasswordConfig), 93);
+    s.SendWithProgress({TextLine(L"UserNameApn", m.UserNameApn)}, 94);
+    s.SendWithProgress(Secret(L"PasswordApn", m.PasswordApn), 94);
+    s.SendWithProgress({TextLine(L"SmsCenter", m.SmsCenter)}, 94);
     s.Send({L"EWS 0", "\r\n"}, 2);
     doc.ReportProgress(94);
 
     // The numbers go in order; the first one the logger does not take ends the loop.
-    for (int n = 1; n <= kSmsCount; ++n) {
-        WireLine l{s.Build([&](const Store& st) {
-            return WidenBytes(FormatC("SmsNumber %d ", n)) + st.Modem.SmsNumbers[n - 1];
-        })};
-        if (!s.Send(l)) break;
-    }
+    for (int n = 1; n <= kSmsCount; ++n)
+        if (!s.Send({WidenBytes(FormatC("SmsNumber %d ", n)) + m.SmsNumbers[n - 1]})) break;
     doc.ReportProgress(95);
 
     WireLine clock;
-    if (ClockLine(doc, true, clock)) s.SendWithProgress(clock, 96);
-    if (ClockLine(doc, false, clock)) s.SendWithProgress(clock, 97);
+    if (ClockLine(st, true, clock)) s.SendWithProgress(clock, 96);
+    if (ClockLine(st, false, clock)) s.SendWithProgress(clock, 97);
 }
 
 }  // namespace
