@@ -271,6 +271,23 @@ private slots:
         QCOMPARE(s.Store().Output[20].Vect, 1);
     }
 
+    void tabRunsAlongTheRows() {
+        StartedApp s = WithPageShown(kOutputPage);
+        s.Frame().show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.Frame()));
+        CPageView* page = s.Frame().ActivePage();
+        page->Control(Row(1).input)->setFocus();
+        // VECT is hidden: the focus passes it by.
+        const int expected[] = {Row(1).min, Row(1).max,  Row(1).sdev, Row(1).poly,
+                                Row(1).alias, Row(2).input, Row(2).min};
+        for (int id : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* control = page->Control(id);
+            QVERIFY2(focus == control || (focus && focus->parentWidget() == control), qPrintable(QString::number(id)));
+        }
+    }
+
     // ---- system page ----
 
     void systemShowsAndRoundsItsNumbers() {
