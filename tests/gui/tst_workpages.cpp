@@ -485,9 +485,19 @@ private slots:
             for (int page : {kOutputPage, kSystemPage, kInternalPage, kModemPage, kAnalogPage, kDigitalPage, kEwsPage,
                              kLivePage, kExtraPage, kSerialPage, kOutputPage, kSystemPage})
                 s.Frame().SwitchView(page);
-            s.Frame().OnTransferEnded();  // the refresh a retrieve ends with, on the output page
+            for (int page : {kOutputPage, kSystemPage, kInternalPage, kModemPage, kSerialPage}) {
+                // The refresh a retrieve ends with, on each page that shows store values,
+                // then leaving the page.
+                s.Frame().SwitchView(page);
+                s.Frame().OnTransferEnded();
+                s.Frame().SwitchView(kEwsPage);
+            }
+            // The set-up of New and Open while the output page is shown, then the
+            // switch to the serial page that saves it.
             s.Frame().SwitchView(kOutputPage);
-            s.Frame().SwitchView(kModemPage);
+            s.Frame().InitialUpdateAllPages();
+            QCoreApplication::processEvents();
+            QCOMPARE(s.Frame().ActivePage()->PageNumber(), kSerialPage);
             QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
             const std::string after = SnapshotToJson(s.Store());
             if (after != before) {
@@ -511,6 +521,11 @@ private:
         std::uniform_int_distribution<size_t> pick(0, chars.size() - 1);
         std::wstring text(length(rng), L' ');
         for (auto& c : text) c = chars[pick(rng)];
+        return text;
+    }
+    static std::wstring FromSet(std::mt19937& rng, const std::wstring& chars, size_t maxLength) {
+        std::wstring text(std::uniform_int_distribution<size_t>(0, maxLength)(rng), L' ');
+        for (auto& c : text) c = chars[std::uniform_int_distribution<size_t>(0, chars.size() - 1)(rng)];
         return text;
     }
     static std::wstring RandomIdentifier(std::mt19937& rng) {
@@ -588,11 +603,17 @@ private:
             p.A2 = RandomShortFloat(rng);
             p.A3 = RandomShortFloat(rng);
         }
+        auto whole = [&](int most) {
+            return Flag(rng) ? std::to_wstring(std::uniform_int_distribution<int>(0, most)(rng)) : std::wstring();
+        };
         for (auto& w : st.Warning) {
             w.Input = text(4);
-            w.Type = text(5);
-            w.MeasInterval = text(4);
-            w.Alarm = text(6);
+            w.Type = text(8);
+            w.MeasInterval = whole(3600);
+            w.LogInterval = whole(3600);
+            w.ModemInterval = whole(1440);
+            w.Alarm = FromSet(rng, L"0123456789+-.eE", 8);
+            w.Units = FromSet(rng, L"ABCXYZabcmxyz0123456789[]", 7);
             for (auto& r : w.Recipients) r = Flag(rng);
         }
         SystemSettings& sys = st.System;
@@ -624,7 +645,10 @@ private:
                                 &m.UserNameConfig, &m.PasswordConfig, &m.UserNameApn, &m.PasswordApn})
             *f = text(24);
         for (auto& n : m.SmsNumbers) n = text(12);
-        for (std::wstring* f : {&st.Extra.Latitude, &st.Extra.Longitude, &st.Extra.Password2, &st.Extra.WmoId})
+        ExtraSettings& x = st.Extra;
+        for (std::wstring* f : {&x.Latitude, &x.Longitude, &x.Altitude, &x.PSLevel, &x.ReportFile, &x.ModemDebug,
+                                &x.DataFormat2, &x.IP2, &x.UserName2, &x.Password2, &x.WmoId, &x.IPReport,
+                                &x.ReportServerType, &x.NetworkType})
             *f = text(10);
         st.Pc.PcComPort = text(12);
         st.Pc.PcBaudRate = text(6);

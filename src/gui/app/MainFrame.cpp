@@ -61,6 +61,14 @@ constexpr std::array<ToolbarButton, 10> kToolbarButtons{{
     {kExtraPage, "Extra", 32781, false},
 }};
 
+const char* const kAdvancedPagesKey = "View/AdvancedPages";
+
+bool HasToolbarCommand(int page) {
+    for (const ToolbarButton& b : kToolbarButtons)
+        if (b.page == page) return b.hasCommand;
+    return false;
+}
+
 bool IsSnapshot(const QString& path) {
     return path.endsWith(QStringLiteral(".json"));  // as the command-line tool reads it
 }
@@ -154,6 +162,7 @@ void CMainFrame::CreateMenus() {
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     viewMenu->addActions({toolbarAction, statusAction});
+    CreateAdvancedPagesAction(viewMenu);
     connect(toolbarAction, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
     connect(statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     connect(viewMenu, &QMenu::aboutToShow, this, [this, toolbarAction, statusAction] {
@@ -166,6 +175,28 @@ void CMainFrame::CreateMenus() {
                                       "Display program information, version number and copyright");
     connect(aboutAction, &QAction::triggered, this, &CMainFrame::ShowAbout);
     helpMenu->addAction(aboutAction);
+}
+
+void CMainFrame::CreateAdvancedPagesAction(QMenu* viewMenu) {
+    m_advancedPages = MakeAction(this, QStringLiteral("&Advanced Pages"), "ID_VIEW_ADVANCED_PAGES",
+                                 "Reach the analog, digital, early-warning and extra settings pages");
+    m_advancedPages->setCheckable(true);
+    m_advancedPages->setChecked(QSettings().value(kAdvancedPagesKey, false).toBool());
+    viewMenu->addSeparator();
+    viewMenu->addAction(m_advancedPages);
+    connect(m_advancedPages, &QAction::toggled, this, &CMainFrame::ApplyAdvancedPages);
+}
+
+void CMainFrame::SetAdvancedPages(bool on) {
+    m_advancedPages->setChecked(on);
+}
+
+void CMainFrame::ApplyAdvancedPages(bool on) {
+    QSettings().setValue(kAdvancedPagesKey, on);
+    for (const ToolbarButton& b : kToolbarButtons)
+        if (!b.hasCommand) m_pageButtons[static_cast<size_t>(b.page - 1)]->setEnabled(on);
+    // Without its button a page is left for the one the window normally starts on.
+    if (!on && m_activePage && !HasToolbarCommand(m_activePage->PageNumber())) SwitchView(kSerialPage);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -184,10 +215,11 @@ void CMainFrame::CreateToolBar() {
         a->setObjectName(QStringLiteral("ID_%1").arg(b.commandId));
         a->setCheckable(true);
         a->setToolTip(QString::fromLatin1(b.caption));
-        a->setEnabled(b.hasCommand);
+        a->setEnabled(b.hasCommand || m_advancedPages->isChecked());
         m_pageActions->addAction(a);
         const int page = b.page;
-        if (b.hasCommand) connect(a, &QAction::triggered, this, [this, page] { SwitchView(page); });
+        // A button without a command of its own stays disabled unless Advanced Pages is on.
+        connect(a, &QAction::triggered, this, [this, page] { SwitchView(page); });
         m_pageButtons[static_cast<size_t>(page - 1)] = a;
     }
     addToolBar(Qt::TopToolBarArea, m_toolBar);

@@ -66,6 +66,10 @@ public:
     // The status-bar message pane ("Ready" when idle).
     QString StatusText() const;
 
+    // View > Advanced Pages: the toolbar also reaches the analog, digital, early-warning
+    // and extra pages. Remembered between runs.
+    void SetAdvancedPages(bool on);
+
 signals:
     void closed();
 
@@ -76,6 +80,8 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void CreateAdvancedPagesAction(QMenu* viewMenu);
+    void ApplyAdvancedPages(bool on);
     void CreateStatusBar();
     void UpdateTitle();
     void AddRecentFile(const QString& path);
@@ -103,6 +109,7 @@ private:
     QList<QAction*> m_recentActions;
     QAction* m_exitAction = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QAction* m_advancedPages = nullptr;
     QActionGroup* m_pageActions = nullptr;
     std::array<QAction*, 10> m_pageButtons{};
     QLabel* m_statusText = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Page 1: the analog inputs AIN1..AIN20. Reached only while the window is set up.
+// Page 1: the analog inputs AIN1..AIN20. Reached only while the window is set up (and
+// through View > Advanced Pages).
 
 #include "pages/PageView.h"
 
@@ -13,6 +14,10 @@ public:
 
     void OnUpdate() override;
     void OnInitialUpdate() override;
+
+private:
+    void FillSensorLists();
+    void OnSensorSelected(int channel, int index);
 };
 
 }  // namespace brennic::gui

@@ -1,6 +1,7 @@
 #pragma once
 
-// Page 2: the digital inputs DIN1..DIN8. Created and bound, never shown by this variant.
+// Page 2: the digital inputs DIN1..DIN8. No toolbar command leads here unless View >
+// Advanced Pages is on.
 
 #include "pages/PageView.h"
 
@@ -12,6 +13,11 @@ public:
     explicit CDigitalView(const PageContext& context, QWidget* parent = nullptr);
 
     void OnUpdate() override;
+    void OnInitialUpdate() override;
+
+private:
+    void FillSensorLists();
+    void OnSensorSelected(int channel, int index);
 };
 
 }  // namespace brennic::gui

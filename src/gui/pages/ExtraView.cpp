@@ -4,8 +4,52 @@
 
 namespace brennic::gui {
 
+namespace {
+
+GridRow Row(const char* label, ControlDef field, const char* unit = nullptr) {
+    GridRow row{QString::fromLatin1(label), 0, {field}};
+    if (unit) {
+        row.cells.push_back(Label(QString::fromLatin1(unit)));
+        row.pack = GridRow::Pack::Left;
+    }
+    return row;
+}
+
+std::vector<GroupDef> ExtraGroups() {
+    const int kText = 24;
+    GroupDef more{QStringLiteral("MORE SETTINGS"),
+                  {},
+                  {Row("Latitude", Wide(Edit(1624), 12), "Deg"), Row("Longitude", Wide(Edit(1625), 12), "Deg"),
+                   Row("Altitude", Wide(Edit(1627), 12), "m"), Row("PSLevel", Wide(Edit(1626), 12), "m"),
+                   Row("NetworkType", Wide(Combo(1112, {"2G", "3G", "4G", "CATM", "NBIOT", "ALL"}), 8))}};
+    GroupDef ftp{QStringLiteral("FTP2 SETTINGS"),
+                 {},
+                 {Row("DataFormat2", Wide(Combo(1647, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+                  Row("IP2", Wide(Edit(1630), kText)), Row("UserName2", Wide(Edit(1631), kText)),
+                  Row("Password2", Wide(PasswordEdit(1632), kText))}};
+    GroupDef report{QStringLiteral("SXSQ39 SETTINGS"),
+                    {},
+                    {Row("WmoId", Wide(Edit(1633), 12)), Row("IPReport", Wide(Edit(1629), kText)),
+                     Row("ReportServerType", Wide(Combo(1635, {"UDP", "TCPIP", "HTTP"}), 8))}};
+    GroupDef debug{QStringLiteral("DEBUG SETTINGS"),
+                   {},
+                   {Row("ReportFile", Wide(Combo(1110, {"0", "1"}), 4)),
+                    Row("ModemDebug", Wide(Combo(1111, {"0", "1"}), 4))}};
+    return {more, ftp, report, debug};
+}
+
+}  // namespace
+
 CExtraView::CExtraView(const PageContext& context, QWidget* parent) : CPageView(kExtraPage, context, parent) {
-    BuildForm({});
+    BuildForm(ExtraGroups());
+    ExtraSettings& x = Store().Extra;
+    SetBindings({BindText(1624, x.Latitude), BindText(1625, x.Longitude), BindText(1627, x.Altitude),
+                 BindText(1626, x.PSLevel), BindText(1110, x.ReportFile), BindText(1111, x.ModemDebug),
+                 BindText(1647, x.DataFormat2), BindText(1630, x.IP2), BindText(1631, x.UserName2),
+                 BindText(1632, x.Password2), BindText(1633, x.WmoId), BindText(1629, x.IPReport),
+                 BindText(1635, x.ReportServerType), BindText(1112, x.NetworkType)});
+    // Down the groups as they read.
+    SetTabChain({1624, 1625, 1627, 1626, 1112, 1647, 1630, 1631, 1632, 1633, 1629, 1635, 1110, 1111});
 }
 
 }  // namespace brennic::gui

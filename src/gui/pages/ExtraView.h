@@ -1,6 +1,7 @@
 #pragma once
 
-// Page 10: the extra settings. Created and bound, never shown by this variant.
+// Page 10: the extra settings. No toolbar command leads here unless View > Advanced
+// Pages is on.
 
 #include "pages/PageView.h"
 
