@@ -89,7 +89,7 @@ GroupDef SmsGroup() {
 }  // namespace
 
 CEwsView::CEwsView(const PageContext& context, QWidget* parent) : CPageView(kEwsPage, context, parent) {
-    BuildForm({RulesGroup(), SmsGroup()});
+    BuildWideForm(RulesGroup(), {SmsGroup()});
     BindingList bindings;
     for (size_t r = 0; r < kEwsRows.size(); ++r) {
         const EwsRowIds& ids = kEwsRows[r];

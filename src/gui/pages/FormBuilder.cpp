@@ -184,6 +184,9 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
         ++row;
     }
     grid->setRowStretch(row, 1);
+    // Room a wider neighbour gives the group goes after the last column, so fields keep
+    // to their labels.
+    grid->setColumnStretch(grid->columnCount(), 1);
     return group;
 }
 

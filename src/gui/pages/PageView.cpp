@@ -132,7 +132,24 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector
     columns->addLayout(left);
     // The PC COM group keeps to the right edge whatever the page holds.
     columns->addStretch(1);
+    columns->addLayout(MakeLinkColumn(builder, underPcCom));
+    FinishForm();
+}
 
+void CPageView::BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below) {
+    FormBuilder builder(m_controls);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(builder.MakeGroup(across, this), 0, Qt::AlignLeft);
+    auto* bottom = new QHBoxLayout;
+    for (const GroupDef& g : below) bottom->addWidget(builder.MakeGroup(g, this), 0, Qt::AlignTop);
+    bottom->addStretch(1);
+    bottom->addLayout(MakeLinkColumn(builder, {}));
+    rows->addLayout(bottom);
+    rows->addStretch(1);
+    FinishForm();
+}
+
+QVBoxLayout* CPageView::MakeLinkColumn(FormBuilder& builder, const std::vector<GroupDef>& underPcCom) {
     auto* right = new QVBoxLayout;
     if (m_pcCom) {
         right->addWidget(BuildPcComGroup(builder, *m_pcCom, this), 0, Qt::AlignRight);
@@ -147,8 +164,10 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector
         right->addWidget(builder.MakeControl(logo, this), 0, underPcCom.empty() ? Qt::AlignHCenter : Qt::AlignRight);
     }
     right->addStretch(1);
-    columns->addLayout(right);
+    return right;
+}
 
+void CPageView::FinishForm() {
     ConnectCheckedEdits();
     if (m_pcCom) SetBindings({});
 }

@@ -15,6 +15,7 @@
 #include "pages/PcComGroup.h"
 
 class QLineEdit;
+class QVBoxLayout;
 
 namespace brennic::gui {
 
@@ -77,6 +78,9 @@ protected:
     // follow by page number at the right edge, with `underPcCom` below them (a page too
     // wide for a 1024-pixel screen otherwise).
     void BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom = {});
+    // A page whose main group needs the whole width: it stands on top, and the other
+    // groups, the PC COM group and the logo share the row below it.
+    void BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below);
     void SetBindings(BindingList bindings, PcComBindingPlace place = PcComBindingPlace::Appended);
     // Tab order through these controls, then the PC COM group; by default it follows
     // the binding list.
@@ -91,6 +95,8 @@ protected:
     MessagePresenter& Messages() const { return m_context.messages; }
 
 private:
+    QVBoxLayout* MakeLinkColumn(FormBuilder& builder, const std::vector<GroupDef>& underPcCom);
+    void FinishForm();
     void LoadControls();
     bool SaveControls();
     void ConnectCheckedEdits();
