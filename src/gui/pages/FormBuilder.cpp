@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -46,9 +49,20 @@ private:
     QComboBox* m_box;
 };
 
+// A drop-down given a field makes a completer for it unless the field has one, and the
+// pages throw that completer away at once. Making it is most of what a drop-down costs
+// (a window holds some 300 of them), so every field borrows this one for the moment.
+QCompleter* BorrowedCompleter() {
+    static QPointer<QCompleter> completer;
+    if (!completer) completer = new QCompleter(QCoreApplication::instance());
+    return completer;
+}
+
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->setEditable(true);
+    auto* field = new QLineEdit(box);
+    field->setCompleter(BorrowedCompleter());
+    box->setLineEdit(field);
     // The field carries what the user typed: Enter must not add it to the list, and the
     // list must not complete the typing into one of its items.
     box->setInsertPolicy(QComboBox::NoInsert);
