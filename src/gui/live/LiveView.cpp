@@ -74,12 +74,9 @@ CLiveView::CLiveView(const PageContext& context, QWidget* parent)
     BuildPage();
 }
 
-CLiveView::~CLiveView() {
-    // The window normally outlives the reader (the document goes first); should the page
-    // go while one still runs, it must not be left holding this page's sink.
-    Doc().StopLive();
-    Doc().WaitForLiveReader(std::chrono::seconds(2));
-}
+// The document, and with it the reader, goes before the window (see CArdvelSetupApp), so
+// no reader is left holding this page's sink.
+CLiveView::~CLiveView() = default;
 
 void CLiveView::BuildPage() {
     auto* outer = new QVBoxLayout(this);
