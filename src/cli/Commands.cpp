@@ -388,7 +388,7 @@ int RunLive(CArdvelSetupDoc& doc, const Parsed& p, std::ostream& out, std::ostre
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double>(seconds > 0 ? seconds : 1e9));
     doc.StartLive(sink);
-    while (!g_liveInterrupted && std::chrono::steady_clock::now() < until) {
+    while (!g_liveInterrupted && std::chrono::steady_clock::now() < until && doc.IsLiveReaderRunning()) {
         if (sink.WaitForEnd(std::chrono::milliseconds(50))) break;
     }
     doc.StopLive();

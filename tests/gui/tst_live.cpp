@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -221,10 +222,20 @@ private slots:
         lines.push_back({L"Battery low", false, {}});
         live->OnLinesArrived(lines);
         QCOMPARE(live->Plot()->PointCount(), size_t{600});
+        // Someone looking at older rows keeps them in view as new ones come in.
+        QCoreApplication::processEvents();  // the view lays out the rows it was given
+        live->List()->verticalScrollBar()->setValue(100);
+        const QString looked = live->List()->indexAt(QPoint(2, 2)).data().toString() +
+                               live->List()->model()->index(live->List()->indexAt(QPoint(2, 2)).row(), 1).data().toString();
+        live->OnLinesArrived({Row(L"01.02.2026", L"10:10:01", {L"1.900", L"20.5"}), Row(L"01.02.2026", L"10:10:02", {L"1.900", L"20.5"})});
+        QCOMPARE(live->List()->indexAt(QPoint(2, 2)).data().toString() +
+                     live->List()->model()->index(live->List()->indexAt(QPoint(2, 2)).row(), 1).data().toString(),
+                 looked);
+        live->List()->verticalScrollBar()->setValue(0);
         live->PlotColumnBox()->setCurrentIndex(1);
-        QCOMPARE(live->Plot()->PointCount(), size_t{300});
+        QCOMPARE(live->Plot()->PointCount(), size_t{302});
         live->OnLinesArrived({Row(L"01.02.2026", L"10:10:00", {L"1.1", L"21.0"})});
-        QCOMPARE(live->Plot()->PointCount(), size_t{301});
+        QCOMPARE(live->Plot()->PointCount(), size_t{303});
 
         live->PlotColumnBox()->setCurrentIndex(0);
         live->Plot()->repaint();
@@ -234,7 +245,7 @@ private slots:
         live->PlotWindowBox()->setCurrentIndex(1);
         live->Plot()->repaint();
         QVERIFY(live->Plot()->LastFilledColumns() > 50);
-        QCOMPARE(live->Plot()->PointCount(), size_t{601});
+        QCOMPARE(live->Plot()->PointCount(), size_t{603});
 
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         live->PlotWindowBox()->setCurrentIndex(0);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -249,7 +250,16 @@ void CLiveView::OnLinesArrived(const std::vector<LiveLine>& lines) {
     m_lastLine->setText(m_lastLineText);
 
     const int before = m_model->RowTotal();
+    // Someone reading older rows keeps them in view; at the top the newest rows show.
+    QScrollBar* bar = m_list->verticalScrollBar();
+    const int scrolled = bar->value();
     m_model->AppendRows(rows);
+    if (scrolled > 0) {
+        // The view widens the bar's range only at its next layout; the rows are there now.
+        const int added = static_cast<int>(rows.size());
+        bar->setMaximum(bar->maximum() + added);
+        bar->setValue(scrolled + added);
+    }
     const int valueIndex = m_plotColumn->currentIndex();
     if (valueIndex >= 0 && valueIndex + 2 < m_model->ColumnTotal()) {
         for (int i = before; i < m_model->RowTotal(); ++i) {
