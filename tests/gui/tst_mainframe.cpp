@@ -413,7 +413,8 @@ private slots:
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         for (int page = 1; page <= kPageCount; ++page) {
             frame.SwitchView(page);
-            QCoreApplication::processEvents();
+            // Controls the device profile hid give their room back over a few passes.
+            QTest::qWait(30);
             QCOMPARE(frame.ActivePage()->PageNumber(), page);
             const QString file =
                 QStringLiteral(SCREENSHOT_DIR "/page%1.png").arg(page, 2, 10, QLatin1Char('0'));

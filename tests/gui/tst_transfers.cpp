@@ -202,6 +202,54 @@ private slots:
 #endif
     }
 
+    void setDefaultConfigResetsTheLoggerAndShowsItsAnswer() {
+#ifndef SIM_PATH
+        QSKIP("the logger simulator is not built");
+#else
+        QTemporaryDir dir;
+        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
+        {
+            StartedApp maker = StartApp();
+            maker.Store().System.Name = L"Site7";
+            maker.Store().System.MeasInterval = 120;
+            maker.Frame().ActivePage()->UpdateData(false);
+            QVERIFY(maker.Frame().SaveFile(snapshot));
+        }
+        QProcess sim;
+        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
+                                             QStringLiteral("0"), QStringLiteral("--reply-delay"),
+                                             QStringLiteral("300")});
+        QVERIFY(sim.waitForStarted(10000));
+        QVERIFY(sim.waitForReadyRead(10000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+        StartOptions options;
+        options.port = device;
+        StartedApp s = StartApp(options);
+        CMainFrame& frame = s.Frame();
+        frame.SwitchView(kSystemPage);
+        CPageView* system = frame.ActivePage();
+        system->ControlAs<QLineEdit>(1526)->setText(QStringLiteral("Mine"));
+        auto* button = system->ControlAs<QPushButton>(1582);
+        button->click();
+        QCOMPARE(s.Store().System.Name, std::wstring(L"Mine"));  // saved first
+        QCOMPARE(s.Doc().OperationFlags().load(), kSetDefaultBit);
+        QVERIFY(frame.StatusText().startsWith(QStringLiteral("Resetting")));
+        // A second press while the reset runs starts nothing and says nothing.
+        button->click();
+        QCOMPARE(s.Doc().OperationFlags().load(), kSetDefaultBit);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
+        QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
+        // The page shows what the logger answered after its reset.
+        QCOMPARE(FieldText(system, 1527), QStringLiteral("60"));
+        QCOMPARE(FieldText(system, 1526), QString::fromStdWString(s.Store().System.Name));
+        QVERIFY(s.Store().System.Name != L"Site7" && s.Store().System.Name != L"Mine");
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(10000));
+#endif
+    }
+
     void aRetrieveWithoutALoggerReportsOnce() {
         StartOptions options;
         options.port = QStringLiteral("/dev/brennic-no-such-port");

@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,6 +21,31 @@ namespace {
 
 constexpr const char* kSortedProperty = "brennicSortedList";
 
+// A pick in a drop-down may rewrite other records (the output page), so only the user's
+// deliberate choice from the list counts as one. Enter in the field would pick the item
+// whose text was typed, and the mouse wheel over a box the user is only scrolling past
+// would pick the next item: the first is swallowed, the second goes to the page.
+class PickGuard : public QObject {
+public:
+    explicit PickGuard(QComboBox* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        }
+        if (event->type() == QEvent::Wheel && watched == m_box && !m_box->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox* m_box;
+};
+
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
@@ -31,8 +59,15 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     // their longest item, so a row of short codes stays narrow.
     qsizetype longest = 3;
     for (const QString& item : def.items) longest = std::max(longest, item.size());
-    box->setMinimumContentsLength(sorted ? 11 : static_cast<int>(longest));
+    box->setMinimumContentsLength(def.minChars > 0 ? def.minChars : sorted ? 11 : static_cast<int>(longest));
+    if (def.minChars > 0) box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
     box->setProperty(kSortedProperty, sorted);
+    auto* guard = new PickGuard(box);
+    box->installEventFilter(guard);
+    box->lineEdit()->installEventFilter(guard);
+    box->setFocusPolicy(Qt::StrongFocus);
+    // Leaving a field whose text equals an item would select that item as if picked.
+    QObject::disconnect(box->lineEdit(), SIGNAL(editingFinished()), box, nullptr);
     for (const QString& item : def.items) AddListItem(box, item);
     box->setEditText(QString());
     return box;
@@ -57,7 +92,14 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
         case ControlKind::PasswordEdit: {
             auto* edit = new QLineEdit(parent);
             if (def.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
+            // The frame and text margins come on top of the characters themselves.
+            const int advance = edit->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+            // A field sized for its content keeps that size, so a form's columns stay
+            // as narrow as their values on a wide screen.
+            if (def.minChars > 0)
+                edit->setFixedWidth(advance * def.minChars + 10);
+            else
+                edit->setMinimumWidth(advance * 6);
             w = edit;
             break;
         }
@@ -88,7 +130,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
     // the device profile shows or hides them.
     if (def.hidden) w->setVisible(false);
     QSizePolicy policy = w->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
+    policy.setRetainSizeWhenHidden(!def.collapseWhenHidden);
     w->setSizePolicy(policy);
     m_registry.Add(def.id, w);
     return w;
@@ -112,11 +154,26 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
     }
     for (const GridRow& r : def.rows) {
         if (!r.label.isEmpty() || r.labelId != 0) {
-            QWidget* w = MakeControl(Label(r.label, r.labelId), group);
+            ControlDef label = Label(r.label, r.labelId);
+            label.collapseWhenHidden = r.collapsing;
+            QWidget* w = MakeControl(label, group);
             grid->addWidget(w, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         }
+        if (r.pack != GridRow::Pack::None) {
+            auto* packed = new QHBoxLayout;
+            if (r.pack == GridRow::Pack::Right) packed->addStretch(1);
+            for (ControlDef cell : r.cells) {
+                cell.collapseWhenHidden = cell.collapseWhenHidden || r.collapsing;
+                packed->addWidget(MakeControl(cell, group));
+            }
+            if (r.pack == GridRow::Pack::Left) packed->addStretch(1);
+            grid->addLayout(packed, row, 1, 1, -1);
+            ++row;
+            continue;
+        }
         int column = 1;
-        for (const ControlDef& cell : r.cells) {
+        for (ControlDef cell : r.cells) {
+            cell.collapseWhenHidden = cell.collapseWhenHidden || r.collapsing;
             QWidget* w = MakeControl(cell, group);
             // A lone check box under a heading sits in the middle of its column.
             Qt::Alignment align =

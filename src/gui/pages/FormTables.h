@@ -30,6 +30,10 @@ struct ControlDef {
     bool hidden = false;
     bool disabled = false;
     int columnSpan = 1;
+    int minChars = 0;  // edits and drop-downs: room for at least this many characters
+    // A control the device profile always hides gives its room back, so a form does not
+    // keep gaps for rows the product never shows.
+    bool collapseWhenHidden = false;
 };
 
 struct ColumnHeading {
@@ -42,6 +46,10 @@ struct GridRow {
     QString label;  // empty: no row label
     int labelId = 0;
     std::vector<ControlDef> cells;
+    bool collapsing = false;  // the label and every cell give their room back when hidden
+    // Packed cells stand side by side across all columns instead of one per column
+    // (an hour and its minute; a button at the group's right edge).
+    enum class Pack { None, Left, Right } pack = Pack::None;
 };
 
 struct GroupDef {
@@ -83,6 +91,28 @@ inline ControlDef Button(int id, const QString& text) {
 }
 inline ControlDef Progress(int id) {
     return MakeDef(id, ControlKind::Progress);
+}
+
+// Modifiers for a cell, so a table row stays one line: Wide(Edit(1536), 6).
+inline ControlDef Wide(ControlDef def, int minChars) {
+    def.minChars = minChars;
+    return def;
+}
+inline ControlDef Disabled(ControlDef def) {
+    def.disabled = true;
+    return def;
+}
+inline ControlDef Hidden(ControlDef def) {
+    def.hidden = true;
+    return def;
+}
+inline ControlDef Collapsing(ControlDef def) {
+    def.collapseWhenHidden = true;
+    return def;
+}
+inline ControlDef Spanning(ControlDef def, int columns) {
+    def.columnSpan = columns;
+    return def;
 }
 
 }  // namespace brennic::gui

@@ -123,7 +123,7 @@ void WriteStore(const Binding& b, const Parsed& value) {
 CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent)
     : QWidget(parent), m_pageNumber(pageNumber), m_context(context), m_pcCom(PcComIdsOfPage(pageNumber)) {}
 
-void CPageView::BuildForm(const std::vector<GroupDef>& groups) {
+void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom) {
     FormBuilder builder(m_controls);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -135,15 +135,16 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups) {
 
     auto* right = new QVBoxLayout;
     if (m_pcCom) {
-        right->addWidget(BuildPcComGroup(builder, *m_pcCom, this));
+        right->addWidget(BuildPcComGroup(builder, *m_pcCom, this), 0, Qt::AlignRight);
         connect(ControlAs<QPushButton>(m_pcCom->send), &QPushButton::clicked, this, &CPageView::OnSend);
         connect(ControlAs<QPushButton>(m_pcCom->retrieve), &QPushButton::clicked, this,
                 &CPageView::OnRetrieve);
     }
+    for (const GroupDef& g : underPcCom) right->addWidget(builder.MakeGroup(g, this));
     if (m_pageNumber != kExtraPage) {
         ControlDef logo = MakeDef(kLogoId, ControlKind::Logo);
         logo.hidden = true;  // the device profile shows it
-        right->addWidget(builder.MakeControl(logo, this), 0, Qt::AlignHCenter);
+        right->addWidget(builder.MakeControl(logo, this), 0, underPcCom.empty() ? Qt::AlignHCenter : Qt::AlignRight);
     }
     right->addStretch(1);
     columns->addLayout(right);
@@ -152,9 +153,9 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups) {
     if (m_pcCom) SetBindings({});
 }
 
-void CPageView::SetBindings(BindingList bindings) {
+void CPageView::SetBindings(BindingList bindings, PcComBindingPlace place) {
     m_bindings = std::move(bindings);
-    if (m_pcCom) {
+    if (m_pcCom && place == PcComBindingPlace::Appended) {
         BindingList pc = PcComBindings(Store(), *m_pcCom);
         m_bindings.insert(m_bindings.end(), pc.begin(), pc.end());
     }
@@ -168,11 +169,22 @@ void CPageView::SetTabOrderAlongBindings() {
         if (previous) setTabOrder(previous, w);
         previous = w;
     };
-    for (const Binding& b : m_bindings) chain(Control(b.id));
+    if (m_tabChain.empty()) {
+        for (const Binding& b : m_bindings) chain(Control(b.id));
+    } else {
+        for (int id : m_tabChain) chain(Control(id));
+        // The PC COM group's fields after the page's own.
+        for (int id : {kComPortBoxId, kBaudBoxId, m_pcCom ? m_pcCom->setSystemTime : 0}) chain(Control(id));
+    }
     if (m_pcCom) {
         chain(Control(m_pcCom->send));
         chain(Control(m_pcCom->retrieve));
     }
+}
+
+void CPageView::SetTabChain(const std::vector<int>& ids) {
+    m_tabChain = ids;
+    SetTabOrderAlongBindings();
 }
 
 void CPageView::OnInitialUpdate() {

@@ -69,10 +69,18 @@ public:
     void ApplyProfileHere();
 
 protected:
-    // The page's own groups at the left; the PC COM group and logo follow by page number.
-    void BuildForm(const std::vector<GroupDef>& groups);
-    // The page's own bindings; the PC COM group's are appended.
-    void SetBindings(BindingList bindings);
+    // Where the PC COM group's bindings go: after the page's own, or where the page's
+    // list already names them (a page whose list mixes them with its own fields).
+    enum class PcComBindingPlace { Appended, InList };
+
+    // The page's own groups at the left, one under the other; the PC COM group and logo
+    // follow by page number at the right edge, with `underPcCom` below them (a page too
+    // wide for a 1024-pixel screen otherwise).
+    void BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom = {});
+    void SetBindings(BindingList bindings, PcComBindingPlace place = PcComBindingPlace::Appended);
+    // Tab order through these controls, then the PC COM group; by default it follows
+    // the binding list.
+    void SetTabChain(const std::vector<int>& ids);
     virtual bool DoDataExchange(bool save);
 
     void FillComPortBox();
@@ -98,6 +106,7 @@ private:
     ControlRegistry m_controls;
     BindingList m_bindings;
     std::optional<PcComIds> m_pcCom;
+    std::vector<int> m_tabChain;
 };
 
 }  // namespace brennic::gui

@@ -1,17 +1,120 @@
 #include "pages/SystemView.h"
 
+#include <QPushButton>
+
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
 
-CSystemView::CSystemView(const PageContext& context, QWidget* parent)
-    : CPageView(kSystemPage, context, parent) {
-    BuildForm({});
+namespace {
+
+constexpr int kSetDefaultButtonId = 1582;
+
+// Label, field, unit.
+GridRow Row(const char* label, ControlDef field, const char* unit = nullptr, int unitId = 0) {
+    GridRow row{QString::fromLatin1(label), 0, {field}};
+    if (unit) {
+        // The unit stands right after its field, however wide the longer fields are.
+        row.cells.push_back(Label(QString::fromLatin1(unit), unitId));
+        row.pack = GridRow::Pack::Left;
+    }
+    return row;
+}
+
+// A row the product never shows (the device profile hides it): it gives its room back.
+GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* unit = nullptr, int unitId = 0) {
+    GridRow row = Row(label, field, unit, unitId);
+    row.labelId = labelId;
+    row.collapsing = true;
+    return row;
+}
+
+GroupDef SystemGroup() {
+    const QStringList bauds{"300", "1200", "2400", "9600", "19200", "38400", "57600", "115200"};
+    GroupDef g;
+    g.title = QStringLiteral("SYSTEM");
+    const int kNumber = 8;
+    g.rows = {
+        Row("SN", Disabled(Wide(Edit(1525), 14))),
+        Row("Firmware", Disabled(Wide(Edit(1542), 14))),
+        Row("Name", Wide(Edit(1526), 9)),
+        Row("MeasInterval", Wide(Edit(1527), kNumber), "sec"),
+        Row("MeasDelay", Wide(Edit(1528), kNumber), "sec"),
+        Row("LogInterval", Wide(Edit(1529), kNumber), "sec"),
+        Row("RepInterval", Wide(Edit(1530), kNumber), "sec"),
+        Row("Vref", Disabled(Wide(Edit(1531), kNumber)), "mV"),
+        HiddenRow("Serial1", 1619, Combo(1532, bauds), "bps", 1621),
+        HiddenRow("Serial2", 1620, Combo(1533, bauds), "bps", 1622),
+        Row("DataFormat", Wide(Combo(1534, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+        HiddenRow("RS485", 1614, Disabled(Check(1074))),
+        HiddenRow("RS485Address", 1615, Edit(1535)),
+        HiddenRow("Echo", 1616, Disabled(Check(1076))),
+        HiddenRow("Poll", 1617, Disabled(Check(1077))),
+        HiddenRow("EWS", 1618, Disabled(Check(1075))),
+        // Day, month and year; the year is wider.
+        {QStringLiteral("Date"), 0, {Wide(Edit(1536), 3), Wide(Edit(1537), 3), Wide(Edit(1538), 5)}, false,
+         GridRow::Pack::Left},
+        {QStringLiteral("Time"),
+         0,
+         {Wide(Edit(1539), 3), Wide(Edit(1540), 3), Wide(Edit(1541), 5), Check(1109, QStringLiteral("Set Time"))},
+         false,
+         GridRow::Pack::Left},
+        HiddenRow("DisplaySize", 1584, Combo(1543, {"Small (6 lines)", "Medium (3 lines)", "Large (1 line)"})),
+        {QString(), 0, {Button(kSetDefaultButtonId, QStringLiteral("Set Default Config"))}, false, GridRow::Pack::Right},
+    };
+    return g;
+}
+
+}  // namespace
+
+CSystemView::CSystemView(const PageContext& context, QWidget* parent) : CPageView(kSystemPage, context, parent) {
+    BuildForm({SystemGroup()});
+    SystemSettings& s = Store().System;
+    brennic::LoggerClock& clock = s.LoggerClock;
+    PcLink& pc = Store().Pc;
+    // The order decides what a save that fails at a numeric field still stores.
+    SetBindings({BindFloat(1531, s.Vref),
+                 BindInt(1527, s.MeasInterval),
+                 BindByte(1528, s.MeasDelay),
+                 BindInt(1529, s.LogInterval),
+                 BindInt(1530, s.RepInterval),
+                 BindText(1525, s.SerialNumber),
+                 BindText(1526, s.Name),
+                 BindText(1532, s.Serial1),
+                 BindText(1533, s.Serial2),
+                 BindText(1539, clock.Hour),
+                 BindText(1540, clock.Minute),
+                 BindText(1541, clock.Second),
+                 BindText(1536, clock.Day),
+                 BindText(1537, clock.Month),
+                 BindText(1538, clock.Year),
+                 BindText(kBaudBoxId, pc.PcBaudRate),
+                 BindText(kComPortBoxId, pc.PcComPort),
+                 BindCheck(1107, pc.SetSystemTime),
+                 BindCheck(1109, s.SetLoggerTime),
+                 BindText(1535, s.RS485Address),
+                 BindCheck(1074, s.RS485),
+                 BindText(1534, s.DataFormat),
+                 BindCheck(1075, s.EwsEnabled),
+                 BindText(1108, pc.DeviceModel),
+                 BindText(1542, s.Version),
+                 BindText(1543, s.DisplaySize)},
+                PcComBindingPlace::InList);
+    SetTabChain({1526, 1527, 1528, 1529, 1530, 1532, 1533, 1534, 1535, 1536, 1537, 1538, 1539, 1540, 1541, 1109,
+                 1543, kSetDefaultButtonId});
+    connect(ControlAs<QPushButton>(kSetDefaultButtonId), &QPushButton::clicked, this, &CSystemView::OnSetDefaultConfig);
 }
 
 void CSystemView::OnUpdate() {
     UpdateData(false);
     Site().ApplyDeviceProfile();
+}
+
+void CSystemView::OnSetDefaultConfig() {
+    // A field that cannot be read has shown its message; the reset goes on all the same.
+    UpdateData(true);
+    // No question first, and nothing while another transfer runs.
+    if (Doc().StartSetDefault()) Site().TransferStarted(kSetDefaultBit);
 }
 
 }  // namespace brennic::gui

@@ -12,6 +12,9 @@ public:
     explicit CSystemView(const PageContext& context, QWidget* parent = nullptr);
 
     void OnUpdate() override;
+
+private:
+    void OnSetDefaultConfig();
 };
 
 }  // namespace brennic::gui
