@@ -1,13 +1,19 @@
 #include "cli/Commands.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <mutex>
 
 #include "document/ArdvelSetupDoc.h"
+#include "live/LiveCsv.h"
+#include "live/LiveReader.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
@@ -32,6 +38,8 @@ const char* const kMainHelp =
     "                          send a configuration to the logger and have it saved\n"
     "  reset --port P [--baud B] [-o OUT]\n"
     "                          reset the logger to its default configuration\n"
+    "  live [IN...] --port P [--baud B] [--count N] [--seconds S] [--format csv|tsv] [--verbose]\n"
+    "                          print the logger's measurement lines as rows\n"
     "\n"
     "Inputs ending in .json are snapshots, anything else a setup file. A port is COMn\n"
     "(/dev/ttyS<n-1>) or a device path such as /dev/ttyUSB0.\n"
@@ -82,6 +90,19 @@ const std::map<std::string, const char*> kCommandHelp = {
      "\n"
      "Resets the logger to its default configuration and writes what it reports as\n"
      "retrieve does.\n"},
+    {"live",
+     "usage: brennicsetup-cli live [IN...] --port P [--baud B] [--count N] [--seconds S]\n"
+     "                             [--format csv|tsv] [--verbose]\n"
+     "\n"
+     "Listens to the measurement lines the logger prints outside service mode and prints\n"
+     "one row per line on standard output, in arrival order, after a header row: Date,\n"
+     "Time and one column per logged value. The configuration (a new one, or the INs\n"
+     "loaded over it) gives the value columns and the separator, as in the window.\n"
+     "Nothing is sent to the logger.\n"
+     "\n"
+     "Ends after N rows, after S seconds, or at Ctrl-C (exit code 0); the port is closed\n"
+     "in every case. --format picks comma- (default) or tab-separated output. With\n"
+     "--verbose the lines that are not measurements go to standard error.\n"},
 };
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -97,6 +118,8 @@ struct Parsed {
     std::string port;
     std::string baud;
     bool setSystemTime = false;
+    std::string count, seconds, format;
+    bool verbose = false;
     bool help = false;
     std::string error;
 };
@@ -127,6 +150,20 @@ Parsed ParseArgs(const std::vector<std::string>& args, size_t from) {
             p.baud = a.substr(7);
         } else if (a == "--set-system-time") {
             p.setSystemTime = true;
+        } else if (a == "--count" || a == "--seconds" || a == "--format") {
+            if (i + 1 >= args.size()) {
+                p.error = a + " needs a value";
+                return p;
+            }
+            (a == "--count" ? p.count : a == "--seconds" ? p.seconds : p.format) = args[++i];
+        } else if (a.rfind("--count=", 0) == 0) {
+            p.count = a.substr(8);
+        } else if (a.rfind("--seconds=", 0) == 0) {
+            p.seconds = a.substr(10);
+        } else if (a.rfind("--format=", 0) == 0) {
+            p.format = a.substr(9);
+        } else if (a == "--verbose" || a == "-v") {
+            p.verbose = true;
         } else if (a.size() > 1 && a[0] == '-') {
             p.error = "unknown option " + a;
             return p;
@@ -242,6 +279,128 @@ int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(), CliHost&
     return ExitCodeOf(doc.LastOutcome());
 }
 
+
+// Set by Ctrl-C (or a TERM) while the live rows are printed.
+volatile sig_atomic_t g_liveInterrupted = 0;
+void OnLiveInterrupt(int) { g_liveInterrupted = 1; }
+
+// The live reader's host on a terminal: rows to standard output as they come, each
+// flushed, so a pipe or a log file sees them at once.
+class CliLiveSink : public LiveSink {
+public:
+    CliLiveSink(std::ostream& out, std::ostream& err, DelimitedForm form, long limit, bool verbose)
+        : m_out(out), m_err(err), m_form(form), m_limit(limit), m_verbose(verbose) {}
+
+    void LiveStarted(const std::vector<std::wstring>& valueColumns) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_header = {"Date", "Time"};
+        for (const auto& title : valueColumns) m_header.push_back(WideToUtf8(title));
+    }
+    void LiveLinesArrived(std::vector<LiveLine> lines) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const LiveLine& line : lines) {
+            if (!line.measurement) {
+                if (m_verbose) m_err << WideToUtf8(line.text) << "\n" << std::flush;
+                continue;
+            }
+            if (m_limit > 0 && m_rows >= m_limit) continue;
+            PrintHeader();
+            std::vector<std::string> cells;
+            for (const auto& cell : line.cells) cells.push_back(WideToUtf8(cell));
+            m_out << DelimitedLine(cells, m_form) << std::flush;
+            ++m_rows;
+        }
+        m_changed.notify_all();
+    }
+    void LiveEnded() override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    // Waits a little for rows; true once `limit` rows are out or the reader has ended.
+    bool WaitForEnd(std::chrono::milliseconds slice) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, slice, [&] { return m_ended || (m_limit > 0 && m_rows >= m_limit); });
+        return m_ended || (m_limit > 0 && m_rows >= m_limit);
+    }
+    // A reading that ended without a row still prints its header.
+    void Finish() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        PrintHeader();
+    }
+
+private:
+    void PrintHeader() {
+        if (m_headerDone) return;
+        m_out << DelimitedLine(m_header, m_form) << std::flush;
+        m_headerDone = true;
+    }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    DelimitedForm m_form;
+    long m_limit;
+    bool m_verbose;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_header{"Date", "Time"};
+    bool m_headerDone = false;
+    long m_rows = 0;
+    bool m_ended = false;
+};
+
+int RunLive(CArdvelSetupDoc& doc, const Parsed& p, std::ostream& out, std::ostream& err) {
+    long limit = 0;
+    double seconds = 0;
+    if (!p.count.empty()) {
+        char* end = nullptr;
+        limit = std::strtol(p.count.c_str(), &end, 10);
+        if (*end != '\0' || limit < 1) {
+            err << "brennicsetup-cli live: --count needs a whole number of at least 1\n";
+            return kExitUsage;
+        }
+    }
+    if (!p.seconds.empty()) {
+        char* end = nullptr;
+        seconds = std::strtod(p.seconds.c_str(), &end);
+        if (*end != '\0' || !(seconds > 0) || seconds > 1e9) {
+            err << "brennicsetup-cli live: --seconds needs a positive number\n";
+            return kExitUsage;
+        }
+    }
+    if (!p.format.empty() && p.format != "csv" && p.format != "tsv") {
+        err << "brennicsetup-cli live: --format needs csv or tsv\n";
+        return kExitUsage;
+    }
+    CliLiveSink sink(out, err, p.format == "tsv" ? DelimitedForm::Tsv : DelimitedForm::Csv, limit, p.verbose);
+
+    // Ctrl-C ends the reading the way Stop does: the port is flushed and closed first.
+    struct sigaction interrupt {};
+    struct sigaction oldInt {}, oldTerm {};
+    interrupt.sa_handler = OnLiveInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    g_liveInterrupted = 0;
+    sigaction(SIGINT, &interrupt, &oldInt);
+    sigaction(SIGTERM, &interrupt, &oldTerm);
+
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(seconds > 0 ? seconds : 1e9));
+    doc.StartLive(sink);
+    while (!g_liveInterrupted && std::chrono::steady_clock::now() < until && doc.IsLiveReaderRunning()) {
+        if (sink.WaitForEnd(std::chrono::milliseconds(50))) break;
+    }
+    doc.StopLive();
+    doc.WaitForLiveReader(std::chrono::hours(1));
+
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    const int rc = ExitCodeOf(doc.LastOutcome());
+    if (rc == kExitOk) sink.Finish();
+    return rc;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -269,13 +428,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
 
-    const bool linkCommand = command == "retrieve" || command == "send" || command == "reset";
+    const bool linkCommand = command == "retrieve" || command == "send" || command == "reset" || command == "live";
     if (linkCommand && p.port.empty()) {
         err << "brennicsetup-cli " << command << ": needs --port P\n\n" << help->second;
         return kExitUsage;
     }
     if (!linkCommand && (!p.port.empty() || !p.baud.empty() || p.setSystemTime)) {
         err << "brennicsetup-cli " << command << ": takes no --port, --baud or --set-system-time\n";
+        return kExitUsage;
+    }
+    if (command != "live" && (!p.count.empty() || !p.seconds.empty() || !p.format.empty() || p.verbose)) {
+        err << "brennicsetup-cli " << command << ": --count, --seconds, --format and --verbose belong to live\n";
         return kExitUsage;
     }
     if (p.setSystemTime && command != "send") {
@@ -321,6 +484,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
         SetLink(doc, p);
         return RunTransfer(doc, &CArdvelSetupDoc::StartSend, host);
+    }
+
+    if (command == "live") {
+        if (!p.output.empty()) {
+            err << "brennicsetup-cli live: prints to standard output\n\n" << help->second;
+            return kExitUsage;
+        }
+        if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
+        SetLink(doc, p);
+        return RunLive(doc, p, out, err);
     }
 
     if (command == "new") {

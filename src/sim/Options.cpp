@@ -32,6 +32,8 @@ std::string UsageText() {
            "  --baud N               initial serial speed (115200)\n"
            "  --interval MS          measurement line period outside service mode (1000; 0 = none)\n"
            "  --format default|csv   measurement line form (from DataFormat)\n"
+           "  --status-every N       a status line after every Nth measurement line (10; 0 = none)\n"
+           "  --split-every N        write every Nth line in two pieces, 30 ms apart (4; 0 = none)\n"
            "  --echo                 echo received bytes\n"
            "  --chunk N              write replies in chunks of N bytes\n"
            "  --noise                sprinkle noise bytes into replies\n"
@@ -99,6 +101,10 @@ std::string ParseOptions(int argc, const char* const* argv, SimOptions& o) {
             } else {
                 o.format = value;
             }
+        } else if (arg == "--status-every") {
+            error = count(0, o.statusEvery);
+        } else if (arg == "--split-every") {
+            error = count(0, o.splitEvery);
         } else if (arg == "--chunk") {
             error = count(1, o.chunk);
         } else if (arg == "--service-on-attempt") {

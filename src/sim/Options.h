@@ -14,6 +14,8 @@ struct SimOptions {
     int baud = 115200;
     int intervalMs = 1000;  // 0: no measurement lines
     std::string format;     // "default", "csv", or empty: follow the configuration's DataFormat
+    int statusEvery = 10;   // a status line (not a measurement) after every Nth line; 0: never
+    int splitEvery = 4;     // every Nth line written in two pieces with a pause; 0: never
     bool echo = false;
     int chunk = 0;  // 0: each reply in one write
     bool noise = false;

@@ -305,4 +305,9 @@ std::string MeasurementLine(const ConfigurationStore& s, const ClockFields& cloc
     return line;
 }
 
+std::string StatusLine(int64_t seconds) {
+    return FormatC("Status: battery %.2f V, memory %d%% free", 12.6 + 0.1 * std::sin(static_cast<double>(seconds) / 600.0),
+                   87);
+}
+
 }  // namespace brennic::sim

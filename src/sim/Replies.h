@@ -64,4 +64,8 @@ int MeasurementColumns(const ConfigurationStore& s);
 std::string MeasurementLine(const ConfigurationStore& s, const ClockFields& clock, int64_t seconds,
                             MeasurementForm form);
 
+// A line the logger prints now and then between its measurements, which a reader must
+// show but not list: it does not start with a date.
+std::string StatusLine(int64_t seconds);
+
 }  // namespace brennic::sim

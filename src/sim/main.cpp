@@ -38,6 +38,8 @@ constexpr int kWaitSliceMs = 50;
 constexpr int kNoPeerRestMs = 10;
 // Short enough that the PC's reads (which end 10 ms after the last byte) see one reply.
 constexpr int kChunkGapMs = 2;
+// Long enough that a PC's read ends between the two pieces of a split line.
+constexpr int kSplitGapMs = 30;
 
 void SleepMs(int ms) {
     if (ms <= 0) return;
@@ -126,6 +128,22 @@ int main(int argc, char** argv) {
     const auto interval = std::chrono::milliseconds(options.intervalMs);
     auto nextLine = Clock::now() + interval;
     std::mt19937 random(20240501);  // fixed, so a noisy run can be repeated byte for byte
+    int linesPrinted = 0;
+    // The logger's own output outside service mode: measurement lines, now and then a
+    // status line, and now and then a line that arrives in two pieces.
+    auto printLine = [&](const std::string& line) {
+        ++linesPrinted;
+        if (options.splitEvery > 0 && linesPrinted % options.splitEvery == 0 && line.size() > 2) {
+            // Cut inside the values, so the first piece looks like a whole measurement.
+            const size_t cut = line.size() * 2 / 3;
+            if (!link.Write(line.substr(0, cut))) return;
+            SleepMs(kSplitGapMs);
+            link.Write(line.substr(cut));
+        } else {
+            link.Write(line);
+        }
+    };
+    int measurementsPrinted = 0;
 
     while (!g_stop) {
         int waitMs = kWaitSliceMs;
@@ -155,7 +173,15 @@ int main(int argc, char** argv) {
         if (options.intervalMs > 0 && Clock::now() >= nextLine) {
             // Lines written while nobody holds the slave would wait there for the next
             // opener, as stale data in front of its first reply.
-            if (read.peerPresent && !logger.InServiceMode()) link.Write(logger.MeasurementLine());
+            if (read.peerPresent && !logger.InServiceMode()) {
+                printLine(logger.MeasurementLine());
+                ++measurementsPrinted;
+                if (options.statusEvery > 0 && measurementsPrinted % options.statusEvery == 0)
+                    printLine(StatusLine(std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count()) +
+                              "\r\n");
+            }
             nextLine += interval;
             if (nextLine <= Clock::now()) nextLine = Clock::now() + interval;
         }

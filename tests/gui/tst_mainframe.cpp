@@ -317,10 +317,12 @@ private slots:
         s.Doc().OperationFlags() = kLiveBit;
         QVERIFY(!frame.FileNew());
         QVERIFY(frame.SaveFile(path));
-        QVERIFY(frame.OpenFile(path));
         QVERIFY(s.boxes->empty());
-
-        s.Doc().OperationFlags() = 0;
+        // Opening sets every page up again, and the live page's refresh ends the reading.
+        QVERIFY(frame.OpenFile(path));
+        QCOMPARE(s.boxes->size(), size_t{1});
+        QCOMPARE(s.boxes->front().text, QStringLiteral("LiveView Stopped"));
+        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
         QVERIFY(frame.FileNew());
     }
 

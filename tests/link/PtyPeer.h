@@ -47,6 +47,11 @@ public:
         m_master = -1;
     }
 
+    // Bytes the logger prints on its own (its measurement lines).
+    bool Write(const std::string& bytes) {
+        return m_master >= 0 && ::write(m_master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lines;

@@ -258,6 +258,21 @@ TEST_F(SimPty, MeasurementLinesOnlyOutsideServiceMode) {
     EXPECT_EQ(sim.Terminate(), 0);
 }
 
+// Outside service mode the logger now and then prints a line that is not a measurement,
+// and the live reader must cope with it.
+TEST_F(SimPty, StatusLinesComeBetweenMeasurements) {
+    SimProcess sim({"--interval", "20", "--status-every", "2", "--split-every", "3"});
+    int fd = OpenLine(sim.SlavePath(), B115200);
+    ASSERT_GE(fd, 0);
+    const std::regex status(R"((^|\n)Status: battery \d+\.\d\d V, memory \d+% free\r\n)");
+    std::string lines;
+    // A read may end inside a line that comes in two pieces; the next one completes it.
+    for (int i = 0; i < 12 && !std::regex_search(lines, status); ++i) lines += ReadUntil(fd, "\r\n");
+    EXPECT_TRUE(std::regex_search(lines, status)) << lines;
+    ::close(fd);
+    EXPECT_EQ(sim.Terminate(), 0);
+}
+
 // Noise, pieces and delays change how a reply arrives, never what the PC makes of it.
 TEST_F(SimPty, LineFaultsShapeRepliesButNotTheirContent) {
     SimProcess sim({"--interval", "0", "--noise", "--chunk", "7", "--echo", "--reply-delay", "5",

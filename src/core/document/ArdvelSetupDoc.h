@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@
 #include "model/ConfigurationStore.h"
 
 namespace brennic {
+
+class LiveSink;
 
 // Bits of OperationFlags: which transfer (or the live reading) owns the link.
 inline constexpr uint32_t kRetrieveBit = 0x1;
@@ -108,6 +111,17 @@ public:
     bool WaitForTransfer(std::chrono::milliseconds timeout = std::chrono::hours(1));
     TransferOutcome LastOutcome() const;
 
+    // The live reading: when no operation runs, sets the live bit and starts the reader,
+    // which hands its lines to `sink` (it must outlive the reader) until the bit is
+    // cleared. Its outcome is LastOutcome().
+    bool StartLive(LiveSink& sink);
+    // Clears the live bit; the reader flushes and closes the port at its next pass.
+    void StopLive() { m_operationFlags.fetch_and(~kLiveBit); }
+    // True from StartLive until the reader has closed the port (and any failure box it
+    // showed was dismissed).
+    bool IsLiveReaderRunning() const { return m_liveReaders.load() > 0; }
+    bool WaitForLiveReader(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
     // The shown page's progress bar, through the host.
     void ReportProgress(int position) { m_host.ReportProgress(position); }
 
@@ -119,7 +133,9 @@ public:
     }
 
 private:
-    bool StartWorker(uint32_t bit, void (*body)(CArdvelSetupDoc&));
+    // `body` gets the number of its start, which tells a reader whether it is still the
+    // current one.
+    bool StartWorker(uint32_t bit, std::function<void(uint64_t start)> body);
     friend struct WorkerAccess;
 
     ConfigurationStore& m_store;
@@ -133,6 +149,8 @@ private:
     CSerialPort m_loggerPort;
     std::thread m_worker;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<uint64_t> m_starts{0};
+    std::atomic<int> m_liveReaders{0};
     mutable std::mutex m_outcomeMutex;
     TransferOutcome m_lastOutcome;
 };

@@ -7,6 +7,7 @@
 
 #include "document/ArdvelSetupDoc.h"
 #include "link/Workers.h"
+#include "live/LiveReader.h"
 #include "util/Text.h"
 
 namespace brennic {
@@ -61,19 +62,58 @@ void CArdvelSetupDoc::ProbePorts() {
     m_store.Pc.SerialDevices = std::move(devices);
 }
 
-bool CArdvelSetupDoc::StartWorker(uint32_t bit, void (*body)(CArdvelSetupDoc&)) {
+bool CArdvelSetupDoc::StartWorker(uint32_t bit, std::function<void(uint64_t)> body) {
     uint32_t idle = 0;
     if (!m_operationFlags.compare_exchange_strong(idle, bit)) return false;
-    // The previous worker has cleared its bit, which is its last step.
-    if (m_worker.joinable()) m_worker.join();
+    const uint64_t start = ++m_starts;
     m_stopRequested = false;
-    m_worker = std::thread([this, body] { body(*this); });
+    // The thread before may still be in its last steps (a live reader stopped by a page
+    // refresh flushes and closes the port after its bit is gone). The new thread waits
+    // for it before it opens the port, so the two never share the line and the user
+    // interface never waits.
+    std::thread previous = std::move(m_worker);
+    m_worker = std::thread([body = std::move(body), start, previous = std::move(previous)]() mutable {
+        if (previous.joinable()) previous.join();
+        body(start);
+    });
     return true;
 }
 
-bool CArdvelSetupDoc::StartRetrieve() { return StartWorker(kRetrieveBit, RetrieveWorker); }
-bool CArdvelSetupDoc::StartSend() { return StartWorker(kSendBit, SendWorker); }
-bool CArdvelSetupDoc::StartSetDefault() { return StartWorker(kSetDefaultBit, SetDefaultWorker); }
+bool CArdvelSetupDoc::StartRetrieve() {
+    return StartWorker(kRetrieveBit, [this](uint64_t) { RetrieveWorker(*this); });
+}
+bool CArdvelSetupDoc::StartSend() {
+    return StartWorker(kSendBit, [this](uint64_t) { SendWorker(*this); });
+}
+bool CArdvelSetupDoc::StartSetDefault() {
+    return StartWorker(kSetDefaultBit, [this](uint64_t) { SetDefaultWorker(*this); });
+}
+
+bool CArdvelSetupDoc::StartLive(LiveSink& sink) {
+    // Counted before the thread can run, so a host that asks at once sees it running;
+    // readers are chained one after the other, so the count is how many have not ended.
+    ++m_liveReaders;
+    bool started = StartWorker(kLiveBit, [this, &sink](uint64_t start) {
+        // A Stop and a Start within one pass leave the bit as it was: the start number
+        // tells the old reader that it is no longer the current one.
+        auto keepReading = [this, start] {
+            return m_operationFlags.load() == kLiveBit && m_starts.load() == start && !m_stopRequested.load();
+        };
+        RunLiveReader(*this, sink, keepReading, [this] { return m_stopRequested.load(); });
+        --m_liveReaders;
+    });
+    if (!started) --m_liveReaders;
+    return started;
+}
+
+bool CArdvelSetupDoc::WaitForLiveReader(std::chrono::milliseconds timeout) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (IsLiveReaderRunning()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 bool CArdvelSetupDoc::WaitForTransfer(std::chrono::milliseconds timeout) {
     const uint32_t transferBits = kRetrieveBit | kSendBit | kSetDefaultBit;

@@ -39,4 +39,7 @@ TransferOutcome::Kind OutcomeOf(CArdvelSetupDoc& doc, const CSerialException& e)
 void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome, uint32_t error,
                     const std::string& device);
 
+// The text of a failed outcome as the user is told it (the live reader shows it too).
+std::string OutcomeMessage(TransferOutcome::Kind kind, uint32_t error, const std::string& device);
+
 }  // namespace brennic

@@ -88,6 +88,8 @@ protected:
     virtual bool DoDataExchange(bool save);
 
     void FillComPortBox();
+    // A control the page makes itself (not from the form tables), addressed by its id.
+    void RegisterControl(int id, QWidget* widget) { m_controls.Add(id, widget); }
 
     CArdvelSetupDoc& Doc() const { return m_context.doc; }
     ConfigurationStore& Store() const { return m_context.doc.Store(); }

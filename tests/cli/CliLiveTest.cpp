@@ -1,0 +1,131 @@
+// brennicsetup-cli live against the logger simulator.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../support/SimProcess.h"
+#include "cli/Commands.h"
+
+using brennic::cli::Run;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result Cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class CliLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brennic-cli-live-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // LEVEL with its maximum, and TEMP; the logger and the tool share this file.
+        config = (dir / "logger.json").string();
+        std::string outputs = R"({"Input": "AIN1", "Alias": "LEVEL", "Max": 1}, {}, {},)"
+                              R"({"Input": "S1_TEMP", "Alias": "TEMP"})";
+        for (int i = 4; i < 64; ++i) outputs += ", {}";
+        std::ofstream(config) << R"({"SystemSettings": {"DataFormat": "CSV"}, "OutputChannel": [)" << outputs
+                              << "]}";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    std::string config;
+};
+
+}  // namespace
+
+TEST_F(CliLiveTest, PrintsAHeaderAndCountRows) {
+    for (const char* format : {"csv", "tsv"}) {
+        SCOPED_TRACE(format);
+        SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40", "--status-every", "2",
+                                          "--split-every", "3"});
+        ASSERT_FALSE(sim.Path().empty());
+        Result r = Cli({"live", config, "--port", sim.Path(), "--count", "5", "--format", format, "--verbose"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string sep = std::string(format) == "csv" ? "," : "\t";
+        auto lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 6u) << r.out;
+        EXPECT_EQ(lines[0], "Date" + sep + "Time" + sep + "LEVEL" + sep + "Max" + sep + "TEMP");
+        const std::regex row(R"(\d\d\.\d\d\.\d{4}S\d\d:\d\d:\d\d(S-?\d+\.\d{3}){3})");
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::string shape = lines[i];
+            for (auto& c : shape)
+                if (std::string(1, c) == sep) c = 'S';
+            EXPECT_TRUE(std::regex_match(shape, row)) << lines[i];
+        }
+        // The status lines are not rows; --verbose shows them on standard error.
+        EXPECT_NE(r.err.find("Status: battery"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliLiveTest, LinkFailuresAndUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"live", "--port", "/dev/brennic-no-such-port", "--count", "1"}, 4, "Communication Error"},
+        {{"live", "--count", "1"}, 2, "needs --port"},
+        {{"live", "--port", "COM1", "--count", "0"}, 2, "--count"},
+        {{"live", "--port", "COM1", "--seconds", "-1"}, 2, "--seconds"},
+        {{"live", "--port", "COM1", "--format", "xml"}, 2, "--format"},
+        {{"live", "--port", "COM1", "-o", "x.csv"}, 2, "standard output"},
+        {{"retrieve", "--port", "COM1", "--count", "3"}, 2, "belong to live"},
+    };
+    for (const auto& c : cases) {
+        Result r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST_F(CliLiveTest, SecondsEndTheReading) {
+    SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
+    Result r = Cli({"live", config, "--port", sim.Path(), "--seconds", "1.5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto lines = Lines(r.out);
+    EXPECT_GE(lines.size(), 4u) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;  // without --verbose the status lines stay out
+}
+
+TEST_F(CliLiveTest, InterruptClosesThePortAndExitsWithZero) {
+    SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
+    const std::string out = (dir / "out.csv").string();
+    const std::string script = std::string(CLI_PATH) + " live " + config + " --port " + sim.Path() + " > " + out +
+                               " & p=$!; for i in $(seq 200); do [ $(wc -l < " + out +
+                               ") -ge 3 ] && break; sleep 0.05; done; kill -INT $p; wait $p";
+    int status = std::system(("sh -c '" + script + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GE(Lines(text).size(), 3u) << text;
+    // The port is free again: a second reading gets it.
+    Result r = Cli({"live", config, "--port", sim.Path(), "--count", "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+}

@@ -1,0 +1,219 @@
+// What the live reading makes of the logger's output, without a port.
+
+#include <gtest/gtest.h>
+
+#include "live/LiveCsv.h"
+#include "live/LiveLines.h"
+#include "util/Text.h"
+
+using namespace brennic;
+
+namespace {
+
+using Cells = std::vector<std::wstring>;
+
+// Every line a run of reads completes, the reads given as pieces.
+std::vector<LiveLine> Read(const std::vector<std::string>& reads, LiveSeparator sep, size_t columns,
+                           std::wstring* pending = nullptr) {
+    LiveLineReader reader(sep, columns);
+    std::vector<LiveLine> out;
+    for (const auto& r : reads) reader.Feed(r, out);
+    if (pending) *pending = reader.LiveText();
+    return out;
+}
+
+LiveLine Row(const std::wstring& text, Cells cells) { return {text, true, std::move(cells)}; }
+LiveLine Noise(const std::wstring& text) { return {text, false, {}}; }
+
+}  // namespace
+
+TEST(LiveColumns, FollowTheOutputsInOrder) {
+    struct Case {
+        const char* name;
+        void (*setup)(ConfigurationStore&);
+        Cells columns;
+    };
+    const Case cases[] = {
+        {"no output configured", [](ConfigurationStore&) {}, {}},
+        {"input with alias, statistics by flag",
+         [](ConfigurationStore& s) {
+             s.Output[0].Input = L"AIN1";
+             s.Output[0].Alias = L"LEVEL";
+             s.Output[0].Max = 1;
+             s.Output[2].Input = L"S1_TEMP";
+             s.Output[2].Alias = L"TEMP";
+             s.Output[2].Min = s.Output[2].SDev = 1;
+         },
+         {L"LEVEL", L"Max", L"TEMP", L"Min", L"Stdev"}},
+        {"statistics without an input still count",
+         [](ConfigurationStore& s) { s.Output[5].Min = s.Output[5].Max = 1; }, {L"Min", L"Max"}},
+        {"an empty alias is an empty title", [](ConfigurationStore& s) { s.Output[31].Input = L"RAIN"; }, {L""}},
+        {"outputs past 32 are not logged",
+         [](ConfigurationStore& s) {
+             s.Output[32].Input = L"AIN2";
+             s.Output[40].Max = 1;
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigurationStore s;
+        ResetToDefaults(s);
+        for (auto& o : s.Output) {
+            o.Input = L"0";
+            o.Min = o.Max = o.SDev = 0;
+            o.Alias.clear();
+        }
+        c.setup(s);
+        EXPECT_EQ(LiveValueColumns(s), c.columns);
+    }
+}
+
+TEST(LiveLines, MeasurementLineTest) {
+    struct Case {
+        const wchar_t* line;
+        bool measurement;
+    };
+    const Case cases[] = {
+        {L"12.03.2024 10:00:00 1.5", true},
+        {L"1.3.24", true},             // up to two, two and four digits
+        {L" 1. 2. 2026 x", true},      // white space before each number
+        {L"+1.-2.+3", true},           // a sign is part of a number's width
+        {L"12.03.", false},
+        {L"123.04.2024", false},       // the day takes two digits, then a dot must follow
+        {L"12/03/2024 10:00", false},
+        {L"Battery 12.6 V", false},
+        {L"", false},
+        {L"..", false},
+        {L"-.1.2026", false},           // a sign without digits
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsMeasurementLine(c.line), c.measurement) << WideToUtf8(c.line);
+}
+
+TEST(LiveLines, ReadsBecomeLinesAndRows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> reads;
+        LiveSeparator sep;
+        size_t columns;
+        std::vector<LiveLine> lines;
+    };
+    const Case cases[] = {
+        {"no outputs: Date and Time only",
+         {"12.03.2024 10:00:00\r\n"},
+         LiveSeparator::Blank,
+         0,
+         {Row(L"12.03.2024 10:00:00", {L"12.03.2024", L"10:00:00"})}},
+        {"a line split over two reads comes once complete",
+         {"12.03.2024,10:00:00,1.", "5,2.25\r", "\nnext"},
+         LiveSeparator::Comma,
+         2,
+         {Row(L"12.03.2024,10:00:00,1.5,2.25", {L"12.03.2024", L"10:00:00", L"1.5", L"2.25"})}},
+        {"CSV",
+         {"12.03.2024,10:00:00,1.5,2.25\r\n"},
+         LiveSeparator::Comma,
+         2,
+         {Row(L"12.03.2024,10:00:00,1.5,2.25", {L"12.03.2024", L"10:00:00", L"1.5", L"2.25"})}},
+        {"Default with several blanks before a value gives the same cells",
+         {"12.03.2024 10:00:00     1.5  2.25\r\n"},
+         LiveSeparator::Blank,
+         2,
+         {Row(L"12.03.2024 10:00:00     1.5  2.25", {L"12.03.2024", L"10:00:00", L"1.5", L"2.25"})}},
+        {"CSV with blanks after the commas",
+         {"12.03.2024,10:00:00, 1.5,   2.25\r\n"},
+         LiveSeparator::Comma,
+         2,
+         {Row(L"12.03.2024,10:00:00, 1.5,   2.25", {L"12.03.2024", L"10:00:00", L"1.5", L"2.25"})}},
+        {"an unknown format puts the whole line in Date",
+         {"12.03.2024;10:00:00;1.5\r\n"},
+         LiveSeparator::Unknown,
+         1,
+         {Row(L"12.03.2024;10:00:00;1.5", {L"12.03.2024;10:00:00;1.5", L"", L""})}},
+        {"fewer values leave cells empty, more are dropped",
+         {"12.03.2024 10:00:00 1\r\n12.03.2024 10:00:01 1 2 3 4\r\n"},
+         LiveSeparator::Blank,
+         2,
+         {Row(L"12.03.2024 10:00:00 1", {L"12.03.2024", L"10:00:00", L"1", L""}),
+          Row(L"12.03.2024 10:00:01 1 2 3 4", {L"12.03.2024", L"10:00:01", L"1", L"2"})}},
+        {"noise lines are lines but not rows; white space around a line goes",
+         {"\r\n  Battery 12.6 V  \r\n\t12.03.2024 10:00:00 7 \r\nSensor error\r\n"},
+         LiveSeparator::Blank,
+         1,
+         {Noise(L"Battery 12.6 V"), Row(L"12.03.2024 10:00:00 7", {L"12.03.2024", L"10:00:00", L"7"}),
+          Noise(L"Sensor error")}},
+        {"a lone CR or LF does not end a line",
+         {"a\rb\nc\r\n"},
+         LiveSeparator::Blank,
+         0,
+         {Noise(L"a\rb\nc")}},
+        {"a zero byte is dropped, not the rest of the read",
+         {std::string("12.03.2024 10:00:00 4\0.5\r\n", 26)},
+         LiveSeparator::Blank,
+         1,
+         {Row(L"12.03.2024 10:00:00 4.5", {L"12.03.2024", L"10:00:00", L"4.5"})}},
+        {"bytes above 127 stay one character each",
+         {"12.03.2024 10:00:00 \xb0" "C\r\n"},
+         LiveSeparator::Blank,
+         1,
+         {Row(L"12.03.2024 10:00:00 \u00b0C", {L"12.03.2024", L"10:00:00", L"\u00b0C"})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(c.reads, c.sep, c.columns), c.lines);
+    }
+}
+
+TEST(LiveLines, TextWithoutLineEndsIsHeldThenDroppedPastItsLimit) {
+    std::wstring pending;
+    EXPECT_TRUE(Read({"12.03.2024 10:00"}, LiveSeparator::Blank, 0, &pending).empty());
+    EXPECT_EQ(pending, L"12.03.2024 10:00");
+
+    // A chattering line never ends a line; what it sent is not kept without bound, and
+    // the line after it is read as usual.
+    LiveLineReader reader(LiveSeparator::Blank, 0);
+    std::vector<LiveLine> out;
+    for (int i = 0; i < 100; ++i) reader.Feed(std::string(512, 'x'), out);
+    EXPECT_LE(reader.LiveText().size(), LiveLineReader::kMaxPending + 512);
+    reader.Feed("\r\n01.01.2026 00:00:00\r\n", out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), Row(L"01.01.2026 00:00:00", {L"01.01.2026", L"00:00:00"}));
+}
+
+TEST(LiveCsv, CellsReadBackExactly) {
+    struct Case {
+        std::vector<std::string> cells;
+        std::string csv, tsv;
+    };
+    const Case cases[] = {
+        {{"Date", "Time", "LEVEL"}, "Date,Time,LEVEL\n", "Date\tTime\tLEVEL\n"},
+        {{"12,5", "say \"hi\"", ""}, "\"12,5\",\"say \"\"hi\"\"\",\n", "12,5\tsay \"hi\"\t\n"},
+        {{"a\tb", "c\nd"}, "a\tb,\"c\nd\"\n", "a b\tc d\n"},
+        {{}, "\n", "\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DelimitedLine(c.cells, DelimitedForm::Csv), c.csv);
+        EXPECT_EQ(DelimitedLine(c.cells, DelimitedForm::Tsv), c.tsv);
+    }
+}
+
+TEST(LiveLines, TimestampsOfRows) {
+    struct Case {
+        const wchar_t* date;
+        const wchar_t* time;
+        std::optional<int64_t> seconds;
+    };
+    const Case cases[] = {
+        {L"01.01.1970", L"00:00:00", 0},
+        {L"14.03.2026", L"09:27:53", 1773480473},
+        {L"29.02.2024", L"23:59", 1709251140},  // seconds are optional
+        {L"1.3.2026", L"1:2:3", 1772326923},
+        {L"29.02.2023", L"00:00:00", std::nullopt},
+        {L"31.04.2026", L"00:00:00", std::nullopt},
+        {L"14.03.2026", L"24:00:00", std::nullopt},
+        {L"14.03.2026;09:27:53", L"", std::nullopt},
+        {L"14.03.2026", L"09:27:53 ", std::nullopt},
+        {L"", L"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LiveTimestamp(c.date, c.time), c.seconds) << WideToUtf8(c.date) << " " << WideToUtf8(c.time);
+}

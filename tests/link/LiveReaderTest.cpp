@@ -1,0 +1,226 @@
+// The live reader over a real pseudo-terminal: what reaches its sink, how it ends, and
+// how it shares the port with the transfers.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "PtyPeer.h"
+#include "RecordingHost.h"
+#include "document/ArdvelSetupDoc.h"
+#include "live/LiveReader.h"
+#include "util/Text.h"
+
+using namespace brennic;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A sink as a test host: records everything, on the reader's thread.
+class RecordingSink : public LiveSink {
+public:
+    void LiveStarted(const std::vector<std::wstring>& columns) override {
+        std::lock_guard<std::mutex> l(m);
+        starts.push_back(columns);
+        changed.notify_all();
+    }
+    void LiveLinesArrived(std::vector<LiveLine> batch) override {
+        std::lock_guard<std::mutex> l(m);
+        for (auto& line : batch) lines.push_back(std::move(line));
+        changed.notify_all();
+    }
+    void LiveEnded() override {
+        std::lock_guard<std::mutex> l(m);
+        ++ends;
+        changed.notify_all();
+    }
+    template <class Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds timeout = 5s) {
+        std::unique_lock<std::mutex> l(m);
+        return changed.wait_for(l, timeout, [&] { return pred(*this); });
+    }
+    std::vector<LiveLine> Lines() {
+        std::lock_guard<std::mutex> l(m);
+        return lines;
+    }
+
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<std::vector<std::wstring>> starts;
+    std::vector<LiveLine> lines;
+    int ends = 0;
+};
+
+class LiveReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc.SetProbePortsOnNew(false);
+        doc.SetSensorLibraryPaths({});
+        doc.OnNewDocument();
+    }
+    void Connect(PtyPeer::Responder responder = {}) {
+        peer = std::make_unique<PtyPeer>(std::move(responder));
+        store.Pc.PcComPort = WidenBytes(peer->Path());
+    }
+    void StopAndWait() {
+        doc.StopLive();
+        ASSERT_TRUE(doc.WaitForLiveReader());
+    }
+
+    std::unique_ptr<PtyPeer> peer;
+    ConfigurationStore store;
+    RecordingHost host;
+    CArdvelSetupDoc doc{store, host};
+    RecordingSink sink;
+};
+
+// Answers a retrieve or send well enough for it to succeed.
+std::string Logger(const std::string& raw) {
+    std::string line = raw[0] == '\n' ? raw.substr(1) : raw;
+    if (line == "\r" || line == "Exit\r") return "";
+    if (line == "Service\r") return "Service mode started\r\n";
+    if (line.size() > 2 && line[line.size() - 2] == '?') return "\r\nOK\r\n";
+    return "OK\r\n";
+}
+
+}  // namespace
+
+TEST_F(LiveReaderTest, ListsWholeLinesAndEndsWithThePortClosed) {
+    Connect();
+    store.Output[0].Input = L"AIN1";
+    store.Output[0].Alias = L"LEVEL";
+    store.Output[0].Max = 1;
+    store.System.DataFormat = L"CSV";
+    ASSERT_TRUE(doc.StartLive(sink));
+    EXPECT_EQ(doc.OperationFlags().load(), kLiveBit);
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
+    EXPECT_EQ(sink.starts.front(), (std::vector<std::wstring>{L"LEVEL", L"Max"}));
+
+    // Half a line, then a pause longer than a read waits for more, then the rest.
+    std::this_thread::sleep_for(200ms);  // the reader has the port open by now
+    ASSERT_TRUE(peer->Write("Battery ok\r\n14.03.2026,09:00:00,1.25"));
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(sink.Lines().size(), 1u);  // never half a line
+    ASSERT_TRUE(peer->Write("0,1.5\r\n"));
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return s.lines.size() == 2; }));
+    auto lines = sink.Lines();
+    EXPECT_EQ(lines[0], (LiveLine{L"Battery ok", false, {}}));
+    EXPECT_EQ(lines[1], (LiveLine{L"14.03.2026,09:00:00,1.250,1.5", true,
+                                  {L"14.03.2026", L"09:00:00", L"1.250", L"1.5"}}));
+
+    StopAndWait();
+    EXPECT_EQ(doc.OperationFlags().load(), 0u);
+    EXPECT_FALSE(doc.LoggerPort().IsOpen());
+    EXPECT_EQ(sink.ends, 1);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    // The port's lock is released: another program can take the line now.
+    CSerialPort other;
+    EXPECT_NO_THROW(other.Open(peer->Path(), 115200));
+}
+
+TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
+    struct Case {
+        const char* name;
+        bool holdPort;  // else the device does not exist
+        TransferOutcome::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no such port", false, TransferOutcome::Kind::CommunicationError, kCommErrorText},
+        {"port held by another program", true, TransferOutcome::Kind::PortInUse, kPortInUseText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost caseHost;
+        ConfigurationStore caseStore;
+        CArdvelSetupDoc caseDoc(caseStore, caseHost);
+        caseDoc.SetProbePortsOnNew(false);
+        caseDoc.SetSensorLibraryPaths({});
+        caseDoc.OnNewDocument();
+        PtyPeer line;
+        CSerialPort holder;
+        if (c.holdPort) holder.Open(line.Path(), 115200);
+        caseStore.Pc.PcComPort = c.holdPort ? WidenBytes(line.Path()) : L"/dev/brennic-no-such-port";
+        RecordingSink caseSink;
+
+        ASSERT_TRUE(caseDoc.StartLive(caseSink));
+        ASSERT_TRUE(caseDoc.WaitForLiveReader());
+        ASSERT_EQ(caseHost.Boxes().size(), 1u);
+        EXPECT_EQ(caseHost.Boxes()[0].caption, kErrorCaption);
+        EXPECT_EQ(caseHost.Boxes()[0].text.rfind(c.text, 0), 0u) << caseHost.Boxes()[0].text;
+        bool traced = false;
+        for (const auto& t : caseHost.Traces()) traced = traced || t.rfind("Handle Exception, Message ", 0) == 0;
+        EXPECT_TRUE(traced);
+        EXPECT_EQ(caseDoc.LastOutcome().kind, c.kind);
+        EXPECT_FALSE(caseDoc.LoggerPort().IsOpen());
+        EXPECT_EQ(caseSink.ends, 1);
+
+        // Still counted as reading: nothing else starts until Stop.
+        EXPECT_EQ(caseDoc.OperationFlags().load(), kLiveBit);
+        EXPECT_FALSE(caseDoc.StartRetrieve());
+        EXPECT_FALSE(caseDoc.StartLive(caseSink));
+        caseDoc.StopLive();
+        EXPECT_EQ(caseDoc.OperationFlags().load(), 0u);
+    }
+}
+
+TEST_F(LiveReaderTest, NothingStartsWhileATransferRuns) {
+    Connect();
+    doc.OperationFlags() = kSendBit;
+    EXPECT_FALSE(doc.StartLive(sink));
+    EXPECT_FALSE(doc.IsLiveReaderRunning());
+    EXPECT_EQ(doc.OperationFlags().load(), kSendBit);
+    doc.OperationFlags() = 0;
+}
+
+TEST_F(LiveReaderTest, StopAndStartWithinOnePassLeaveOneReader) {
+    Connect();
+    ASSERT_TRUE(doc.StartLive(sink));
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
+    doc.StopLive();
+    ASSERT_TRUE(doc.StartLive(sink));  // the bit is set again before the old reader looks
+    // The old reader ends although the bit is as it saw it, and the new one takes over.
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return s.starts.size() == 2 && s.ends == 1; }));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(peer->Write("01.02.2026 03:04:05\r\n"));
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return s.lines.size() == 1; }));
+    StopAndWait();
+    EXPECT_EQ(sink.ends, 2);
+}
+
+TEST_F(LiveReaderTest, ATransferRightAfterAStopWaitsForThePort) {
+    Connect(Logger);
+    ASSERT_TRUE(doc.StartLive(sink));
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
+    std::this_thread::sleep_for(150ms);
+    // A page refresh clears the bit; the user presses Retrieve at once.
+    doc.StopLive();
+    ASSERT_TRUE(doc.StartRetrieve());
+    ASSERT_TRUE(doc.WaitForTransfer(2min));
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_FALSE(doc.IsLiveReaderRunning());
+    EXPECT_EQ(sink.ends, 1);
+}
+
+TEST_F(LiveReaderTest, ClosingTheDocumentEndsTheReader) {
+    Connect();
+    {
+        RecordingHost h;
+        ConfigurationStore s;
+        auto d = std::make_unique<CArdvelSetupDoc>(s, h);
+        d->SetProbePortsOnNew(false);
+        d->SetSensorLibraryPaths({});
+        d->OnNewDocument();
+        s.Pc.PcComPort = WidenBytes(peer->Path());
+        ASSERT_TRUE(d->StartLive(sink));
+        ASSERT_TRUE(sink.WaitFor([](auto& r) { return !r.starts.empty(); }));
+        d.reset();  // joins the reader
+        EXPECT_TRUE(h.Boxes().empty());
+    }
+    EXPECT_EQ(sink.ends, 1);
+    CSerialPort other;
+    EXPECT_NO_THROW(other.Open(peer->Path(), 115200));
+}
