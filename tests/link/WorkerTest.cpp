@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 
 #include <map>
+#include <optional>
 
 #include "PtyPeer.h"
 #include "RecordingHost.h"
@@ -19,9 +22,14 @@ struct FakeLogger {
     std::map<std::string, std::string> replies;
     std::function<bool(const std::string&)> silentOn = [](const std::string&) { return false; };
     std::function<bool(const std::string&)> hangUpOn = [](const std::string&) { return false; };
+    // An answer that wins over everything above, when it has one.
+    std::function<std::optional<std::string>(const std::string&)> answerFirst = [](const std::string&) {
+        return std::nullopt;
+    };
 
     std::string operator()(const std::string& raw) const {
         std::string line = raw[0] == '\n' ? raw.substr(1) : raw;
+        if (auto answer = answerFirst(line)) return *answer;
         if (hangUpOn(line)) return PtyPeer::kHangUp;
         if (silentOn(line) || line == "\r" || line == "Exit\r" || line.rfind("Serial2 ", 0) == 0) return "";
         if (line == "Service\r") return "Service mode started\r\n";
@@ -54,6 +62,27 @@ protected:
 };
 
 std::string Narrow(const std::wstring& w) { return *NarrowToBytes(w); }
+
+const std::vector<std::string> kRetrieveLines = {"\r", "Exit\r", "Service\r", "?\r", "SerialDriver?\r", "Config1?\r",
+                                                 "Config2?\r", "Config3?\r", "Config4?\r", "Config5?\r",
+                                                 "EarlyWarning?\r", "Modem?\r", "System?\r", "Exit\r"};
+
+// Another process opens the device and locks it the way we do (flock, then exclusive
+// mode). 0 when it could at once, else the errno it met.
+int LockFromAnotherProcess(const std::string& path) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only plain system calls here: the parent has threads.
+        int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) ::_exit(errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(errno);
+        if (::ioctl(fd, TIOCEXCL) != 0) ::_exit(errno);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace
 
@@ -174,6 +203,50 @@ TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
     EXPECT_EQ(host.Ended(), 1);
     EXPECT_TRUE(doc.StartRetrieve());  // the bit is free again
     doc.WaitForTransfer(std::chrono::minutes(1));
+}
+
+// After a failed transfer the port is closed at once, so the technician's terminal
+// program (or a second instance) is not told "port in use" while we sit idle; the next
+// transfer talks to the logger exactly as before.
+class PortReleaseTest : public WorkerTest {
+protected:
+    enum Failure { kNone, kNoServiceEntry, kLineDropped };
+
+    void FailThenRetrieve(Failure failure, bool (CArdvelSetupDoc::*start)(), TransferOutcome::Kind kind) {
+        auto current = std::make_shared<std::atomic<int>>(failure);
+        FakeLogger logger;
+        logger.answerFirst = [current](const std::string& l) -> std::optional<std::string> {
+            // Endless chatter without the entry answer keeps every poll of the entry short.
+            if (*current == kNoServiceEntry && l == "Service\r") return std::string(101 * 128, 'x');
+            if (*current == kLineDropped && l == "Config2?\r") return std::string(PtyPeer::kDropLine);
+            return std::nullopt;
+        };
+        Connect(logger);
+        Run(start);
+        EXPECT_EQ(doc.LastOutcome().kind, kind);
+        EXPECT_FALSE(doc.LoggerPort().IsOpen());
+        EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);
+
+        *current = kNone;
+        size_t before = peer->Lines().size();
+        Run(&CArdvelSetupDoc::StartRetrieve);
+        EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+        auto lines = peer->LinesAfter(before + kRetrieveLines.size());
+        ASSERT_GE(lines.size(), before);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()), kRetrieveLines);
+        EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);
+    }
+};
+
+TEST_F(PortReleaseTest, AfterASendWhoseServiceEntryGotNoAnswer) {
+    FailThenRetrieve(kNoServiceEntry, &CArdvelSetupDoc::StartSend, TransferOutcome::Kind::NoResponse);
+    EXPECT_EQ(host.Boxes().front().text, "No Response from Datalogger");
+}
+
+TEST_F(PortReleaseTest, AfterARetrieveWhoseReadFailed) {
+    if (!PtyPeer::CanDropLine()) GTEST_SKIP() << "hanging up a pseudo-terminal needs CAP_SYS_ADMIN";
+    FailThenRetrieve(kLineDropped, &CArdvelSetupDoc::StartRetrieve, TransferOutcome::Kind::CommunicationError);
+    EXPECT_EQ(host.Boxes().front().text, "Communication Error. Check PC baud rate setting, please.");
 }
 
 TEST_F(WorkerTest, SetDefaultParsesTheLoggersAnswer) {

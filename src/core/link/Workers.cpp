@@ -67,6 +67,8 @@ void RunTransfer(CArdvelSetupDoc& doc, uint32_t bit, const FrameValues& values,
         outcome.kind = OutcomeOf(doc, e);
         error = e.m_dwError;
     }
+    // Before any message box: the port must not stay locked while the user reads it.
+    doc.LoggerPort().ReleaseAfterTransfer(error);
     FinishTransfer(doc, bit, std::move(outcome), error, target.device);
     if (notifyEnd) doc.Host().TransferEnded();
 }
