@@ -11,6 +11,7 @@
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
+#include "util/Version.h"
 
 namespace brennic::cli {
 
@@ -38,7 +39,8 @@ const char* const kMainHelp =
     "\n"
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
     "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged\n"
-    "Run 'brennicsetup-cli COMMAND --help' for a command's options.\n";
+    "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
+    "prints the version.\n";
 
 const std::map<std::string, const char*> kCommandHelp = {
     {"new",
@@ -252,6 +254,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& command = args[0];
     if (command == "-h" || command == "--help" || command == "help") {
         out << kMainHelp;
+        return kExitOk;
+    }
+    if (command == "--version" || command == "version") {
+        out << VersionText() << "\n";
         return kExitOk;
     }
     auto help = kCommandHelp.find(command);

@@ -108,12 +108,24 @@ TEST_F(CliTest, UsageAndUnreadableInputsExitWithTwo) {
 }
 
 TEST_F(CliTest, HelpForEveryCommand) {
-    for (const char* cmd : {"new", "show", "convert"}) {
+    Result main = Cli({"--help"});
+    EXPECT_EQ(main.code, 0);
+    for (const char* cmd : {"new", "show", "convert", "ports", "retrieve", "send", "reset"}) {
         Result r = Cli({cmd, "--help"});
-        EXPECT_EQ(r.code, 0);
-        EXPECT_NE(r.out.find(std::string("brennicsetup-cli ") + cmd), std::string::npos);
+        EXPECT_EQ(r.code, 0) << cmd;
+        EXPECT_EQ(r.out.rfind(std::string("usage: brennicsetup-cli ") + cmd, 0), 0u) << cmd;
+        EXPECT_NE(main.out.find(std::string("\n  ") + cmd + " "), std::string::npos) << cmd;
     }
-    EXPECT_EQ(Cli({"--help"}).code, 0);
+}
+
+TEST_F(CliTest, VersionNamesTheProgramAndRelease) {
+    for (const char* arg : {"--version", "version"}) {
+        Result r = Cli({arg});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.rfind("BrennicSetup 2.2", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+    }
 }
 
 TEST_F(CliTest, TheProgramItselfUsesStdoutAndExitCodes) {

@@ -33,8 +33,10 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
                             QStringLiteral("PATH"));
     QCommandLineOption noProbe(QStringLiteral("no-probe"),
                                QStringLiteral("Do not look for serial ports at start."));
+    QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
     parser.addOption(port);
     parser.addOption(noProbe);
+    parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A setup file to open."));
     if (!parser.parse(QStringList{QStringLiteral("brennicsetup")} + arguments)) {
         if (error) *error = parser.errorText();
@@ -48,6 +50,7 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
     options.file = parser.positionalArguments().value(0);
     options.port = parser.value(port);
     options.probePorts = !parser.isSet(noProbe);
+    options.showVersion = parser.isSet(version);
     return options;
 }
 

@@ -24,6 +24,7 @@ struct StartOptions {
     QString file;  // a setup file (or snapshot) to open after the start-up New
     QString port;  // PcComPort to use instead of the default (the simulator's device)
     bool probePorts = true;
+    bool showVersion = false;  // print the version and do not start
 };
 
 class CArdvelSetupApp {
