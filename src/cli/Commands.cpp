@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "document/ArdvelSetupDoc.h"
+#include "link/PortDiagnosis.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
@@ -26,7 +27,7 @@ const char* const kMainHelp =
     "  new [-o OUT]            a new configuration with all defaults, as a setup file\n"
     "  show [IN...]            load the inputs over the defaults, print the whole store as JSON\n"
     "  convert IN... -o OUT    load the inputs over the defaults, write OUT\n"
-    "  ports                   list the serial ports that can be opened\n"
+    "  ports [--verbose]       list the serial ports that can be opened\n"
     "  retrieve --port P [--baud B] [-o OUT]\n"
     "                          read the logger's whole configuration\n"
     "  send [IN...] --port P [--baud B] [--set-system-time]\n"
@@ -60,9 +61,13 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
      "snapshot when OUT ends in .json, a setup file otherwise.\n"},
     {"ports",
-     "usage: brennicsetup-cli ports\n"
+     "usage: brennicsetup-cli ports [--verbose]\n"
      "\n"
-     "Lists the serial ports that could be opened just now: COMn names and device paths.\n"},
+     "Lists the serial ports that could be opened just now: COMn names and device paths.\n"
+     "--verbose lists every serial device instead, one per line with tab-separated fields:\n"
+     "the device, its state (ready, busy by which process, no permission, ...) and, for\n"
+     "USB adapters, vendor and product ids and names, serial number and the stable\n"
+     "/dev/serial/by-id name.\n"},
     {"retrieve",
      "usage: brennicsetup-cli retrieve --port P [--baud B] [-o OUT]\n"
      "\n"
@@ -99,6 +104,7 @@ struct Parsed {
     std::string port;
     std::string baud;
     bool setSystemTime = false;
+    bool verbose = false;
     bool help = false;
     std::string error;
 };
@@ -129,6 +135,8 @@ Parsed ParseArgs(const std::vector<std::string>& args, size_t from) {
             p.baud = a.substr(7);
         } else if (a == "--set-system-time") {
             p.setSystemTime = true;
+        } else if (a == "--verbose" || a == "-v") {
+            p.verbose = true;
         } else if (a.size() > 1 && a[0] == '-') {
             p.error = "unknown option " + a;
             return p;
@@ -244,6 +252,26 @@ int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(), CliHost&
     return ExitCodeOf(doc.LastOutcome());
 }
 
+// Every serial device with what stands in its way, for the technician who wonders why
+// a port is not offered.
+int ListPortsVerbose(std::ostream& out, std::ostream& err) {
+    PortEnvironment env;
+    auto ports = ExistingSerialPorts(env);
+    if (ports.empty()) err << "brennicsetup-cli: no serial ports were found on this computer\n";
+    for (const auto& device : ports) {
+        uint32_t error = 0;
+        CSerialPort port;
+        try {
+            port.Open(device, 9600);
+            port.Close();
+        } catch (const CSerialException& e) {
+            error = e.m_dwError;
+        }
+        out << DescribePortState(device, error, env) << "\n";
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -287,6 +315,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (p.setSystemTime && command != "send") {
         err << "brennicsetup-cli " << command << ": --set-system-time belongs to send\n";
         return kExitUsage;
+    }
+    if (p.verbose && command != "ports") {
+        err << "brennicsetup-cli " << command << ": --verbose belongs to ports\n";
+        return kExitUsage;
+    }
+    if (command == "ports" && p.verbose) {
+        if (!p.inputs.empty() || !p.output.empty()) {
+            err << "brennicsetup-cli ports: takes no arguments\n";
+            return kExitUsage;
+        }
+        return ListPortsVerbose(out, err);
     }
 
     ConfigurationStore store;

@@ -118,6 +118,29 @@ TEST_F(CliTest, HelpForEveryCommand) {
     }
 }
 
+TEST_F(CliTest, AMissingPortIsNamedWithThePortsThatExist) {
+    Result r = Cli({"retrieve", "--port", "/dev/ttyUSB9"});
+    EXPECT_EQ(r.code, 4);
+    const std::string first = "brennicsetup-cli: Communication Error. Check PC baud rate setting, please.\n";
+    ASSERT_EQ(r.err.rfind(first, 0), 0u) << r.err;
+    std::string second = r.err.substr(first.size());
+    EXPECT_EQ(second.rfind("No such device: /dev/ttyUSB9. ", 0), 0u) << second;
+    EXPECT_TRUE(second.find("Serial ports on this computer: /dev/") != std::string::npos ||
+                second.find("No serial ports were found on this computer.") != std::string::npos)
+        << second;
+}
+
+TEST_F(CliTest, VerbosePortsListEveryDeviceWithItsState) {
+    Result r = Cli({"ports", "--verbose"});
+    EXPECT_EQ(r.code, 0);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("/dev/tty", 0), 0u) << line;
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+    }
+    EXPECT_EQ(Cli({"new", "--verbose"}).code, 2);
+}
+
 TEST_F(CliTest, VersionNamesTheProgramAndRelease) {
     for (const char* arg : {"--version", "version"}) {
         Result r = Cli({arg});

@@ -166,22 +166,35 @@ TEST_F(WorkerTest, PortFailuresBlankTheStoreAndSayWhy) {
     store.System.Name = L"BEFORE";
     Run(&CArdvelSetupDoc::StartRetrieve);
     ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "COM port used by another application");
+    EXPECT_EQ(host.Boxes()[0].text, "COM port used by another application\n" + peer->Path() +
+                                        " is held by this program itself (process " + std::to_string(::getpid()) +
+                                        ").");
     EXPECT_EQ(store.System.Name, L"");
     EXPECT_EQ(host.Ended(), 1);
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::PortInUse);
     holder.Close();
 
+    // The first line is the same for every cause; the second, when there is one, names
+    // the device and the cause (the baud rate needs none).
+    PortEnvironment noPorts;
+    noPorts.devRoot = "/nonexistent-dev";
+    doc.SetPortEnvironment(noPorts);
+    const std::string comm = "Communication Error. Check PC baud rate setting, please.";
+    const std::string none = " No serial ports were found on this computer.";
     struct Case {
         std::wstring port, baud;
-    } cases[] = {{L"", L"115200"}, {L"COM0", L"115200"}, {L"/dev/no-such-port", L"115200"},
-                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"0"},
-                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"fast"}};
+        std::string text;
+    } cases[] = {{L"", L"115200", comm + "\nThe PC COM port names no serial device." + none},
+                 {L"COM0", L"115200", comm + "\nThe PC COM port names no serial device." + none},
+                 {L"/dev/no-such-port", L"115200", comm + "\nNo such device: /dev/no-such-port." + none},
+                 {L"COM4", L"115200", comm + "\nNo such device: /dev/ttyS3." + none},
+                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"0", comm},
+                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"fast", comm}};
     for (const auto& c : cases) {
         store.Pc.PcComPort = c.port;
         store.Pc.PcBaudRate = c.baud;
         Run(&CArdvelSetupDoc::StartSetDefault);
-        EXPECT_EQ(host.Boxes().back().text, "Communication Error. Check PC baud rate setting, please.");
+        EXPECT_EQ(host.Boxes().back().text, c.text);
         EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::CommunicationError);
     }
     bool handled = false, failedCall = false;
@@ -199,7 +212,8 @@ TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
     Connect(logger);
     Run(&CArdvelSetupDoc::StartRetrieve);
     ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.");
+    EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.\nThe device " +
+                                        peer->Path() + " failed: unplugged, or no hardware behind it.");
     EXPECT_EQ(host.Ended(), 1);
     EXPECT_TRUE(doc.StartRetrieve());  // the bit is free again
     doc.WaitForTransfer(std::chrono::minutes(1));
@@ -246,7 +260,8 @@ TEST_F(PortReleaseTest, AfterASendWhoseServiceEntryGotNoAnswer) {
 TEST_F(PortReleaseTest, AfterARetrieveWhoseReadFailed) {
     if (!PtyPeer::CanDropLine()) GTEST_SKIP() << "hanging up a pseudo-terminal needs CAP_SYS_ADMIN";
     FailThenRetrieve(kLineDropped, &CArdvelSetupDoc::StartRetrieve, TransferOutcome::Kind::CommunicationError);
-    EXPECT_EQ(host.Boxes().front().text, "Communication Error. Check PC baud rate setting, please.");
+    EXPECT_EQ(host.Boxes().front().text, "Communication Error. Check PC baud rate setting, please.\nThe device " +
+                                             peer->Path() + " failed: unplugged, or no hardware behind it.");
 }
 
 TEST_F(WorkerTest, SetDefaultParsesTheLoggersAnswer) {
