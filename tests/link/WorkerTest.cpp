@@ -136,6 +136,7 @@ TEST_F(WorkerTest, RetrieveFillsTheStoreFromEveryReply) {
     auto lines = peer->LinesAfter(expected.size());
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(doc.LoggerPort().IsOpen());
+    EXPECT_EQ(host.Links(), std::vector<std::string>{peer->Path() + " @ 115200"});  // a link that worked
 }
 
 TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
@@ -155,6 +156,7 @@ TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), std::vector<std::string>(3, "Config3?\r"));
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::NoResponse);
     EXPECT_FALSE(doc.LoggerPort().IsOpen());  // flushed and closed as usual
+    EXPECT_TRUE(host.Links().empty());
     EXPECT_EQ(host.Ended(), 1);
 }
 

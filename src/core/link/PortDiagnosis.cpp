@@ -242,6 +242,24 @@ std::vector<std::string> ExistingSerialPorts(const PortEnvironment& env) {
     return out;
 }
 
+std::string StablePortName(const std::string& comPortText, const std::string& device, const PortEnvironment& env) {
+    if (device.empty() || device.rfind("/dev/serial/by-id/", 0) == 0) return comPortText;
+    std::string byId = UsbInfoOf(device, env).byIdPath;
+    return byId.empty() ? comPortText : byId;
+}
+
+std::vector<std::string> PreferStableNames(const std::vector<std::string>& devices, const PortEnvironment& env) {
+    std::vector<std::string> out;
+    for (const auto& device : devices) {
+        if (device.find("/serial/by-id/") == std::string::npos) {
+            std::string byId = UsbInfoOf(device, env).byIdPath;
+            if (!byId.empty() && std::find(devices.begin(), devices.end(), byId) != devices.end()) continue;
+        }
+        out.push_back(device);
+    }
+    return out;
+}
+
 std::string DiagnosePort(const std::string& device, uint32_t error, const PortEnvironment& env, bool noResponse) {
     if (noResponse) return ModemManagerConcerned(device, env) ? ModemManagerHint(device, env) : std::string();
     if (device.empty()) {

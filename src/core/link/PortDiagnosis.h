@@ -55,6 +55,12 @@ UsbInfo UsbInfoOf(const std::string& device, const PortEnvironment& env);
 // The serial devices that exist: real ttyS ports, ttyUSB and ttyACM, sorted.
 std::vector<std::string> ExistingSerialPorts(const PortEnvironment& env);
 
+// The name to remember for a port that worked: a USB adapter's by-id link (found again
+// in any socket), otherwise the PC COM port text as it stands.
+std::string StablePortName(const std::string& comPortText, const std::string& device, const PortEnvironment& env);
+// The devices to offer: a USB adapter by its by-id link only, other devices as they are.
+std::vector<std::string> PreferStableNames(const std::vector<std::string>& devices, const PortEnvironment& env);
+
 // The second line of a failed transfer's message: the device and the cause of `error`
 // (an errno), or empty when there is nothing to add beyond the first line. `noResponse`
 // asks only for causes that make a logger seem silent (ModemManager probing the port).

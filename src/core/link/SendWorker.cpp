@@ -253,7 +253,7 @@ void SendWorker(CArdvelSetupDoc& doc) {
         doc.Store().Pc.PcBaudRate = doc.Store().System.Serial1;
     }
     outcome.unacknowledged = std::move(sender.Unacknowledged());
-    FinishTransfer(doc, kSendBit, std::move(outcome), error, target.device);
+    FinishTransfer(doc, kSendBit, std::move(outcome), error, target);
 }
 
 }  // namespace brennic

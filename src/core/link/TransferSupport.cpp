@@ -31,7 +31,8 @@ std::string OutcomeText(const CArdvelSetupDoc& doc, Kind kind, uint32_t error, c
 LinkTarget TargetFromStore(CArdvelSetupDoc& doc) {
     auto lock = doc.LockStore();
     const auto& pc = doc.Store().Pc;
-    return {LinkDevicePath(pc.PcComPort), static_cast<uint32_t>(ReadInt(pc.PcBaudRate))};
+    return {LinkDevicePath(pc.PcComPort), static_cast<uint32_t>(ReadInt(pc.PcBaudRate)), pc.PcComPort,
+            pc.PcBaudRate};
 }
 
 void OpenLink(CSerialPort& port, const std::string& device, uint32_t baud) {
@@ -49,7 +50,11 @@ Kind OutcomeOf(CArdvelSetupDoc& doc, const CSerialException& e) {
 }
 
 void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome, uint32_t error,
-                    const std::string& device) {
+                    const LinkTarget& target) {
+    const std::string& device = target.device;
+    if (outcome.kind == Kind::Success)
+        doc.Host().LinkWorked(StablePortName(WideToUtf8(target.comPort), device, doc.PortEnv()),
+                              WideToUtf8(target.baudText));
     // A stop on exit ends the transfer without boxes nobody is there to read.
     bool stopping = WorkerAccess::Stop(doc).load();
     if (!stopping && outcome.kind != Kind::Success)

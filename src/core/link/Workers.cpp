@@ -69,7 +69,7 @@ void RunTransfer(CArdvelSetupDoc& doc, uint32_t bit, const FrameValues& values,
     }
     // Before any message box: the port must not stay locked while the user reads it.
     doc.LoggerPort().ReleaseAfterTransfer(error);
-    FinishTransfer(doc, bit, std::move(outcome), error, target.device);
+    FinishTransfer(doc, bit, std::move(outcome), error, target);
     if (notifyEnd) doc.Host().TransferEnded();
 }
 

@@ -1,11 +1,14 @@
 #include "app/ArdvelSetupApp.h"
 
 #include <QCommandLineParser>
+#include <QSettings>
+#include <unistd.h>
 
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
 #include "app/QtDocumentHost.h"
 #include "document/ArdvelSetupDoc.h"
+#include "link/Workers.h"
 
 namespace brennic::gui {
 
@@ -62,10 +65,25 @@ bool CArdvelSetupApp::InitInstance(const StartOptions& options) {
     if (!options.port.isEmpty()) {
         auto lock = m_doc->LockStore();
         m_store.Pc.PcComPort = options.port.toStdWString();
+    } else {
+        RestoreRememberedLink();
     }
     m_frame->InitialUpdateAllPages();
     if (!options.file.isEmpty()) return m_frame->OpenFile(options.file);
     return true;
+}
+
+void CArdvelSetupApp::RestoreRememberedLink() {
+    QSettings settings;
+    const std::wstring port = settings.value(QLatin1String(kLastPortKey)).toString().toStdWString();
+    const std::wstring baud = settings.value(QLatin1String(kLastBaudKey)).toString().toStdWString();
+    const std::string device = LinkDevicePath(port);
+    // A USB adapter is remembered by its by-id name, which is only there while it is
+    // plugged in (in whichever socket).
+    if (device.empty() || ::access(device.c_str(), F_OK) != 0) return;
+    auto lock = m_doc->LockStore();
+    m_store.Pc.PcComPort = port;
+    if (!baud.empty()) m_store.Pc.PcBaudRate = baud;
 }
 
 }  // namespace brennic::gui

@@ -50,6 +50,10 @@ public:
     QtDocumentHost& Host() { return *m_host; }
 
 private:
+    // Presets the PC COM port and baud rate of the last transfer that completed, when
+    // that device is here now.
+    void RestoreRememberedLink();
+
     ConfigurationStore m_store;
     std::unique_ptr<MessagePresenter> m_messages;
     std::unique_ptr<QtDocumentHost> m_host;
