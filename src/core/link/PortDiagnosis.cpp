@@ -320,7 +320,11 @@ std::string DescribePortState(const std::string& device, uint32_t openError, con
         case EIO:
         case ENXIO:
         case ENODEV: state = "no hardware behind it"; break;
-        default: state = "cannot be opened (" + CSerialException(openError).GetErrorMessage() + ")"; break;
+        default: {
+            std::string why = CSerialException(openError).GetErrorMessage();
+            state = "cannot be opened (" + (why.empty() ? "error " + std::to_string(openError) : why) + ")";
+            break;
+        }
     }
     if (ModemManagerConcerned(device, env)) state += "; ModemManager is running";
     std::string line = device + "\t" + state;
