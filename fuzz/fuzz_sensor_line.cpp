@@ -8,8 +8,12 @@
 #include "model/SensorLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    brennic::ConfigurationStore store;
-    brennic::ResetToDefaults(store);
+    // Reused between runs: the library read replaces what the last run left there.
+    static brennic::ConfigurationStore store = [] {
+        brennic::ConfigurationStore s;
+        brennic::ResetToDefaults(s);
+        return s;
+    }();
     std::string text(reinterpret_cast<const char*>(data), size);
     brennic::SensorEntry entry;
     brennic::ReadSensorLine(text, entry);

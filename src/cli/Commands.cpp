@@ -14,9 +14,11 @@
 #include "document/ArdvelSetupDoc.h"
 #include "live/LiveCsv.h"
 #include "live/LiveReader.h"
+#include "link/PortDiagnosis.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
+#include "util/Version.h"
 
 namespace brennic::cli {
 
@@ -31,7 +33,7 @@ const char* const kMainHelp =
     "  new [-o OUT]            a new configuration with all defaults, as a setup file\n"
     "  show [IN...]            load the inputs over the defaults, print the whole store as JSON\n"
     "  convert IN... -o OUT    load the inputs over the defaults, write OUT\n"
-    "  ports                   list the serial ports that can be opened\n"
+    "  ports [--verbose]       list the serial ports that can be opened\n"
     "  retrieve --port P [--baud B] [-o OUT]\n"
     "                          read the logger's whole configuration\n"
     "  send [IN...] --port P [--baud B] [--set-system-time]\n"
@@ -46,7 +48,8 @@ const char* const kMainHelp =
     "\n"
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
     "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged\n"
-    "Run 'brennicsetup-cli COMMAND --help' for a command's options.\n";
+    "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
+    "prints the version.\n";
 
 const std::map<std::string, const char*> kCommandHelp = {
     {"new",
@@ -66,9 +69,13 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
      "snapshot when OUT ends in .json, a setup file otherwise.\n"},
     {"ports",
-     "usage: brennicsetup-cli ports\n"
+     "usage: brennicsetup-cli ports [--verbose]\n"
      "\n"
-     "Lists the serial ports that could be opened just now: COMn names and device paths.\n"},
+     "Lists the serial ports that could be opened just now: COMn names and device paths.\n"
+     "--verbose lists every serial device instead, one per line with tab-separated fields:\n"
+     "the device, its state (ready, busy by which process, no permission, ...) and, for\n"
+     "USB adapters, vendor and product ids and names, serial number and the stable\n"
+     "/dev/serial/by-id name.\n"},
     {"retrieve",
      "usage: brennicsetup-cli retrieve --port P [--baud B] [-o OUT]\n"
      "\n"
@@ -401,6 +408,26 @@ int RunLive(CArdvelSetupDoc& doc, const Parsed& p, std::ostream& out, std::ostre
     return rc;
 }
 
+// Every serial device with what stands in its way, for the technician who wonders why
+// a port is not offered.
+int ListPortsVerbose(std::ostream& out, std::ostream& err) {
+    PortEnvironment env;
+    auto ports = ExistingSerialPorts(env);
+    if (ports.empty()) err << "brennicsetup-cli: no serial ports were found on this computer\n";
+    for (const auto& device : ports) {
+        uint32_t error = 0;
+        CSerialPort port;
+        try {
+            port.Open(device, 9600);
+            port.Close();
+        } catch (const CSerialException& e) {
+            error = e.m_dwError;
+        }
+        out << DescribePortState(device, error, env) << "\n";
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -411,6 +438,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& command = args[0];
     if (command == "-h" || command == "--help" || command == "help") {
         out << kMainHelp;
+        return kExitOk;
+    }
+    if (command == "--version" || command == "version") {
+        out << VersionText() << "\n";
         return kExitOk;
     }
     auto help = kCommandHelp.find(command);
@@ -444,6 +475,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (p.setSystemTime && command != "send") {
         err << "brennicsetup-cli " << command << ": --set-system-time belongs to send\n";
         return kExitUsage;
+    }
+    if (p.verbose && command != "ports") {
+        err << "brennicsetup-cli " << command << ": --verbose belongs to ports\n";
+        return kExitUsage;
+    }
+    if (command == "ports" && p.verbose) {
+        if (!p.inputs.empty() || !p.output.empty()) {
+            err << "brennicsetup-cli ports: takes no arguments\n";
+            return kExitUsage;
+        }
+        return ListPortsVerbose(out, err);
     }
 
     ConfigurationStore store;

@@ -42,7 +42,8 @@ std::string UsageText() {
            "  --silent-on TEXT       never answer the command TEXT in service mode\n"
            "  --no-ack REGEX         no OK for configuration lines matching REGEX\n"
            "  --hangup-after N       close the line after N received command lines\n"
-           "  --reply-delay MS       wait before every reply (0)\n";
+           "  --reply-delay MS       wait before every reply (0)\n"
+           "  --version              print the version and exit\n";
 }
 
 std::string ParseOptions(int argc, const char* const* argv, SimOptions& o) {
@@ -77,6 +78,8 @@ std::string ParseOptions(int argc, const char* const* argv, SimOptions& o) {
         std::string error;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            if (!flag(o.version)) error = "--version takes no value";
         } else if (arg == "--echo") {
             if (!flag(o.echo)) error = "--echo takes no value";
         } else if (arg == "--noise") {

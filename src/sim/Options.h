@@ -26,6 +26,7 @@ struct SimOptions {
     int hangupAfter = 0;             // 0: never
     int replyDelayMs = 0;
     bool help = false;
+    bool version = false;
 };
 
 // Reads argv[1..argc-1] into `options`. Returns an empty text on success, otherwise what

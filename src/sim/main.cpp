@@ -20,6 +20,7 @@
 #include "sim/PtyLink.h"
 #include "sim/Replies.h"
 #include "sim/Wire.h"
+#include "util/Version.h"
 
 using namespace brennic;
 using namespace brennic::sim;
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << brennic::VersionText() << "\n";
         return 0;
     }
 

@@ -108,12 +108,47 @@ TEST_F(CliTest, UsageAndUnreadableInputsExitWithTwo) {
 }
 
 TEST_F(CliTest, HelpForEveryCommand) {
-    for (const char* cmd : {"new", "show", "convert"}) {
+    Result main = Cli({"--help"});
+    EXPECT_EQ(main.code, 0);
+    for (const char* cmd : {"new", "show", "convert", "ports", "retrieve", "send", "reset"}) {
         Result r = Cli({cmd, "--help"});
-        EXPECT_EQ(r.code, 0);
-        EXPECT_NE(r.out.find(std::string("brennicsetup-cli ") + cmd), std::string::npos);
+        EXPECT_EQ(r.code, 0) << cmd;
+        EXPECT_EQ(r.out.rfind(std::string("usage: brennicsetup-cli ") + cmd, 0), 0u) << cmd;
+        EXPECT_NE(main.out.find(std::string("\n  ") + cmd + " "), std::string::npos) << cmd;
     }
-    EXPECT_EQ(Cli({"--help"}).code, 0);
+}
+
+TEST_F(CliTest, AMissingPortIsNamedWithThePortsThatExist) {
+    Result r = Cli({"retrieve", "--port", "/dev/ttyUSB9"});
+    EXPECT_EQ(r.code, 4);
+    const std::string first = "brennicsetup-cli: Communication Error. Check PC baud rate setting, please.\n";
+    ASSERT_EQ(r.err.rfind(first, 0), 0u) << r.err;
+    std::string second = r.err.substr(first.size());
+    EXPECT_EQ(second.rfind("No such device: /dev/ttyUSB9. ", 0), 0u) << second;
+    EXPECT_TRUE(second.find("Serial ports on this computer: /dev/") != std::string::npos ||
+                second.find("No serial ports were found on this computer.") != std::string::npos)
+        << second;
+}
+
+TEST_F(CliTest, VerbosePortsListEveryDeviceWithItsState) {
+    Result r = Cli({"ports", "--verbose"});
+    EXPECT_EQ(r.code, 0);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("/dev/tty", 0), 0u) << line;
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+    }
+    EXPECT_EQ(Cli({"new", "--verbose"}).code, 2);
+}
+
+TEST_F(CliTest, VersionNamesTheProgramAndRelease) {
+    for (const char* arg : {"--version", "version"}) {
+        Result r = Cli({arg});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.rfind("BrennicSetup 2.2", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+    }
 }
 
 TEST_F(CliTest, TheProgramItselfUsesStdoutAndExitCodes) {

@@ -4,10 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -162,6 +164,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
         QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
+        // The link that worked is remembered for the next start.
+        QCOMPARE(QSettings().value(QLatin1String(kLastPortKey)).toString(), device);
+        QCOMPARE(QSettings().value(QLatin1String(kLastBaudKey)).toString(), QStringLiteral("115200"));
 
         // The shown page was refreshed with the logger's values, the driver lists with
         // the logger's drivers.
@@ -248,6 +253,43 @@ private slots:
         sim.terminate();
         QVERIFY(sim.waitForFinished(10000));
 #endif
+    }
+
+    void theRememberedPortIsPresetOnlyWhenItsDeviceIsThere() {
+        QTemporaryDir dir;
+        // Any path that exists stands for a plugged-in adapter's by-id link.
+        const QString device = dir.filePath(QStringLiteral("usb-Acme_Logger_Cable-if00-port0"));
+        QFile plugged(device);
+        QVERIFY(plugged.open(QIODevice::WriteOnly));
+        plugged.close();
+        QSettings().setValue(QLatin1String(kLastPortKey), device);
+        QSettings().setValue(QLatin1String(kLastBaudKey), QStringLiteral("9600"));
+        {
+            StartedApp s = StartApp();
+            CPageView* serial = s.Frame().Page(kSerialPage);
+            QCOMPARE(FieldText(serial, 1103), device);
+            QCOMPARE(FieldText(serial, 1105), QStringLiteral("9600"));
+        }
+        {
+            // A port on the command line, or in a snapshot that is opened, still wins.
+            StartOptions options;
+            options.port = QStringLiteral("/dev/pts/77");
+            StartedApp s = StartApp(options);
+            QCOMPARE(FieldText(s.Frame().Page(kSerialPage), 1103), QStringLiteral("/dev/pts/77"));
+            const QString snapshot = dir.filePath(QStringLiteral("named.json"));
+            QVERIFY(s.Frame().SaveFile(snapshot));
+            StartOptions opening;
+            opening.file = snapshot;
+            StartedApp t = StartApp(opening);
+            QCOMPARE(FieldText(t.Frame().Page(kSerialPage), 1103), QStringLiteral("/dev/pts/77"));
+        }
+        QVERIFY(QFile::remove(device));  // unplugged
+        {
+            StartedApp s = StartApp();
+            CPageView* serial = s.Frame().Page(kSerialPage);
+            QVERIFY(FieldText(serial, 1103) != device);
+            QCOMPARE(FieldText(serial, 1105), QStringLiteral("115200"));
+        }
     }
 
     void aRetrieveWithoutALoggerReportsOnce() {

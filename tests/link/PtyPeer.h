@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,22 @@ public:
 
     // A responder answer of kHangUp closes the master: the cable is pulled.
     static constexpr const char* kHangUp = "\x04<hang up>";
+    // kDropLine hangs up the program's side but keeps the pseudo-terminal: its reads
+    // fail, and the device can be opened again, like a USB adapter that reset. Needs
+    // CAP_SYS_ADMIN (see CanDropLine).
+    static constexpr const char* kDropLine = "\x04<drop line>";
+
+    static bool DropLine(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::ioctl(fd, TIOCVHANGUP) == 0;
+        ::close(fd);
+        return ok;
+    }
+    static bool CanDropLine() {
+        PtyPeer probe;
+        return DropLine(probe.Path());
+    }
 
     explicit PtyPeer(Responder responder = {}) : m_responder(std::move(responder)) {
         int slave = -1;
@@ -105,6 +122,10 @@ private:
                         ::close(m_master);
                         m_master = -1;
                         return;
+                    }
+                    if (answer == kDropLine) {
+                        DropLine(m_path);
+                        continue;
                     }
                     if (!answer.empty()) (void)!::write(m_master, answer.data(), answer.size());
                 }

@@ -24,6 +24,14 @@ public:
         std::lock_guard<std::mutex> l(m);
         ++ended;
     }
+    void LinkWorked(const std::string& port, const std::string& baud) override {
+        std::lock_guard<std::mutex> l(m);
+        links.push_back(port + " @ " + baud);
+    }
+    std::vector<std::string> Links() {
+        std::lock_guard<std::mutex> l(m);
+        return links;
+    }
     void Trace(const std::string& line) override {
         std::lock_guard<std::mutex> l(m);
         traces.push_back(line);
@@ -50,5 +58,6 @@ private:
     std::vector<int> progress;
     std::vector<Box> boxes;
     std::vector<std::string> traces;
+    std::vector<std::string> links;
     int ended = 0;
 };

@@ -234,7 +234,8 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
         Run(c.start);
         EXPECT_EQ(doc.LastOutcome().kind, c.kind) << c.args[0];
         ASSERT_EQ(host.Boxes().size(), before + 1) << c.args[0];
-        EXPECT_EQ(host.Boxes().back().text, c.text);
+        // The message's first line; a second may name the device and the cause.
+        EXPECT_EQ(host.Boxes().back().text.substr(0, host.Boxes().back().text.find('\n')), c.text);
         EXPECT_EQ(doc.OperationFlags().load(), 0u);
         sim.reset();
     }

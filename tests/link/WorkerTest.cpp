@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 
 #include <map>
+#include <optional>
 
 #include "PtyPeer.h"
 #include "RecordingHost.h"
@@ -19,9 +22,14 @@ struct FakeLogger {
     std::map<std::string, std::string> replies;
     std::function<bool(const std::string&)> silentOn = [](const std::string&) { return false; };
     std::function<bool(const std::string&)> hangUpOn = [](const std::string&) { return false; };
+    // An answer that wins over everything above, when it has one.
+    std::function<std::optional<std::string>(const std::string&)> answerFirst = [](const std::string&) {
+        return std::nullopt;
+    };
 
     std::string operator()(const std::string& raw) const {
         std::string line = raw[0] == '\n' ? raw.substr(1) : raw;
+        if (auto answer = answerFirst(line)) return *answer;
         if (hangUpOn(line)) return PtyPeer::kHangUp;
         if (silentOn(line) || line == "\r" || line == "Exit\r" || line.rfind("Serial2 ", 0) == 0) return "";
         if (line == "Service\r") return "Service mode started\r\n";
@@ -54,6 +62,27 @@ protected:
 };
 
 std::string Narrow(const std::wstring& w) { return *NarrowToBytes(w); }
+
+const std::vector<std::string> kRetrieveLines = {"\r", "Exit\r", "Service\r", "?\r", "SerialDriver?\r", "Config1?\r",
+                                                 "Config2?\r", "Config3?\r", "Config4?\r", "Config5?\r",
+                                                 "EarlyWarning?\r", "Modem?\r", "System?\r", "Exit\r"};
+
+// Another process opens the device and locks it the way we do (flock, then exclusive
+// mode). 0 when it could at once, else the errno it met.
+int LockFromAnotherProcess(const std::string& path) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only plain system calls here: the parent has threads.
+        int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) ::_exit(errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(errno);
+        if (::ioctl(fd, TIOCEXCL) != 0) ::_exit(errno);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace
 
@@ -107,6 +136,7 @@ TEST_F(WorkerTest, RetrieveFillsTheStoreFromEveryReply) {
     auto lines = peer->LinesAfter(expected.size());
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(doc.LoggerPort().IsOpen());
+    EXPECT_EQ(host.Links(), std::vector<std::string>{peer->Path() + " @ 115200"});  // a link that worked
 }
 
 TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
@@ -126,6 +156,7 @@ TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), std::vector<std::string>(3, "Config3?\r"));
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::NoResponse);
     EXPECT_FALSE(doc.LoggerPort().IsOpen());  // flushed and closed as usual
+    EXPECT_TRUE(host.Links().empty());
     EXPECT_EQ(host.Ended(), 1);
 }
 
@@ -137,22 +168,35 @@ TEST_F(WorkerTest, PortFailuresBlankTheStoreAndSayWhy) {
     store.System.Name = L"BEFORE";
     Run(&CArdvelSetupDoc::StartRetrieve);
     ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "COM port used by another application");
+    EXPECT_EQ(host.Boxes()[0].text, "COM port used by another application\n" + peer->Path() +
+                                        " is held by this program itself (process " + std::to_string(::getpid()) +
+                                        ").");
     EXPECT_EQ(store.System.Name, L"");
     EXPECT_EQ(host.Ended(), 1);
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::PortInUse);
     holder.Close();
 
+    // The first line is the same for every cause; the second, when there is one, names
+    // the device and the cause (the baud rate needs none).
+    PortEnvironment noPorts;
+    noPorts.devRoot = "/nonexistent-dev";
+    doc.SetPortEnvironment(noPorts);
+    const std::string comm = "Communication Error. Check PC baud rate setting, please.";
+    const std::string none = " No serial ports were found on this computer.";
     struct Case {
         std::wstring port, baud;
-    } cases[] = {{L"", L"115200"}, {L"COM0", L"115200"}, {L"/dev/no-such-port", L"115200"},
-                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"0"},
-                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"fast"}};
+        std::string text;
+    } cases[] = {{L"", L"115200", comm + "\nThe PC COM port names no serial device." + none},
+                 {L"COM0", L"115200", comm + "\nThe PC COM port names no serial device." + none},
+                 {L"/dev/no-such-port", L"115200", comm + "\nNo such device: /dev/no-such-port." + none},
+                 {L"COM4", L"115200", comm + "\nNo such device: /dev/ttyS3." + none},
+                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"0", comm},
+                 {std::wstring(peer->Path().begin(), peer->Path().end()), L"fast", comm}};
     for (const auto& c : cases) {
         store.Pc.PcComPort = c.port;
         store.Pc.PcBaudRate = c.baud;
         Run(&CArdvelSetupDoc::StartSetDefault);
-        EXPECT_EQ(host.Boxes().back().text, "Communication Error. Check PC baud rate setting, please.");
+        EXPECT_EQ(host.Boxes().back().text, c.text);
         EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::CommunicationError);
     }
     bool handled = false, failedCall = false;
@@ -170,10 +214,56 @@ TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
     Connect(logger);
     Run(&CArdvelSetupDoc::StartRetrieve);
     ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.");
+    EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.\nThe device " +
+                                        peer->Path() + " failed: unplugged, or no hardware behind it.");
     EXPECT_EQ(host.Ended(), 1);
     EXPECT_TRUE(doc.StartRetrieve());  // the bit is free again
     doc.WaitForTransfer(std::chrono::minutes(1));
+}
+
+// After a failed transfer the port is closed at once, so the technician's terminal
+// program (or a second instance) is not told "port in use" while we sit idle; the next
+// transfer talks to the logger exactly as before.
+class PortReleaseTest : public WorkerTest {
+protected:
+    enum Failure { kNone, kNoServiceEntry, kLineDropped };
+
+    void FailThenRetrieve(Failure failure, bool (CArdvelSetupDoc::*start)(), TransferOutcome::Kind kind) {
+        auto current = std::make_shared<std::atomic<int>>(failure);
+        FakeLogger logger;
+        logger.answerFirst = [current](const std::string& l) -> std::optional<std::string> {
+            // Endless chatter without the entry answer keeps every poll of the entry short.
+            if (*current == kNoServiceEntry && l == "Service\r") return std::string(101 * 128, 'x');
+            if (*current == kLineDropped && l == "Config2?\r") return std::string(PtyPeer::kDropLine);
+            return std::nullopt;
+        };
+        Connect(logger);
+        Run(start);
+        EXPECT_EQ(doc.LastOutcome().kind, kind);
+        EXPECT_FALSE(doc.LoggerPort().IsOpen());
+        EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);
+
+        *current = kNone;
+        size_t before = peer->Lines().size();
+        Run(&CArdvelSetupDoc::StartRetrieve);
+        EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+        auto lines = peer->LinesAfter(before + kRetrieveLines.size());
+        ASSERT_GE(lines.size(), before);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()), kRetrieveLines);
+        EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);
+    }
+};
+
+TEST_F(PortReleaseTest, AfterASendWhoseServiceEntryGotNoAnswer) {
+    FailThenRetrieve(kNoServiceEntry, &CArdvelSetupDoc::StartSend, TransferOutcome::Kind::NoResponse);
+    EXPECT_EQ(host.Boxes().front().text, "No Response from Datalogger");
+}
+
+TEST_F(PortReleaseTest, AfterARetrieveWhoseReadFailed) {
+    if (!PtyPeer::CanDropLine()) GTEST_SKIP() << "hanging up a pseudo-terminal needs CAP_SYS_ADMIN";
+    FailThenRetrieve(kLineDropped, &CArdvelSetupDoc::StartRetrieve, TransferOutcome::Kind::CommunicationError);
+    EXPECT_EQ(host.Boxes().front().text, "Communication Error. Check PC baud rate setting, please.\nThe device " +
+                                             peer->Path() + " failed: unplugged, or no hardware behind it.");
 }
 
 TEST_F(WorkerTest, SetDefaultParsesTheLoggersAnswer) {

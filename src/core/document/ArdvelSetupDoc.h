@@ -16,6 +16,7 @@
 
 #include "document/ByteArchive.h"
 #include "document/DocumentHost.h"
+#include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
 #include "model/ConfigurationStore.h"
 
@@ -127,6 +128,11 @@ public:
 
     CSerialPort& LoggerPort() { return m_loggerPort; }
 
+    // Where a failed port's message looks for the cause (processes, groups, devices).
+    // Set before a transfer starts; tests point it at fakes.
+    void SetPortEnvironment(const PortEnvironment& env) { m_portEnv = env; }
+    const PortEnvironment& PortEnv() const { return m_portEnv; }
+
     bool IsFileOperationAllowed() const {
         uint32_t flags = m_operationFlags.load();
         return flags == 0 || flags == kLiveBit;
@@ -147,6 +153,7 @@ private:
     bool m_probeOnNew = true;
 
     CSerialPort m_loggerPort;
+    PortEnvironment m_portEnv;
     std::thread m_worker;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<uint64_t> m_starts{0};

@@ -52,10 +52,12 @@ void CArdvelSetupDoc::ProbePorts() {
     std::array<int32_t, kComPortSlots> available{};
     for (int n = 1; n < kComPortSlots; ++n) available[n] = ProbeComPort(n) == 1 ? 1 : 0;
 
-    std::vector<std::wstring> devices;
+    std::vector<std::string> found;
     for (const char* pattern : {"/dev/ttyUSB*", "/dev/ttyACM*", "/dev/serial/by-id/*"})
         for (const auto& path : Glob(pattern))
-            if (ProbeDevice(path) == 1) devices.push_back(WidenBytes(path));
+            if (ProbeDevice(path) == 1) found.push_back(path);
+    std::vector<std::wstring> devices;
+    for (const auto& path : PreferStableNames(found, m_portEnv)) devices.push_back(WidenBytes(path));
 
     auto lock = LockStore();
     m_store.Pc.ComPortAvailable = available;

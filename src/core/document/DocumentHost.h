@@ -25,6 +25,9 @@ public:
     virtual void ShowMessage(const std::string& /*caption*/, const std::string& /*text*/, MessageIcon) {}
     // A retrieve or set-default has ended: reload the shown page and update all pages.
     virtual void TransferEnded() {}
+    // A transfer completed over this port (its stable name: a USB adapter by its by-id
+    // link) and speed, for a window that remembers them. Called from the worker.
+    virtual void LinkWorked(const std::string& /*port*/, const std::string& /*baud*/) {}
     // One diagnostic line. Never shown to the user; never carries a secret.
     virtual void Trace(const std::string& /*line*/) {}
 };

@@ -186,8 +186,8 @@ void SendWorker(CArdvelSetupDoc& doc) {
         doc.ReportProgress(1);
         link.Sleep(1);
         if (!entered) {
-            // Nothing of the configuration is sent; the port stays as it is until the
-            // next transfer opens it again.
+            // Nothing of the configuration is sent; the port is released below like
+            // after any other ending.
             outcome.kind = Kind::NoResponse;
         } else {
             PhaseOne(doc, sender);
@@ -245,13 +245,15 @@ void SendWorker(CArdvelSetupDoc& doc) {
         outcome.kind = OutcomeOf(doc, e);
         error = e.m_dwError;
     }
+    // Before any message box: the port must not stay locked while the user reads it.
+    port.ReleaseAfterTransfer(error);
 
     {
         auto lock = doc.LockStore();
         doc.Store().Pc.PcBaudRate = doc.Store().System.Serial1;
     }
     outcome.unacknowledged = std::move(sender.Unacknowledged());
-    FinishTransfer(doc, kSendBit, std::move(outcome), error, target.device);
+    FinishTransfer(doc, kSendBit, std::move(outcome), error, target);
 }
 
 }  // namespace brennic

@@ -181,6 +181,22 @@ void CSerialPort::Close() {
     m_path.clear();
 }
 
+void CSerialPort::ReleaseAfterTransfer(uint32_t failure) {
+    if (m_hComm < 0) return;
+    // A pulled cable leaves nothing to wait for: the output can never leave, and a
+    // hung-up line fails every call anyway. A stop request means the program is exiting.
+    bool gone = failure == EIO || failure == ENXIO || failure == ENODEV || failure == ECANCELED ||
+                ::access(m_path.c_str(), F_OK) != 0;
+    if (!gone) {
+        try {
+            Flush();
+        } catch (const CSerialException&) {
+            // its trace line is written; closing is all that is left to do
+        }
+    }
+    Close();
+}
+
 void CSerialPort::SetTimeouts(const SerialTimeouts& timeouts) {
     if (m_hComm < 0) Fail("CSerialPort::SetTimeouts, Failed in call to SetCommTimeouts, Error:%d\n", EBADF);
     m_timeouts = timeouts;

@@ -73,6 +73,11 @@ public:
               int stopBits = kStopOne, int flowControl = kFlowNone, bool overlapped = false);
     void Close();
     bool IsOpen() const { return m_hComm >= 0; }
+    // The end of every transfer, whatever its outcome: flush (bounded) and close, so the
+    // port and its lock are free for other programs at once. `failure` is the errno that
+    // ended the transfer, 0 for none; a port that has gone away (or a stop on exit) is
+    // closed without waiting for its output. Never throws.
+    void ReleaseAfterTransfer(uint32_t failure);
 
     void SetTimeouts(const SerialTimeouts& timeouts);
     // Reads up to `count` bytes; returns how many arrived. A peer that has gone away

@@ -1,5 +1,6 @@
 #include "link/TransferSupport.h"
 
+#include "link/PortDiagnosis.h"
 #include "link/ServiceLink.h"
 #include "link/Workers.h"
 #include "util/Text.h"
@@ -10,22 +11,19 @@ namespace {
 
 using Kind = TransferOutcome::Kind;
 
-std::string OutcomeText(Kind kind, uint32_t error, const std::string& device) {
+std::string OutcomeText(const CArdvelSetupDoc& doc, Kind kind, uint32_t error, const std::string& device) {
+    std::string text;
     switch (kind) {
-        case Kind::NoResponse: return kNoResponseText;
-        case Kind::PortInUse: return kPortInUseText;
-        case Kind::CommunicationError: {
-            std::string text = kCommErrorText;
-            // The first thing that stops a technician on Linux: the port needs a group.
-            if (error == EACCES || error == EPERM)
-                text += "\nPermission denied on " + device +
-                        ": add your user to the dialout group (sudo usermod -aG dialout $USER), "
-                        "then log out and in again.";
-            return text;
-        }
-        case Kind::Success: break;
+        case Kind::NoResponse: text = kNoResponseText; break;
+        case Kind::PortInUse: text = kPortInUseText; break;
+        case Kind::CommunicationError: text = kCommErrorText; break;
+        case Kind::Success: return {};
     }
-    return {};
+    // The first line stays what it always was; the next names the device and the cause,
+    // which on Linux is rarely the baud rate.
+    std::string why = DiagnosePort(device, error, doc.PortEnv(), kind == Kind::NoResponse);
+    if (!why.empty()) text += "\n" + why;
+    return text;
 }
 
 }  // namespace
@@ -33,7 +31,8 @@ std::string OutcomeText(Kind kind, uint32_t error, const std::string& device) {
 LinkTarget TargetFromStore(CArdvelSetupDoc& doc) {
     auto lock = doc.LockStore();
     const auto& pc = doc.Store().Pc;
-    return {LinkDevicePath(pc.PcComPort), static_cast<uint32_t>(ReadInt(pc.PcBaudRate))};
+    return {LinkDevicePath(pc.PcComPort), static_cast<uint32_t>(ReadInt(pc.PcBaudRate)), pc.PcComPort,
+            pc.PcBaudRate};
 }
 
 void OpenLink(CSerialPort& port, const std::string& device, uint32_t baud) {
@@ -51,11 +50,15 @@ Kind OutcomeOf(CArdvelSetupDoc& doc, const CSerialException& e) {
 }
 
 void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome, uint32_t error,
-                    const std::string& device) {
+                    const LinkTarget& target) {
+    const std::string& device = target.device;
+    if (outcome.kind == Kind::Success)
+        doc.Host().LinkWorked(StablePortName(WideToUtf8(target.comPort), device, doc.PortEnv()),
+                              WideToUtf8(target.baudText));
     // A stop on exit ends the transfer without boxes nobody is there to read.
     bool stopping = WorkerAccess::Stop(doc).load();
     if (!stopping && outcome.kind != Kind::Success)
-        doc.Host().ShowMessage(kErrorCaption, OutcomeText(outcome.kind, error, device), MessageIcon::Error);
+        doc.Host().ShowMessage(kErrorCaption, OutcomeText(doc, outcome.kind, error, device), MessageIcon::Error);
     if (!stopping && !outcome.unacknowledged.empty())
         doc.Host().ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);
     WorkerAccess::SetOutcome(doc, std::move(outcome));

@@ -24,6 +24,7 @@ struct WorkerAccess {
 struct LinkTarget {
     std::string device;  // empty: PcComPort names no port
     uint32_t baud = 0;
+    std::wstring comPort, baudText;  // PcComPort and PcBaudRate as the transfer found them
 };
 
 LinkTarget TargetFromStore(CArdvelSetupDoc& doc);
@@ -34,10 +35,11 @@ void OpenLink(CSerialPort& port, const std::string& device, uint32_t baud);
 // Writes the trace line of a caught port failure and names its outcome.
 TransferOutcome::Kind OutcomeOf(CArdvelSetupDoc& doc, const CSerialException& e);
 
-// Shows the outcome (and the list of unacknowledged lines), records it for the host and
-// clears the worker's bit; the bit is released only after the boxes are dismissed.
+// Shows the outcome (and the list of unacknowledged lines), tells the host which link
+// worked, records the outcome and clears the worker's bit; the bit is released only
+// after the boxes are dismissed.
 void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome, uint32_t error,
-                    const std::string& device);
+                    const LinkTarget& target);
 
 // The text of a failed outcome as the user is told it (the live reader shows it too).
 std::string OutcomeMessage(TransferOutcome::Kind kind, uint32_t error, const std::string& device);

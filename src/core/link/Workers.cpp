@@ -67,7 +67,9 @@ void RunTransfer(CArdvelSetupDoc& doc, uint32_t bit, const FrameValues& values,
         outcome.kind = OutcomeOf(doc, e);
         error = e.m_dwError;
     }
-    FinishTransfer(doc, bit, std::move(outcome), error, target.device);
+    // Before any message box: the port must not stay locked while the user reads it.
+    doc.LoggerPort().ReleaseAfterTransfer(error);
+    FinishTransfer(doc, bit, std::move(outcome), error, target);
     if (notifyEnd) doc.Host().TransferEnded();
 }
 

@@ -186,6 +186,14 @@ std::wstring MapDataFormat(const std::wstring& v) {
     return v;
 }
 
+// Whether "name " stands anywhere in the line. Every line of a file or reply is tried
+// against every key, so this must not build a string per try.
+bool HasKeyFollowedBySpace(std::wstring_view line, std::wstring_view name) {
+    for (size_t at = line.find(name); at != std::wstring_view::npos; at = line.find(name, at + 1))
+        if (at + name.size() < line.size() && line[at + name.size()] == L' ') return true;
+    return false;
+}
+
 void ApplyKey(ConfigurationStore& s, const std::wstring& line) {
     using Handler = std::function<void(const std::wstring& value)>;
     struct Key {
@@ -304,8 +312,8 @@ void ApplyKey(ConfigurationStore& s, const std::wstring& line) {
     };
 
     for (const auto& key : keys) {
-        std::wstring name(key.name);
-        if (line.find(name + L" ") == std::wstring::npos) continue;
+        const std::wstring_view name(key.name);
+        if (!HasKeyFollowedBySpace(line, name)) continue;
         // The value is taken from the start of the line, as long as the key is.
         key.apply(TrimLeft(line.size() > name.size() ? line.substr(name.size()) : std::wstring()));
         return;

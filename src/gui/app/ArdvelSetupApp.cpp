@@ -1,11 +1,14 @@
 #include "app/ArdvelSetupApp.h"
 
 #include <QCommandLineParser>
+#include <QSettings>
+#include <unistd.h>
 
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
 #include "app/QtDocumentHost.h"
 #include "document/ArdvelSetupDoc.h"
+#include "link/Workers.h"
 
 namespace brennic::gui {
 
@@ -33,8 +36,10 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
                             QStringLiteral("PATH"));
     QCommandLineOption noProbe(QStringLiteral("no-probe"),
                                QStringLiteral("Do not look for serial ports at start."));
+    QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
     parser.addOption(port);
     parser.addOption(noProbe);
+    parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A setup file to open."));
     if (!parser.parse(QStringList{QStringLiteral("brennicsetup")} + arguments)) {
         if (error) *error = parser.errorText();
@@ -48,6 +53,7 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
     options.file = parser.positionalArguments().value(0);
     options.port = parser.value(port);
     options.probePorts = !parser.isSet(noProbe);
+    options.showVersion = parser.isSet(version);
     return options;
 }
 
@@ -59,10 +65,25 @@ bool CArdvelSetupApp::InitInstance(const StartOptions& options) {
     if (!options.port.isEmpty()) {
         auto lock = m_doc->LockStore();
         m_store.Pc.PcComPort = options.port.toStdWString();
+    } else {
+        RestoreRememberedLink();
     }
     m_frame->InitialUpdateAllPages();
     if (!options.file.isEmpty()) return m_frame->OpenFile(options.file);
     return true;
+}
+
+void CArdvelSetupApp::RestoreRememberedLink() {
+    QSettings settings;
+    const std::wstring port = settings.value(QLatin1String(kLastPortKey)).toString().toStdWString();
+    const std::wstring baud = settings.value(QLatin1String(kLastBaudKey)).toString().toStdWString();
+    const std::string device = LinkDevicePath(port);
+    // A USB adapter is remembered by its by-id name, which is only there while it is
+    // plugged in (in whichever socket).
+    if (device.empty() || ::access(device.c_str(), F_OK) != 0) return;
+    auto lock = m_doc->LockStore();
+    m_store.Pc.PcComPort = port;
+    if (!baud.empty()) m_store.Pc.PcBaudRate = baud;
 }
 
 }  // namespace brennic::gui

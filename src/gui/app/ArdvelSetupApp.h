@@ -24,6 +24,7 @@ struct StartOptions {
     QString file;  // a setup file (or snapshot) to open after the start-up New
     QString port;  // PcComPort to use instead of the default (the simulator's device)
     bool probePorts = true;
+    bool showVersion = false;  // print the version and do not start
 };
 
 class CArdvelSetupApp {
@@ -49,6 +50,10 @@ public:
     QtDocumentHost& Host() { return *m_host; }
 
 private:
+    // Presets the PC COM port and baud rate of the last transfer that completed, when
+    // that device is here now.
+    void RestoreRememberedLink();
+
     ConfigurationStore m_store;
     std::unique_ptr<MessagePresenter> m_messages;
     std::unique_ptr<QtDocumentHost> m_host;

@@ -1,5 +1,7 @@
 #include "app/QtDocumentHost.h"
 
+#include <QSettings>
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -101,6 +103,13 @@ void QtDocumentHost::TransferEnded() {
     CMainFrame* frame = m_frame;
     QMetaObject::invokeMethod(
         frame, [frame] { frame->OnTransferEnded(); }, Qt::QueuedConnection);
+}
+
+void QtDocumentHost::LinkWorked(const std::string& port, const std::string& baud) {
+    // QSettings is reentrant: an instance of the worker's own needs no hop to the window.
+    QSettings settings;
+    settings.setValue(QLatin1String(kLastPortKey), QString::fromStdString(port));
+    settings.setValue(QLatin1String(kLastBaudKey), QString::fromStdString(baud));
 }
 
 void QtDocumentHost::Trace(const std::string& line) {

@@ -21,6 +21,10 @@ namespace brennic::gui {
 class CMainFrame;
 class MessagePresenter;
 
+// The last PC COM port and baud rate that completed a transfer, in the user's settings.
+inline constexpr const char* kLastPortKey = "Link/Port";
+inline constexpr const char* kLastBaudKey = "Link/Baud";
+
 class QtDocumentHost : public DocumentHost {
 public:
     explicit QtDocumentHost(MessagePresenter& messages);
@@ -36,6 +40,7 @@ public:
     void ReportProgress(int position) override;
     void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override;
     void TransferEnded() override;
+    void LinkWorked(const std::string& port, const std::string& baud) override;
     void Trace(const std::string& line) override;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "app/ArdvelSetupApp.h"
 #include "app/MainFrame.h"
+#include "util/Version.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,9 +19,14 @@ int main(int argc, char** argv) {
     auto options =
         brennic::gui::CArdvelSetupApp::ParseCommandLine(QCoreApplication::arguments().mid(1), &error);
     if (!options) {
-        std::fprintf(stderr, "brennicsetup: %s\nusage: brennicsetup [--port PATH] [--no-probe] [FILE]\n",
+        std::fprintf(stderr,
+                     "brennicsetup: %s\nusage: brennicsetup [--port PATH] [--no-probe] [--version] [FILE]\n",
                      qPrintable(error));
         return 2;
+    }
+    if (options->showVersion) {
+        std::printf("%s\n", brennic::VersionText().c_str());
+        return 0;
     }
     brennic::gui::CArdvelSetupApp setup;
     if (!setup.InitInstance(*options)) return 1;

@@ -315,6 +315,7 @@ void CPageView::FillComPortBox() {
     }
     ClearList(box);
     for (const QString& name : names) AddListItem(box, name);
+    AddComPortHints(box);
     if (stored.isEmpty()) {
         if (box->count() > 0) box->setCurrentIndex(0);
         box->setEditText(box->count() > 0 ? box->itemText(0) : QString());

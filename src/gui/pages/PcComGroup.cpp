@@ -1,8 +1,10 @@
 #include "pages/PcComGroup.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 
+#include "link/PortDiagnosis.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -63,6 +65,20 @@ BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids) {
     return {BindText(kBaudBoxId, store.Pc.PcBaudRate), BindText(kComPortBoxId, store.Pc.PcComPort),
             BindCheck(ids.setSystemTime, store.Pc.SetSystemTime),
             BindText(ids.selectDevice, store.Pc.DeviceModel)};
+}
+
+void AddComPortHints(QComboBox* box) {
+    const PortEnvironment env;
+    for (int i = 0; i < box->count(); ++i) {
+        const QString name = box->itemText(i);
+        if (!name.startsWith(QStringLiteral("/dev/serial/by-id/"))) continue;
+        const UsbInfo usb = UsbInfoOf(name.toStdString(), env);
+        QStringList parts;
+        for (const std::string* text : {&usb.vendor, &usb.product})
+            if (!text->empty()) parts << QString::fromStdString(*text);
+        if (!usb.serial.empty()) parts << QStringLiteral("serial %1").arg(QString::fromStdString(usb.serial));
+        if (!parts.isEmpty()) box->setItemData(i, parts.join(QLatin1Char(' ')), Qt::ToolTipRole);
+    }
 }
 
 }  // namespace brennic::gui

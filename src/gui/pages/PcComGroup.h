@@ -9,6 +9,7 @@
 #include "pages/Binding.h"
 #include "pages/FormBuilder.h"
 
+class QComboBox;
 class QGroupBox;
 
 namespace brennic::gui {
@@ -34,5 +35,10 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
 // Baud box, COM port box, Set System Time, Select Device: the tail of every page's
 // binding list.
 BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids);
+
+// USB adapters appear by their stable /dev/serial/by-id names; what they report about
+// themselves (maker, product, serial number) becomes the item's tooltip, which tells two
+// adapters apart.
+void AddComPortHints(QComboBox* box);
 
 }  // namespace brennic::gui

@@ -1,0 +1,85 @@
+#!/bin/sh
+# Installs the build into a temporary DESTDIR and checks what a user would meet: the
+# programs run from there and find the installed sensor.ini, the desktop entry
+# validates, the manual pages render; then the .deb holds the same and names its
+# runtime dependencies.
+# usage: install_test.sh BUILD_DIR
+set -u
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+root=$work/root
+if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    echo "FAIL: cmake --install" >&2
+    exit 1
+fi
+
+for f in usr/bin/brennicsetup usr/bin/brennicsetup-cli usr/bin/brennicsetup-sim \
+         usr/share/brennicsetup/sensor.ini usr/share/applications/brennicsetup.desktop \
+         usr/share/icons/hicolor/scalable/apps/brennicsetup.svg \
+         usr/share/man/man1/brennicsetup-cli.1.gz usr/share/man/man1/brennicsetup-sim.1.gz; do
+    [ -f "$root/$f" ] || fail "not installed: /$f"
+done
+
+for program in brennicsetup brennicsetup-cli brennicsetup-sim; do
+    version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" --version 2>"$work/version.err")
+    case $version in
+        "BrennicSetup 2.2"*) ;;
+        *) fail "$program --version said: $version" ;;
+    esac
+done
+
+# The sensor library must come from the installed data folder beside the program: mark
+# the installed copy and run where no other sensor.ini can be found.
+echo "INSTALLMARK;digital;count;0;1;0;0;1" >>"$root/usr/share/brennicsetup/sensor.ini"
+mkdir -p "$work/cwd" "$work/config"
+if ! (cd "$work/cwd" && HOME=$work/cwd XDG_CONFIG_HOME=$work/config \
+        "$root/usr/bin/brennicsetup-cli" show >"$work/show.json" 2>"$work/show.err"); then
+    fail "installed brennicsetup-cli show: $(cat "$work/show.err")"
+fi
+grep -q INSTALLMARK "$work/show.json" || fail "installed brennicsetup-cli did not read the installed sensor.ini"
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/usr/share/applications/brennicsetup.desktop" || fail "desktop-file-validate"
+else
+    fail "desktop-file-validate is missing (package desktop-file-utils)"
+fi
+
+if command -v groff >/dev/null; then
+    for page in "$root"/usr/share/man/man1/*.1.gz; do
+        warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1)
+        [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+    done
+fi
+
+if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+    if cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+        deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -n 1)
+        if [ -z "$deb" ]; then
+            fail "cpack made no .deb"
+        else
+            depends=$(dpkg-deb -f "$deb" Depends)
+            for d in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+                echo "$depends" | grep -q "\\b$d\\b" || fail ".deb does not depend on $d: $depends"
+            done
+            dpkg-deb -c "$deb" >"$work/contents"
+            for f in ./usr/bin/brennicsetup ./usr/bin/brennicsetup-cli ./usr/share/applications/brennicsetup.desktop \
+                     ./usr/share/icons/hicolor/scalable/apps/brennicsetup.svg ./usr/share/brennicsetup/sensor.ini; do
+                grep -q " $f\$" "$work/contents" || fail ".deb lacks $f"
+            done
+        fi
+    else
+        cat "$work/cpack.log" >&2
+        fail "cpack -G DEB"
+    fi
+fi
+
+[ "$failures" -eq 0 ] && echo "install test passed"
+exit $((failures > 0))

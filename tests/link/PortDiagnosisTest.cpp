@@ -1,0 +1,216 @@
+// Each cause of a failed port, reproduced on this machine where it can be, and with a
+// fake /proc, sysfs and group database where it cannot.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PtyPeer.h"
+#include "link/PortDiagnosis.h"
+#include "link/SerialPort.h"
+
+using namespace brennic;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeGroups : GroupDatabase {
+    bool account = false, session = false;
+    std::string UserName() const override { return "tech"; }
+    std::string GroupName(gid_t) const override { return "dialout"; }
+    bool AccountHas(gid_t) const override { return account; }
+    bool SessionHas(gid_t) const override { return session; }
+};
+
+class PortDiagnosisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("brennic-diag-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        for (const char* d : {"proc", "sys/class/tty", "dev/serial/by-id"}) fs::create_directories(root / d);
+        env.procRoot = (root / "proc").string();
+        env.sysRoot = (root / "sys").string();
+        env.devRoot = (root / "dev").string();
+        env.groups = &groups;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+    // A process in the fake /proc, holding `device` open when it is not empty.
+    void FakeProcess(int pid, const std::string& comm, const std::string& device) {
+        fs::path dir = root / "proc" / std::to_string(pid);
+        Write(dir / "comm", comm + "\n");
+        fs::create_directories(dir / "fd");
+        if (!device.empty()) fs::create_symlink(device, dir / "fd" / "3");
+    }
+    // A USB adapter in the fake sysfs and /dev/serial/by-id.
+    void FakeUsb(const std::string& name, const std::string& vendorId, const std::string& productId) {
+        fs::path usb = root / "sys/devices/usb1/1-2";
+        Write(usb / "idVendor", vendorId + "\n");
+        Write(usb / "idProduct", productId + "\n");
+        Write(usb / "manufacturer", "Acme\n");
+        Write(usb / "product", "Logger Cable\n");
+        Write(usb / "serial", "A10K7\n");
+        fs::create_directories(usb / "1-2:1.0" / name);
+        fs::create_directories(root / "sys/class/tty" / name);
+        fs::create_directory_symlink(usb / "1-2:1.0", root / "sys/class/tty" / name / "device");
+        fs::create_symlink("../../" + name, root / "dev/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0");
+    }
+
+    fs::path root;
+    FakeGroups groups;
+    PortEnvironment env;
+};
+
+}  // namespace
+
+TEST_F(PortDiagnosisTest, AMissingDeviceListsThePortsThatExist) {
+    for (const char* n : {"ttyUSB0", "ttyS0", "ttyS1", "ttyACM1", "ttyUSB10", "ttyUSB2", "tty0"})
+        Write(root / "dev" / n, "");
+    Write(root / "sys/class/tty/ttyS0/type", "4\n");
+    Write(root / "sys/class/tty/ttyS1/type", "0\n");  // a node without a UART behind it
+    std::string d = env.devRoot;
+    EXPECT_EQ(DiagnosePort("/dev/ttyUSB9", ENOENT, env),
+              "No such device: /dev/ttyUSB9. Serial ports on this computer: " + d + "/ttyACM1, " + d + "/ttyS0, " +
+                  d + "/ttyUSB0, " + d + "/ttyUSB2, " + d + "/ttyUSB10.");
+    fs::remove_all(root / "dev");
+    EXPECT_EQ(DiagnosePort("/dev/ttyUSB9", ENOENT, env),
+              "No such device: /dev/ttyUSB9. No serial ports were found on this computer.");
+    EXPECT_EQ(DiagnosePort("", ENOENT, env),
+              "The PC COM port names no serial device. No serial ports were found on this computer.");
+}
+
+TEST_F(PortDiagnosisTest, PermissionSaysWhatToDoAboutTheGroup) {
+    fs::path device = root / "dev" / "ttyUSB0";
+    Write(device, "");
+    fs::permissions(device, fs::perms::owner_read | fs::perms::owner_write);
+    struct Case {
+        bool account, session;
+        std::string want;
+    } cases[] = {
+        {false, false,
+         "Permission denied on " + device.string() +
+             ": it belongs to group dialout, and user tech is not in it. Add it with: sudo usermod -aG dialout "
+             "tech, then log out and in again."},
+        {true, false,
+         "Permission denied on " + device.string() +
+             ": user tech is in group dialout, but this login session does not have it yet. Log out and in again "
+             "(or run: newgrp dialout)."},
+        {true, true, "Permission denied on " + device.string() + " (group dialout, mode 0600)."},
+    };
+    for (const auto& c : cases) {
+        groups.account = c.account;
+        groups.session = c.session;
+        EXPECT_EQ(DiagnosePort(device.string(), EACCES, env), c.want);
+        EXPECT_EQ(DescribePortState(device.string(), EACCES, env).find("no permission (group dialout"),
+                  device.string().size() + 1);
+    }
+}
+
+TEST_F(PortDiagnosisTest, ABusyPortNamesTheProcessHoldingIt) {
+    PtyPeer peer;
+    // Another program holds the pseudo-terminal the way a terminal program would.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
+        ::close(ready[0]);
+        // The pipe's write end closes at exec, which tells the test the holder is set.
+        ::fcntl(ready[1], F_SETFD, FD_CLOEXEC);
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char c;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+
+    PortEnvironment real;
+    CSerialPort port;
+    uint32_t error = 0;
+    try {
+        port.Open(peer.Path(), 9600);
+    } catch (const CSerialException& e) {
+        error = e.m_dwError;
+    }
+    EXPECT_EQ(error, kPortInUseError);
+    EXPECT_EQ(DiagnosePort(peer.Path(), error, real),
+              peer.Path() + " is held by process " + std::to_string(pid) + " (sleep).");
+    EXPECT_EQ(DescribePortState(peer.Path(), error, real),
+              peer.Path() + "\tbusy by process " + std::to_string(pid) + " (sleep)");
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    // Held by ourselves, e.g. a second window of this program.
+    CSerialPort mine;
+    mine.Open(peer.Path(), 9600);
+    EXPECT_EQ(DiagnosePort(peer.Path(), kPortInUseError, real),
+              peer.Path() + " is held by this program itself (process " + std::to_string(::getpid()) + ").");
+    mine.Close();
+
+    // A holder we cannot see.
+    EXPECT_EQ(DiagnosePort("/dev/ttyUSB0", kPortInUseError, env),
+              "/dev/ttyUSB0 is held by another program, which this user cannot see (sudo fuser -v /dev/ttyUSB0 "
+              "shows it).");
+}
+
+TEST_F(PortDiagnosisTest, ModemManagerOnAUsbModemPortGetsTheUdevRule) {
+    FakeUsb("ttyACM0", "2341", "8036");
+    FakeProcess(1, "systemd", "");
+    FakeProcess(77, "ModemManager", "/dev/ttyACM0");
+    const std::string rule =
+        "ModemManager is running and probes USB modem ports such as /dev/ttyACM0; make it leave the logger alone "
+        "with a udev rule in /etc/udev/rules.d/99-brennicsetup.rules: ATTRS{idVendor}==\"2341\", "
+        "ATTRS{idProduct}==\"8036\", ENV{ID_MM_DEVICE_IGNORE}=\"1\" (then: sudo udevadm control --reload && sudo "
+        "udevadm trigger).";
+    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", kPortInUseError, env),
+              "/dev/ttyACM0 is held by process 77 (ModemManager).\n" + rule);
+    // A probing ModemManager also makes the logger look silent.
+    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", 0, env, true), rule);
+    EXPECT_EQ(DiagnosePort("/dev/ttyUSB0", 0, env, true), "");
+
+    fs::remove_all(root / "proc" / "77");
+    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", 0, env, true), "");
+    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", EINVAL, env), "");
+}
+
+TEST_F(PortDiagnosisTest, VerboseListingShowsStateAndUsbFacts) {
+    FakeUsb("ttyUSB0", "0403", "6001");
+    FakeProcess(120, "minicom", "/dev/ttyUSB0");
+    const std::string usb =
+        "\tUSB 0403:6001 Acme Logger Cable, serial A10K7\t" + env.devRoot +
+        "/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0";
+    EXPECT_EQ(DescribePortState("/dev/ttyUSB0", 0, env), "/dev/ttyUSB0\tready" + usb);
+    EXPECT_EQ(DescribePortState("/dev/ttyUSB0", kPortInUseError, env),
+              "/dev/ttyUSB0\tbusy by process 120 (minicom)" + usb);
+    EXPECT_EQ(DescribePortState("/dev/ttyS3", EIO, env), "/dev/ttyS3\tno hardware behind it");
+    UsbInfo info = UsbInfoOf("/dev/ttyUSB0", env);
+    EXPECT_EQ(info.product, "Logger Cable");
+    EXPECT_TRUE(UsbInfoOf("/dev/ttyS0", env).vendorId.empty());
+}
+
+TEST_F(PortDiagnosisTest, UsbAdaptersGoByTheirStableNames) {
+    FakeUsb("ttyUSB0", "0403", "6001");
+    const std::string byId = env.devRoot + "/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0";
+    // Remembered by the by-id link, so another socket still finds the adapter.
+    EXPECT_EQ(StablePortName("/dev/ttyUSB0", "/dev/ttyUSB0", env), byId);
+    EXPECT_EQ(StablePortName(byId, byId, env), byId);
+    EXPECT_EQ(StablePortName("COM1", "/dev/ttyS0", env), "COM1");
+    EXPECT_EQ(StablePortName("/dev/pts/4", "/dev/pts/4", env), "/dev/pts/4");
+    // Offered once, by the by-id link; a device without one stays as it is.
+    EXPECT_EQ(PreferStableNames({"/dev/ttyUSB0", "/dev/ttyACM3", byId}, env),
+              (std::vector<std::string>{"/dev/ttyACM3", byId}));
+    EXPECT_EQ(PreferStableNames({"/dev/ttyUSB0"}, env), std::vector<std::string>{"/dev/ttyUSB0"});
+}
