@@ -468,16 +468,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "brennicsetup-cli " << command << ": takes no --port, --baud or --set-system-time\n";
         return kExitUsage;
     }
-    if (command != "live" && (!p.count.empty() || !p.seconds.empty() || !p.format.empty() || p.verbose)) {
-        err << "brennicsetup-cli " << command << ": --count, --seconds, --format and --verbose belong to live\n";
+    if (command != "live" && (!p.count.empty() || !p.seconds.empty() || !p.format.empty())) {
+        err << "brennicsetup-cli " << command << ": --count, --seconds and --format belong to live\n";
         return kExitUsage;
     }
     if (p.setSystemTime && command != "send") {
         err << "brennicsetup-cli " << command << ": --set-system-time belongs to send\n";
         return kExitUsage;
     }
-    if (p.verbose && command != "ports") {
-        err << "brennicsetup-cli " << command << ": --verbose belongs to ports\n";
+    if (p.verbose && command != "ports" && command != "live") {
+        err << "brennicsetup-cli " << command << ": --verbose belongs to ports and live\n";
         return kExitUsage;
     }
     if (command == "ports" && p.verbose) {

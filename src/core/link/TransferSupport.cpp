@@ -65,8 +65,8 @@ void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome,
     doc.OperationFlags().fetch_and(~bit);
 }
 
-std::string OutcomeMessage(Kind kind, uint32_t error, const std::string& device) {
-    return OutcomeText(kind, error, device);
+std::string OutcomeMessage(const CArdvelSetupDoc& doc, Kind kind, uint32_t error, const std::string& device) {
+    return OutcomeText(doc, kind, error, device);
 }
 
 }  // namespace brennic

@@ -42,6 +42,7 @@ void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome,
                     const LinkTarget& target);
 
 // The text of a failed outcome as the user is told it (the live reader shows it too).
-std::string OutcomeMessage(TransferOutcome::Kind kind, uint32_t error, const std::string& device);
+std::string OutcomeMessage(const CArdvelSetupDoc& doc, TransferOutcome::Kind kind, uint32_t error,
+                           const std::string& device);
 
 }  // namespace brennic

@@ -63,7 +63,7 @@ void RunLiveReader(CArdvelSetupDoc& doc, LiveSink& sink, const std::function<boo
         port.Close();
     }
     if (outcome.kind != TransferOutcome::Kind::Success && !quiet())
-        doc.Host().ShowMessage(kErrorCaption, OutcomeMessage(outcome.kind, error, target.device),
+        doc.Host().ShowMessage(kErrorCaption, OutcomeMessage(doc, outcome.kind, error, target.device),
                                MessageIcon::Error);
     WorkerAccess::SetOutcome(doc, std::move(outcome));
     sink.LiveEnded();
