@@ -314,6 +314,7 @@ private slots:
 
         // While only the live reading runs, files work but New does not.
         s.boxes->clear();
+        QVERIFY(frame.Page(kLivePage));  // reading is started from the live page, which is made by then
         s.Doc().OperationFlags() = kLiveBit;
         QVERIFY(!frame.FileNew());
         QVERIFY(frame.SaveFile(path));

@@ -247,28 +247,59 @@ QString CMainFrame::StatusText() const {
 }
 
 void CMainFrame::CreatePageViews() {
-    if (m_pages[0]) return;  // created once; New and Open set them up again instead
-    std::array<CPageView*, 10> pages{new CAnalogView(m_pageContext), new CDigitalView(m_pageContext),
-                                     new CSerialView(m_pageContext), new CInternalView(m_pageContext),
-                                     new COutputView(m_pageContext), new CEwsView(m_pageContext),
-                                     new CSystemView(m_pageContext), new CModemView(m_pageContext),
-                                     new CLiveView(m_pageContext),   new CExtraView(m_pageContext)};
-    for (size_t i = 0; i < pages.size(); ++i) {
+    if (m_stack->count() > 0) return;  // created once; New and Open set them up again instead
+    for (int page = 1; page <= kPageCount; ++page) {
         auto* scroll = new QScrollArea(m_stack);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(pages[i]);
         m_stack->addWidget(scroll);
-        m_pages[i] = pages[i];
     }
-    m_activePage = m_pages[0];
+    // The analog page is shown while the window is set up and the serial page right
+    // after; the others are made when first needed. Until then they have nothing a
+    // refresh could change in the store, and made later they are set up at once.
+    Page(kAnalogPage);
+    Page(kSerialPage);
+    m_activePage = Page(kAnalogPage);
     m_stack->setCurrentIndex(0);
     m_pageButtons[0]->setChecked(true);
 }
 
-CPageView* CMainFrame::Page(int pageNumber) const {
-    if (pageNumber < 1 || pageNumber > kPageCount) return nullptr;
-    return m_pages[static_cast<size_t>(pageNumber - 1)];
+CPageView* CMainFrame::MakePage(int pageNumber) {
+    switch (pageNumber) {
+        case kAnalogPage:
+            return new CAnalogView(m_pageContext);
+        case kDigitalPage:
+            return new CDigitalView(m_pageContext);
+        case kSerialPage:
+            return new CSerialView(m_pageContext);
+        case kInternalPage:
+            return new CInternalView(m_pageContext);
+        case kOutputPage:
+            return new COutputView(m_pageContext);
+        case kEwsPage:
+            return new CEwsView(m_pageContext);
+        case kSystemPage:
+            return new CSystemView(m_pageContext);
+        case kModemPage:
+            return new CModemView(m_pageContext);
+        case kLivePage:
+            return new CLiveView(m_pageContext);
+        case kExtraPage:
+            return new CExtraView(m_pageContext);
+        default:
+            return nullptr;
+    }
+}
+
+CPageView* CMainFrame::Page(int pageNumber) {
+    if (pageNumber < 1 || pageNumber > kPageCount || m_stack->count() < kPageCount) return nullptr;
+    CPageView*& page = m_pages[static_cast<size_t>(pageNumber - 1)];
+    if (page) return page;
+    page = MakePage(pageNumber);
+    static_cast<QScrollArea*>(m_stack->widget(pageNumber - 1))->setWidget(page);
+    // A page made after New or Open gets the set-up the others had then.
+    if (m_pagesSetUp) page->OnInitialUpdate();
+    return page;
 }
 
 void CMainFrame::SaveActivePage() {
@@ -299,6 +330,7 @@ void CMainFrame::UpdateAllViews() {
 }
 
 void CMainFrame::InitialUpdateAllPages() {
+    m_pagesSetUp = true;
     for (CPageView* page : m_pages)
         if (page) page->OnInitialUpdate();
 }

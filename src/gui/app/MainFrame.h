@@ -49,7 +49,8 @@ public:
     void SwitchView(int pageNumber);
     void UpdateAllViews();
     void InitialUpdateAllPages();
-    CPageView* Page(int pageNumber) const;
+    // The page by number, made now if it was not needed before.
+    CPageView* Page(int pageNumber);
 
     // ---- file commands; errors are shown, the result says whether it happened ----
     bool FileNew();
@@ -80,6 +81,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    CPageView* MakePage(int pageNumber);
     void CreateAdvancedPagesAction(QMenu* viewMenu);
     void ApplyAdvancedPages(bool on);
     void CreateStatusBar();
@@ -100,6 +102,7 @@ private:
     PageContext m_pageContext;
     std::array<CPageView*, 10> m_pages{};
     CPageView* m_activePage = nullptr;
+    bool m_pagesSetUp = false;
     QStackedWidget* m_stack = nullptr;
     QString m_currentPath;
     FileChooser m_chooseFile;
