@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <random>
 
@@ -465,6 +467,78 @@ private slots:
         QCOMPARE(s.Store().Modem.ModemOnDuration, 5u);
         QCOMPARE(s.Store().Modem.TimeZone, 1);
         QCOMPARE(s.Store().Modem.APN, std::wstring(L"old.apn"));
+    }
+
+    // ---- with a logger ----
+
+    // Retrieve fills the working pages with the logger's configuration; a pick on the
+    // output page rewrites the channel records, and Send puts them on the wire.
+    void retrieveFillsThePagesAndSendCarriesAnOutputPick() {
+#ifndef SIM_PATH
+        QSKIP("the logger simulator is not built");
+#else
+        QTemporaryDir dir;
+        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
+        const QString transcript = dir.filePath(QStringLiteral("wire.jsonl"));
+        {
+            StartedApp maker = StartApp();
+            ConfigurationStore& st = maker.Store();
+            st.Output[1].Input = L"I3";
+            st.Output[1].Alias = L"Vbat";
+            st.Output[1].Min = 1;
+            st.Internal[2].Output = L"O2";
+            st.Internal[2].Poly = L"P5";
+            st.Polynomial[4].A1 = 0.5f;
+            st.System.Name = L"River7";
+            st.System.MeasInterval = 600;
+            st.Modem.APN = L"web.example";
+            st.Internal[11].Input1 = L"O4";
+            maker.Frame().ActivePage()->UpdateData(false);
+            QVERIFY(maker.Frame().SaveFile(snapshot));
+        }
+        QProcess sim;
+        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
+                                             QStringLiteral("0"), QStringLiteral("--transcript"), transcript});
+        QVERIFY(sim.waitForStarted(10000));
+        QVERIFY(sim.waitForReadyRead(10000));
+        StartOptions options;
+        options.port = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        StartedApp s = StartApp(options);
+        CMainFrame& frame = s.Frame();
+        frame.SwitchView(kOutputPage);
+        CPageView* output = frame.ActivePage();
+        output->ControlAs<QPushButton>(1521)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
+        QTRY_COMPARE(Text(output, Row(2).alias), QStringLiteral("Vbat"));
+        QCOMPARE(Text(output, Row(2).input), QStringLiteral("I3"));
+        QVERIFY(output->ControlAs<QCheckBox>(Row(2).min)->isChecked());
+        QCOMPARE(Text(output, CoefficientId(5, 1)), QStringLiteral("0.5"));
+        frame.SwitchView(kSystemPage);
+        QCOMPARE(Text(frame.ActivePage(), 1526), QStringLiteral("River7"));
+        QCOMPARE(Text(frame.ActivePage(), 1527), QStringLiteral("600"));
+        frame.SwitchView(kModemPage);
+        QCOMPARE(Text(frame.ActivePage(), 1063), QStringLiteral("web.example"));
+        frame.SwitchView(kInternalPage);
+        QCOMPARE(Text(frame.ActivePage(), 1381), QStringLiteral("O2"));
+        QCOMPARE(Text(frame.ActivePage(), 1115), QStringLiteral("O4"));
+
+        // OUT2 now logs internal channel 7 with P9.
+        frame.SwitchView(kOutputPage);
+        Pick(Box(output, Row(2).poly), QStringLiteral("P9"));
+        Pick(Box(output, Row(2).input), QStringLiteral("I7_GSM"));
+        output->ControlAs<QPushButton>(1520)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 90000);
+        QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
+        QFile file(transcript);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray wire = file.readAll();
+        QVERIFY(wire.contains("i 3, B=0, C=0, P=9, O=0"));  // channel 3 let go of OUT2, kept the POLY pick
+        QVERIFY(wire.contains("i 7, B=0, C=0, P=9, O=2"));
+        QVERIFY(wire.contains("o 2, I=I7, N=1"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(10000));
+#endif
     }
 
     // ---- every page ----
