@@ -3,10 +3,13 @@
 // What the window tests share: a message presenter that records instead of waiting for
 // a click, and a started application.
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,6 +87,21 @@ inline StartedApp StartApp(StartOptions options = {}) {
     s.app->InitInstance(options);
     QCoreApplication::processEvents();
     return s;
+}
+
+inline QComboBox* Box(CPageView* page, int id) {
+    return page->ControlAs<QComboBox>(id);
+}
+inline QLineEdit* EditOf(CPageView* page, int id) {
+    return page->ControlAs<QLineEdit>(id);
+}
+
+// The user picks `text` from the list, as a click in the opened list does.
+inline void Pick(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
 
 inline void UseFreshSettings() {

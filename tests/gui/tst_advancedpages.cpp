@@ -20,12 +20,6 @@ using namespace testing_gui;
 
 namespace {
 
-QComboBox* Box(CPageView* page, int id) {
-    return page->ControlAs<QComboBox>(id);
-}
-QLineEdit* EditOf(CPageView* page, int id) {
-    return page->ControlAs<QLineEdit>(id);
-}
 QCheckBox* CheckOf(CPageView* page, int id) {
     return page->ControlAs<QCheckBox>(id);
 }
@@ -33,12 +27,6 @@ QStringList Items(QComboBox* box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
     return items;
-}
-void Pick(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
 }
 
 SensorEntry Sensor(const wchar_t* kind, const wchar_t* name, std::initializer_list<int> channels) {

@@ -20,25 +20,12 @@ using namespace testing_gui;
 
 namespace {
 
-QComboBox* Box(CPageView* page, int id) {
-    return page->ControlAs<QComboBox>(id);
-}
-QLineEdit* EditOf(CPageView* page, int id) {
-    return page->ControlAs<QLineEdit>(id);
-}
 QString Text(CPageView* page, int id) {
     if (auto* e = EditOf(page, id)) return e->text();
     if (auto* c = Box(page, id)) return c->currentText();
     return {};
 }
 
-// The user picks `text` from the list, as a click in the opened list does.
-void Pick(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
 
 // The app with the output page shown, its store set up by `prepare` as a file would.
 StartedApp WithPageShown(int page, const std::function<void(ConfigurationStore&)>& prepare = {}) {

@@ -108,11 +108,8 @@ CAnalogView::CAnalogView(const PageContext& context, QWidget* parent) : CPageVie
         bindings.push_back(BindText(r.sensor, c.Sensor));
         bindings.push_back(BindText(r.poly, c.Poly));
     }
-    PcLink& pc = Store().Pc;
-    bindings.push_back(BindText(kComPortBoxId, pc.PcComPort));
-    bindings.push_back(BindText(kBaudBoxId, pc.PcBaudRate));
-    bindings.push_back(BindCheck(1107, pc.SetSystemTime));
-    bindings.push_back(BindText(1108, pc.DeviceModel));
+    BindingList pc = PcComBindings(Store(), *PcComIdsOfPage(kAnalogPage), PcComOrder::ComPortFirst);
+    bindings.insert(bindings.end(), pc.begin(), pc.end());
     SetBindings(std::move(bindings), PcComBindingPlace::InList);
 
     for (int channel = 0; channel < kChannels; ++channel)

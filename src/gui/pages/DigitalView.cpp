@@ -56,11 +56,8 @@ CDigitalView::CDigitalView(const PageContext& context, QWidget* parent) : CPageV
         bindings.push_back(BindText(r.sensor, c.Sensor));
         bindings.push_back(BindText(r.poly, c.Poly));
     }
-    PcLink& pc = Store().Pc;
-    bindings.push_back(BindText(kComPortBoxId, pc.PcComPort));
-    bindings.push_back(BindText(kBaudBoxId, pc.PcBaudRate));
-    bindings.push_back(BindCheck(1107, pc.SetSystemTime));
-    bindings.push_back(BindText(1108, pc.DeviceModel));
+    BindingList pc = PcComBindings(Store(), *PcComIdsOfPage(kDigitalPage), PcComOrder::ComPortFirst);
+    bindings.insert(bindings.end(), pc.begin(), pc.end());
     SetBindings(std::move(bindings), PcComBindingPlace::InList);
 
     for (size_t i = 0; i < kRows.size(); ++i) {

@@ -6,35 +6,27 @@ namespace brennic::gui {
 
 namespace {
 
-GridRow Row(const char* label, ControlDef field, const char* unit = nullptr) {
-    GridRow row{QString::fromLatin1(label), 0, {field}};
-    if (unit) {
-        row.cells.push_back(Label(QString::fromLatin1(unit)));
-        row.pack = GridRow::Pack::Left;
-    }
-    return row;
-}
 
 std::vector<GroupDef> ExtraGroups() {
     const int kText = 24;
     GroupDef more{QStringLiteral("MORE SETTINGS"),
                   {},
-                  {Row("Latitude", Wide(Edit(1624), 12), "Deg"), Row("Longitude", Wide(Edit(1625), 12), "Deg"),
-                   Row("Altitude", Wide(Edit(1627), 12), "m"), Row("PSLevel", Wide(Edit(1626), 12), "m"),
-                   Row("NetworkType", Wide(Combo(1112, {"2G", "3G", "4G", "CATM", "NBIOT", "ALL"}), 8))}};
+                  {FieldRow("Latitude", Wide(Edit(1624), 12), "Deg"), FieldRow("Longitude", Wide(Edit(1625), 12), "Deg"),
+                   FieldRow("Altitude", Wide(Edit(1627), 12), "m"), FieldRow("PSLevel", Wide(Edit(1626), 12), "m"),
+                   FieldRow("NetworkType", Wide(Combo(1112, {"2G", "3G", "4G", "CATM", "NBIOT", "ALL"}), 8))}};
     GroupDef ftp{QStringLiteral("FTP2 SETTINGS"),
                  {},
-                 {Row("DataFormat2", Wide(Combo(1647, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
-                  Row("IP2", Wide(Edit(1630), kText)), Row("UserName2", Wide(Edit(1631), kText)),
-                  Row("Password2", Wide(PasswordEdit(1632), kText))}};
+                 {FieldRow("DataFormat2", Wide(Combo(1647, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+                  FieldRow("IP2", Wide(Edit(1630), kText)), FieldRow("UserName2", Wide(Edit(1631), kText)),
+                  FieldRow("Password2", Wide(PasswordEdit(1632), kText))}};
     GroupDef report{QStringLiteral("SXSQ39 SETTINGS"),
                     {},
-                    {Row("WmoId", Wide(Edit(1633), 12)), Row("IPReport", Wide(Edit(1629), kText)),
-                     Row("ReportServerType", Wide(Combo(1635, {"UDP", "TCPIP", "HTTP"}), 8))}};
+                    {FieldRow("WmoId", Wide(Edit(1633), 12)), FieldRow("IPReport", Wide(Edit(1629), kText)),
+                     FieldRow("ReportServerType", Wide(Combo(1635, {"UDP", "TCPIP", "HTTP"}), 8))}};
     GroupDef debug{QStringLiteral("DEBUG SETTINGS"),
                    {},
-                   {Row("ReportFile", Wide(Combo(1110, {"0", "1"}), 4)),
-                    Row("ModemDebug", Wide(Combo(1111, {"0", "1"}), 4))}};
+                   {FieldRow("ReportFile", Wide(Combo(1110, {"0", "1"}), 4)),
+                    FieldRow("ModemDebug", Wide(Combo(1111, {"0", "1"}), 4))}};
     return {more, ftp, report, debug};
 }
 

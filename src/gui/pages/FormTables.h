@@ -115,4 +115,14 @@ inline ControlDef Spanning(ControlDef def, int columns) {
     return def;
 }
 
+// A settings row: label, field and, when given, its unit right after the field.
+inline GridRow FieldRow(const char* label, ControlDef field, const char* unit = nullptr, int unitId = 0) {
+    GridRow row{QString::fromLatin1(label), 0, {field}};
+    if (unit) {
+        row.cells.push_back(Label(QString::fromLatin1(unit), unitId));
+        row.pack = GridRow::Pack::Left;
+    }
+    return row;
+}
+
 }  // namespace brennic::gui

@@ -6,43 +6,33 @@ namespace brennic::gui {
 
 namespace {
 
-// Label, field and unit: the form reads as one column of settings.
-GridRow Row(const char* label, ControlDef field, const char* unit = nullptr) {
-    GridRow row{QString::fromLatin1(label), 0, {field}};
-    if (unit) {
-        // The unit stands right after its field, however wide the longer fields are.
-        row.cells.push_back(Label(QString::fromLatin1(unit)));
-        row.pack = GridRow::Pack::Left;
-    }
-    return row;
-}
 
 GroupDef ModemGroup() {
     GroupDef g;
     g.title = QStringLiteral("MODEM");
     const int kText = 24;  // addresses, names and servers
     g.rows = {
-        Row("ModemInterval", Wide(Edit(1058), 6), "hr"),
+        FieldRow("ModemInterval", Wide(Edit(1058), 6), "hr"),
         // The minute only shows the stored value: the logger takes the hour alone here.
         {QStringLiteral("ModemOnTime"), 0, {Wide(Edit(1060), 3), Disabled(Wide(Edit(1069), 3))}, false, GridRow::Pack::Left},
-        Row("ModemOnDuration", Wide(Edit(1061), 6), "min"),
-        Row("ModemPIN", Wide(PasswordEdit(1062), 8)),
-        Row("APN", Wide(Edit(1063), kText)),
-        Row("IP", Wide(Edit(1064), kText)),
-        Row("EmailFrom", Wide(Edit(1065), kText)),
-        Row("EmailTo", Wide(Edit(1070), kText)),
-        Row("UserName", Wide(Edit(1072), kText)),
-        Row("Password", Wide(PasswordEdit(1073), kText)),
-        Row("TimeServer", Wide(Edit(1074), kText)),
-        Row("TimeZone", Wide(Edit(1075), 6), "hr"),
-        Row("ModemMode", Wide(Combo(1109, {"EMAIL", "FTP"}), 8)),
-        Row("SMS Center", Wide(Edit(1067), kText)),
-        Row("IPConnect", Wide(Edit(1076), kText)),
-        Row("IPConfig", Wide(Edit(1077), kText)),
-        Row("UserNameConfig", Wide(Edit(1068), kText)),
-        Row("PasswordConfig", Wide(PasswordEdit(1071), kText)),
-        Row("UserNameApn", Wide(Edit(1078), kText)),
-        Row("PasswordApn", Wide(PasswordEdit(1079), kText)),
+        FieldRow("ModemOnDuration", Wide(Edit(1061), 6), "min"),
+        FieldRow("ModemPIN", Wide(PasswordEdit(1062), 8)),
+        FieldRow("APN", Wide(Edit(1063), kText)),
+        FieldRow("IP", Wide(Edit(1064), kText)),
+        FieldRow("EmailFrom", Wide(Edit(1065), kText)),
+        FieldRow("EmailTo", Wide(Edit(1070), kText)),
+        FieldRow("UserName", Wide(Edit(1072), kText)),
+        FieldRow("Password", Wide(PasswordEdit(1073), kText)),
+        FieldRow("TimeServer", Wide(Edit(1074), kText)),
+        FieldRow("TimeZone", Wide(Edit(1075), 6), "hr"),
+        FieldRow("ModemMode", Wide(Combo(1109, {"EMAIL", "FTP"}), 8)),
+        FieldRow("SMS Center", Wide(Edit(1067), kText)),
+        FieldRow("IPConnect", Wide(Edit(1076), kText)),
+        FieldRow("IPConfig", Wide(Edit(1077), kText)),
+        FieldRow("UserNameConfig", Wide(Edit(1068), kText)),
+        FieldRow("PasswordConfig", Wide(PasswordEdit(1071), kText)),
+        FieldRow("UserNameApn", Wide(Edit(1078), kText)),
+        FieldRow("PasswordApn", Wide(PasswordEdit(1079), kText)),
     };
     return g;
 }

@@ -61,10 +61,12 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
     return group;
 }
 
-BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids) {
-    return {BindText(kBaudBoxId, store.Pc.PcBaudRate), BindText(kComPortBoxId, store.Pc.PcComPort),
-            BindCheck(ids.setSystemTime, store.Pc.SetSystemTime),
-            BindText(ids.selectDevice, store.Pc.DeviceModel)};
+BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids, PcComOrder order) {
+    BindingList list{BindText(kBaudBoxId, store.Pc.PcBaudRate), BindText(kComPortBoxId, store.Pc.PcComPort),
+                     BindCheck(ids.setSystemTime, store.Pc.SetSystemTime),
+                     BindText(ids.selectDevice, store.Pc.DeviceModel)};
+    if (order == PcComOrder::ComPortFirst) std::swap(list[0], list[1]);
+    return list;
 }
 
 void AddComPortHints(QComboBox* box) {

@@ -10,20 +10,10 @@ namespace {
 
 constexpr int kSetDefaultButtonId = 1582;
 
-// Label, field, unit.
-GridRow Row(const char* label, ControlDef field, const char* unit = nullptr, int unitId = 0) {
-    GridRow row{QString::fromLatin1(label), 0, {field}};
-    if (unit) {
-        // The unit stands right after its field, however wide the longer fields are.
-        row.cells.push_back(Label(QString::fromLatin1(unit), unitId));
-        row.pack = GridRow::Pack::Left;
-    }
-    return row;
-}
 
 // A row the product never shows (the device profile hides it): it gives its room back.
 GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* unit = nullptr, int unitId = 0) {
-    GridRow row = Row(label, field, unit, unitId);
+    GridRow row = FieldRow(label, field, unit, unitId);
     row.labelId = labelId;
     row.collapsing = true;
     return row;
@@ -35,17 +25,17 @@ GroupDef SystemGroup() {
     g.title = QStringLiteral("SYSTEM");
     const int kNumber = 8;
     g.rows = {
-        Row("SN", Disabled(Wide(Edit(1525), 14))),
-        Row("Firmware", Disabled(Wide(Edit(1542), 14))),
-        Row("Name", Wide(Edit(1526), 9)),
-        Row("MeasInterval", Wide(Edit(1527), kNumber), "sec"),
-        Row("MeasDelay", Wide(Edit(1528), kNumber), "sec"),
-        Row("LogInterval", Wide(Edit(1529), kNumber), "sec"),
-        Row("RepInterval", Wide(Edit(1530), kNumber), "sec"),
-        Row("Vref", Disabled(Wide(Edit(1531), kNumber)), "mV"),
+        FieldRow("SN", Disabled(Wide(Edit(1525), 14))),
+        FieldRow("Firmware", Disabled(Wide(Edit(1542), 14))),
+        FieldRow("Name", Wide(Edit(1526), 9)),
+        FieldRow("MeasInterval", Wide(Edit(1527), kNumber), "sec"),
+        FieldRow("MeasDelay", Wide(Edit(1528), kNumber), "sec"),
+        FieldRow("LogInterval", Wide(Edit(1529), kNumber), "sec"),
+        FieldRow("RepInterval", Wide(Edit(1530), kNumber), "sec"),
+        FieldRow("Vref", Disabled(Wide(Edit(1531), kNumber)), "mV"),
         HiddenRow("Serial1", 1619, Combo(1532, bauds), "bps", 1621),
         HiddenRow("Serial2", 1620, Combo(1533, bauds), "bps", 1622),
-        Row("DataFormat", Wide(Combo(1534, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+        FieldRow("DataFormat", Wide(Combo(1534, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
         HiddenRow("RS485", 1614, Disabled(Check(1074))),
         HiddenRow("RS485Address", 1615, Edit(1535)),
         HiddenRow("Echo", 1616, Disabled(Check(1076))),
