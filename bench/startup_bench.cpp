@@ -2,6 +2,9 @@
 // bare Qt main window started the same way. Each start is a fresh process (offscreen), so
 // library loading and font set-up count as they do for the user. Prints the figures.
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -11,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "app/ArdvelSetupApp.h"
@@ -68,7 +69,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argc, argv, std::strcmp(argv[2], "bare") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argc, argv, std::strcmp(argv[2], "bare") == 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::vector<double> bare, window;

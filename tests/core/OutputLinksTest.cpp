@@ -32,10 +32,9 @@ TEST(OutputInputItems, InternalChannelsWithTheirNamesThenDriverValues) {
                    {5, 0, L"SPEED"},
                    {6, 1, L"BDSENSORS_LMP307"},
                    {7, 0, L"PRESSURE"}});
-    const std::vector<std::wstring> expected{L"0",         L"I1_V3V",      L"I3",         L"I4_VOUT",
-                                             L"I5_VMAIN",  L"I6_PA",       L"I7_GSM",     L"I12_A-B",
-                                             L"I13_IIN13", L"I14_IIN14",   L"S1_LEVEL",   L"S1_TEMP",
-                                             L"S3_SPEED"};
+    const std::vector<std::wstring> expected{L"0",        L"I1_V3V",  L"I3",      L"I4_VOUT",   L"I5_VMAIN",
+                                             L"I6_PA",    L"I7_GSM",  L"I12_A-B", L"I13_IIN13", L"I14_IIN14",
+                                             L"S1_LEVEL", L"S1_TEMP", L"S3_SPEED"};
     EXPECT_EQ(OutputInputItems(s), expected);
 }
 
@@ -70,7 +69,8 @@ TEST(OutputInputItems, ADriverFillingTheWholeTableStaysInside) {
     ConfigurationStore s = Defaults();
     s.Serial[0].Driver = L"D";
     s.SerialDriverTable[0] = {1, 1, L"D"};
-    for (size_t i = 1; i < s.SerialDriverTable.size(); ++i) s.SerialDriverTable[i] = {static_cast<int32_t>(i + 1), 0, L"V"};
+    for (size_t i = 1; i < s.SerialDriverTable.size(); ++i)
+        s.SerialDriverTable[i] = {static_cast<int32_t>(i + 1), 0, L"V"};
     EXPECT_EQ(OutputInputItems(s).size(), 10u + (s.SerialDriverTable.size() - 1));
 }
 
@@ -82,13 +82,11 @@ TEST(SelectInputItem, PrefixWithWrapAroundAndWithoutCase) {
         std::wstring selected;
     } cases[] = {
         {L"I1", L"I1_V3V"},  // not I12_A-B or I13_IIN13
-        {L"I12", L"I12_A-B"},
-        {L"i13", L"I13_IIN13"},
-        {L"I3", L"I3_VPOWER"},
-        {L"0", L"0"},            // found only after wrapping around
-        {L"A3", L"0"},           // no item: the first
-        {L"S1_LEVEL", L"0"},     // a serial value before the driver table is known
-        {L"", L"I1_V3V"},        // every item begins with the empty text
+        {L"I12", L"I12_A-B"},  {L"i13", L"I13_IIN13"},
+        {L"I3", L"I3_VPOWER"}, {L"0", L"0"},  // found only after wrapping around
+        {L"A3", L"0"},                        // no item: the first
+        {L"S1_LEVEL", L"0"},                  // a serial value before the driver table is known
+        {L"", L"I1_V3V"},                     // every item begins with the empty text
         {L"I7_GSM_X", L"0"},
     };
     for (const auto& c : cases) EXPECT_EQ(items[SelectInputItem(items, c.input)], c.selected);
@@ -104,11 +102,14 @@ TEST(ApplyInputPick, RewritesTheChannelRecordsByKind) {
         std::wstring analog2Output, analog2Poly, internal5Output, internal5Poly, internal7Output,
             internal7Poly, digital1Output;
     } cases[] = {
-        {"internal pick with a polynomial", 3, L"I7_GSM", L"P4", L"O0", L"P4", L"O0", L"P9", L"O3", L"P4", L"O0"},
+        {"internal pick with a polynomial", 3, L"I7_GSM", L"P4", L"O0", L"P4", L"O0", L"P9", L"O3", L"P4",
+         L"O0"},
         {"internal pick without one", 3, L"I7_GSM", L"P1", L"O0", L"P1", L"O0", L"P9", L"O3", L"P1", L"O0"},
         {"no input", 3, L"0", L"P4", L"O0", L"P1", L"O0", L"P1", L"O7", L"P2", L"O0"},
-        {"a serial value changes nothing", 3, L"S1_LEVEL", L"P4", L"O3", L"P6", L"O3", L"P9", L"O7", L"P2", L"O3"},
-        {"another row leaves this row's channels", 4, L"0", L"P4", L"O3", L"P6", L"O3", L"P9", L"O7", L"P2", L"O3"},
+        {"a serial value changes nothing", 3, L"S1_LEVEL", L"P4", L"O3", L"P6", L"O3", L"P9", L"O7", L"P2",
+         L"O3"},
+        {"another row leaves this row's channels", 4, L"0", L"P4", L"O3", L"P6", L"O3", L"P9", L"O7", L"P2",
+         L"O3"},
     };
     for (const auto& c : cases) {
         ConfigurationStore s = Defaults();
@@ -127,7 +128,8 @@ TEST(ApplyInputPick, RewritesTheChannelRecordsByKind) {
         EXPECT_EQ(s.Internal[4].Poly, c.internal5Poly) << c.what;
         EXPECT_EQ(s.Internal[6].Output, c.internal7Output) << c.what;
         EXPECT_EQ(s.Internal[6].Poly, c.internal7Poly) << c.what;
-        EXPECT_EQ(s.Output[static_cast<size_t>(c.row - 1)].Input, L"0") << c.what << ": the row itself waits for the save";
+        EXPECT_EQ(s.Output[static_cast<size_t>(c.row - 1)].Input, L"0")
+            << c.what << ": the row itself waits for the save";
     }
 }
 

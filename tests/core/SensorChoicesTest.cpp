@@ -29,26 +29,26 @@ TEST(SensorNamesFor, KindChannelAndTheEndOfTheLibrary) {
         int channel;
         std::vector<std::wstring> names;
     } cases[] = {
-        {kAnalogSensorKind, 0, {L"PT100"}},
-        {kAnalogSensorKind, 2, {L"LEVEL"}},  // PT100 is not allowed on AIN3
-        {kAnalogSensorKind, 3, {L"PT100"}},
-        {kDigitalSensorKind, 0, {L"RAIN"}},
-        {kDigitalSensorKind, 1, {}},
-        {kAnalogSensorKind, 19, {}},
-        {kAnalogSensorKind, 20, {}},  // no such channel
+        {kAnalogSensorKind, 0, {L"PT100"}}, {kAnalogSensorKind, 2, {L"LEVEL"}},  // PT100 is not allowed on
+                                                                                 // AIN3
+        {kAnalogSensorKind, 3, {L"PT100"}}, {kDigitalSensorKind, 0, {L"RAIN"}}, {kDigitalSensorKind, 1, {}},
+        {kAnalogSensorKind, 19, {}},        {kAnalogSensorKind, 20, {}},  // no such channel
     };
-    for (const auto& c : cases) EXPECT_EQ(SensorNamesFor(s, c.kind, c.channel), c.names) << c.kind << c.channel;
+    for (const auto& c : cases)
+        EXPECT_EQ(SensorNamesFor(s, c.kind, c.channel), c.names) << c.kind << c.channel;
 }
 
 TEST(SensorChoices, RangePolarityAndModeItems) {
     struct RangeCase {
         const wchar_t* range;
         std::optional<std::wstring> item;
-    } ranges[] = {{L"2500mV", L"2500"}, {L"635mV", L"625"}, {L"625mV", std::nullopt}, {L"19mV", L"19"},
-                  {L"2500", std::nullopt}, {L"78mv", std::nullopt}, {L"", std::nullopt}};
+    } ranges[] = {{L"2500mV", L"2500"}, {L"635mV", L"625"},      {L"625mV", std::nullopt},
+                  {L"19mV", L"19"},     {L"2500", std::nullopt}, {L"78mv", std::nullopt},
+                  {L"", std::nullopt}};
     for (const auto& c : ranges) EXPECT_EQ(RangeItemForSensor(c.range), c.item) << c.range;
     EXPECT_EQ(PolarityItemForSensor(L"unipolar"), L"UNIP");
-    for (const wchar_t* other : {L"bipolar", L"", L"Unipolar", L"UNIP"}) EXPECT_EQ(PolarityItemForSensor(other), L"BIP");
+    for (const wchar_t* other : {L"bipolar", L"", L"Unipolar", L"UNIP"})
+        EXPECT_EQ(PolarityItemForSensor(other), L"BIP");
     EXPECT_EQ(ModeItemForSensor(L"COUNT"), std::wstring(L"COUNT"));
     EXPECT_EQ(ModeItemForSensor(L"count"), std::nullopt);
     EXPECT_EQ(ModeItemForSensor(L""), std::nullopt);

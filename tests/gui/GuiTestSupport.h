@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
@@ -88,6 +89,31 @@ inline StartedApp StartApp(StartOptions options = {}) {
     QCoreApplication::processEvents();
     return s;
 }
+
+#ifdef SIM_PATH
+// The logger simulator as a child process, stopped when the object goes away.
+class RunningSim {
+public:
+    explicit RunningSim(const QStringList& args) {
+        m_process.start(QStringLiteral(SIM_PATH), args);
+        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~RunningSim() {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    RunningSim(const RunningSim&) = delete;
+    RunningSim& operator=(const RunningSim&) = delete;
+
+    // The simulator's pseudo-terminal; empty when it did not start.
+    QString Device() const { return m_device; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+#endif
 
 inline QComboBox* Box(CPageView* page, int id) {
     return page->ControlAs<QComboBox>(id);

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -113,7 +112,8 @@ private slots:
     // ---- analog and digital ----
 
     void sensorListsByKindAndChannelOnceEach() {
-        StartedApp s = WithPageShown(kAnalogPage, [](ConfigurationStore& st) { st.Analog[2].Sensor = L"typed"; });
+        StartedApp s =
+            WithPageShown(kAnalogPage, [](ConfigurationStore& st) { st.Analog[2].Sensor = L"typed"; });
         for (int i = 0; i < 2; ++i) {  // New twice: the lists are rebuilt, not added to
             s.Frame().FileNew();
             {
@@ -125,12 +125,12 @@ private slots:
             QCoreApplication::processEvents();
         }
         CPageView* analog = s.Frame().Page(kAnalogPage);
-        QCOMPARE(Items(Box(analog, 1073)), QStringList{"PT100"});           // AIN1
+        QCOMPARE(Items(Box(analog, 1073)), QStringList{"PT100"});             // AIN1
         QCOMPARE(Items(Box(analog, 1077)), (QStringList{"PT100", "LEVEL"}));  // AIN2
-        QCOMPARE(Items(Box(analog, 1081)), QStringList{"LEVEL"});           // AIN3: PT100 not allowed
+        QCOMPARE(Items(Box(analog, 1081)), QStringList{"LEVEL"});             // AIN3: PT100 not allowed
         QCOMPARE(Box(analog, 1081)->currentText(), QStringLiteral("typed"));  // the field keeps its text
         QCOMPARE(Items(Box(analog, 1062)), (QStringList{"PT100", "LEVEL"}));  // AIN9
-        QCOMPARE(Items(Box(analog, 1085)), QStringList{});                  // AIN4
+        QCOMPARE(Items(Box(analog, 1085)), QStringList{});                    // AIN4
         CPageView* digital = s.Frame().Page(kDigitalPage);
         QCOMPARE(Items(Box(digital, 1225)), QStringList{"RAIN"});  // DIN1
         QCOMPARE(Items(Box(digital, 1021)), QStringList{"RAIN"});  // DIN4
@@ -187,10 +187,12 @@ private slots:
         CPageView* analog = s.Frame().ActivePage();
         for (int id : {1070, 1073, 1071, 1102, 1104, 1106, 1113, 1062, 1088, 1063, 1187, 1112, 1595, 1108})
             QVERIFY2(analog->Control(id)->isHidden(), qPrintable(QString::number(id)));
-        for (int id : {1072, 1058, 1120, 1067, 1572, 1581}) QVERIFY2(!analog->Control(id)->isHidden(), qPrintable(QString::number(id)));
+        for (int id : {1072, 1058, 1120, 1067, 1572, 1581})
+            QVERIFY2(!analog->Control(id)->isHidden(), qPrintable(QString::number(id)));
         s.Frame().SwitchView(kDigitalPage);
         CPageView* digital = s.Frame().ActivePage();
-        for (int id : {1220, 1256, 1225, 1243, 1062, 1596}) QVERIFY2(digital->Control(id)->isHidden(), qPrintable(QString::number(id)));
+        for (int id : {1220, 1256, 1225, 1243, 1062, 1596})
+            QVERIFY2(digital->Control(id)->isHidden(), qPrintable(QString::number(id)));
         for (int id : {1224, 1058}) QVERIFY(!digital->Control(id)->isHidden());
     }
 
@@ -202,15 +204,16 @@ private slots:
         struct Case {
             const char* type;
             bool warns;
-        } cases[] = {{"MORE", true}, {"LESS", true}, {"MORE10M", false}, {"LESS24H", false}, {"NONE", false}, {"DOOR", false}};
+        } cases[] = {{"MORE", true},     {"LESS", true},  {"MORE10M", false},
+                     {"LESS24H", false}, {"NONE", false}, {"DOOR", false}};
         for (const auto& c : cases) {
             s.boxes->clear();
             Pick(Box(page, kEwsRows[4].type), QString::fromLatin1(c.type));
             QCOMPARE(s.boxes->size(), size_t{c.warns ? 1u : 0u});
             if (c.warns) {
                 QCOMPARE(s.boxes->front().caption, QStringLiteral("Warning Message"));
-                QCOMPARE(s.boxes->front().text,
-                         QStringLiteral("This type of warning can produce many SMS messages.\nEvaluate other warning types."));
+                QCOMPARE(s.boxes->front().text, QStringLiteral("This type of warning can produce many SMS "
+                                                               "messages.\nEvaluate other warning types."));
                 QCOMPARE(s.boxes->front().icon, BoxIcon::Error);
             }
             QCOMPARE(Box(page, kEwsRows[4].type)->currentText(), QString::fromLatin1(c.type));
@@ -237,7 +240,9 @@ private slots:
             {kEwsRows[0].measInterval, "3601", "360", {"Range 0..3600 allowed"}},
             {kEwsRows[15].logInterval, "9x", "9", {"Not allowed character.\r\nUse only numbers 0..9."}},
             {kEwsRows[2].alarm, "1e-3", "1e-3", {}},
-            {kEwsRows[2].alarm, "1,5", "15",
+            {kEwsRows[2].alarm,
+             "1,5",
+             "15",
              {"Not allowed character.\r\nUse only numbers 0..9, sign and exponent."}},
             {kEwsRows[7].units, "[mm]", "[mm]", {}},
             {kEwsRows[7].units, "abcdefgh", "abcdefg", {"Input too long.\r\nMaximum 7 characters allowed."}},
@@ -287,12 +292,10 @@ private slots:
 #else
         QTemporaryDir dir;
         const QString transcript = dir.filePath(QStringLiteral("wire.jsonl"));
-        QProcess sim;
-        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--interval"), QStringLiteral("0"),
-                                             QStringLiteral("--transcript"), transcript});
-        QVERIFY(sim.waitForStarted(10000));
-        QVERIFY(sim.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        RunningSim sim(
+            {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--transcript"), transcript});
+        const QString device = sim.Device();
+        QVERIFY(sim.Device().startsWith(QLatin1Char('/')));
         StartOptions options;
         options.port = device;
         StartedApp s = StartApp(options);
@@ -314,8 +317,6 @@ private slots:
         QVERIFY(wire.contains(", A=1.25, U="));
         QVERIFY(wire.contains("B=0000000000000010"));
         QVERIFY(wire.contains("SmsNumber 2 +4312345"));
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(10000));
 #endif
     }
 };

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -264,14 +263,12 @@ private slots:
             ConfigureOutputs(maker.Store());
             QVERIFY(maker.Frame().SaveFile(snapshot));
         }
-        QProcess sim;
-        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
+        RunningSim sim({QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
                                              QStringLiteral("60"), QStringLiteral("--status-every"),
                                              QStringLiteral("3"), QStringLiteral("--split-every"),
                                              QStringLiteral("2")});
-        QVERIFY(sim.waitForStarted(10000));
-        QVERIFY(sim.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        const QString device = sim.Device();
+        QVERIFY(sim.Device().startsWith(QLatin1Char('/')));
 
         StartOptions options;
         options.port = device;
@@ -318,9 +315,6 @@ private slots:
         QCOMPARE(s.Doc().OperationFlags().load(), 0u);
         QTRY_VERIFY(!s.Doc().IsLiveReaderRunning());
         QCOMPARE(s.boxes->size(), size_t{1});
-
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(10000));
 #endif
     }
 };

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -142,12 +141,10 @@ private slots:
             maker.Frame().ActivePage()->UpdateData(false);
             QVERIFY(maker.Frame().SaveFile(snapshot));
         }
-        QProcess sim;
-        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot,
-                                             QStringLiteral("--interval"), QStringLiteral("0")});
-        QVERIFY(sim.waitForStarted(10000));
-        QVERIFY(sim.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        RunningSim sim(
+            {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"), QStringLiteral("0")});
+        const QString device = sim.Device();
+        QVERIFY(sim.Device().startsWith(QLatin1Char('/')));
         QVERIFY(device.startsWith(QLatin1Char('/')));
 
         StartOptions options;
@@ -201,9 +198,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
         QTRY_COMPARE(FieldText(serial, 1397), QStringLiteral("8"));
         QVERIFY(s.boxes->empty());
-
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(10000));
 #endif
     }
 
@@ -220,13 +214,10 @@ private slots:
             maker.Frame().ActivePage()->UpdateData(false);
             QVERIFY(maker.Frame().SaveFile(snapshot));
         }
-        QProcess sim;
-        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
-                                             QStringLiteral("0"), QStringLiteral("--reply-delay"),
-                                             QStringLiteral("300")});
-        QVERIFY(sim.waitForStarted(10000));
-        QVERIFY(sim.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        RunningSim sim({QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
+                        QStringLiteral("0"), QStringLiteral("--reply-delay"), QStringLiteral("300")});
+        const QString device = sim.Device();
+        QVERIFY(sim.Device().startsWith(QLatin1Char('/')));
 
         StartOptions options;
         options.port = device;
@@ -250,8 +241,6 @@ private slots:
         QCOMPARE(FieldText(system, 1527), QStringLiteral("60"));
         QCOMPARE(FieldText(system, 1526), QString::fromStdWString(s.Store().System.Name));
         QVERIFY(s.Store().System.Name != L"Site7" && s.Store().System.Name != L"Mine");
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(10000));
 #endif
     }
 

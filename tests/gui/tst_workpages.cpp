@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,7 +24,6 @@ QString Text(CPageView* page, int id) {
     if (auto* c = Box(page, id)) return c->currentText();
     return {};
 }
-
 
 // The app with the output page shown, its store set up by `prepare` as a file would.
 StartedApp WithPageShown(int page, const std::function<void(ConfigurationStore&)>& prepare = {}) {
@@ -121,7 +119,8 @@ private slots:
     }
 
     void typingIsNotPickingButKeysOnTheListAre() {
-        StartedApp s = WithPageShown(kOutputPage, [](ConfigurationStore& st) { st.Internal[0].Output = L"O1"; });
+        StartedApp s =
+            WithPageShown(kOutputPage, [](ConfigurationStore& st) { st.Internal[0].Output = L"O1"; });
         s.Frame().show();
         QVERIFY(QTest::qWaitForWindowExposed(&s.Frame()));
         CPageView* page = s.Frame().ActivePage();
@@ -267,13 +266,14 @@ private slots:
         CPageView* page = s.Frame().ActivePage();
         page->Control(Row(1).input)->setFocus();
         // VECT is hidden: the focus passes it by.
-        const int expected[] = {Row(1).min, Row(1).max,  Row(1).sdev, Row(1).poly,
+        const int expected[] = {Row(1).min,   Row(1).max,   Row(1).sdev, Row(1).poly,
                                 Row(1).alias, Row(2).input, Row(2).min};
         for (int id : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             QWidget* control = page->Control(id);
-            QVERIFY2(focus == control || (focus && focus->parentWidget() == control), qPrintable(QString::number(id)));
+            QVERIFY2(focus == control || (focus && focus->parentWidget() == control),
+                     qPrintable(QString::number(id)));
         }
     }
 
@@ -334,8 +334,8 @@ private slots:
             st.System.Serial1 = L"9600";
         });
         CPageView* page = s.Frame().ActivePage();
-        for (int id : {1619, 1621, 1620, 1622, 1614, 1615, 1616, 1617, 1618, 1074, 1076, 1077, 1075, 1532, 1533, 1535,
-                       1584, 1543, 1599, 1108})
+        for (int id : {1619, 1621, 1620, 1622, 1614, 1615, 1616, 1617, 1618, 1074,
+                       1076, 1077, 1075, 1532, 1533, 1535, 1584, 1543, 1599, 1108})
             QVERIFY2(page->Control(id)->isHidden(), qPrintable(QString::number(id)));
         for (int id : {1525, 1542, 1526, 1527, 1528, 1529, 1530, 1531, 1534, 1536, 1539, 1109, 1582, 1581})
             QVERIFY2(!page->Control(id)->isHidden(), qPrintable(QString::number(id)));
@@ -381,7 +381,8 @@ private slots:
             QVERIFY(page->Control(id)->isEnabled());
             QVERIFY(!page->Control(id)->isHidden());
         }
-        for (int id : {1052, 1123, 1130, 1124, 1125, 1145, 1146, 1604, 1609, 1380, 1061, 1393, 1076, 1594, 1110})
+        for (int id :
+             {1052, 1123, 1130, 1124, 1125, 1145, 1146, 1604, 1609, 1380, 1061, 1393, 1076, 1594, 1110})
             QVERIFY2(page->Control(id)->isHidden(), qPrintable(QString::number(id)));
         for (int id : {1643, 1644, 1379, 1602, 1390, 1401}) QVERIFY(!page->Control(id)->isHidden());
         QCOMPARE(Text(page, 1383), QStringLiteral("O3"));
@@ -483,13 +484,11 @@ private slots:
             maker.Frame().ActivePage()->UpdateData(false);
             QVERIFY(maker.Frame().SaveFile(snapshot));
         }
-        QProcess sim;
-        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
-                                             QStringLiteral("0"), QStringLiteral("--transcript"), transcript});
-        QVERIFY(sim.waitForStarted(10000));
-        QVERIFY(sim.waitForReadyRead(10000));
+        RunningSim sim({QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
+                        QStringLiteral("0"), QStringLiteral("--transcript"), transcript});
+        QVERIFY(sim.Device().startsWith(QLatin1Char('/')));
         StartOptions options;
-        options.port = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        options.port = sim.Device();
         StartedApp s = StartApp(options);
         CMainFrame& frame = s.Frame();
         frame.SwitchView(kOutputPage);
@@ -523,8 +522,6 @@ private slots:
         QVERIFY(wire.contains("i 3, B=0, C=0, P=9, O=0"));  // channel 3 let go of OUT2, kept the POLY pick
         QVERIFY(wire.contains("i 7, B=0, C=0, P=9, O=2"));
         QVERIFY(wire.contains("o 2, I=I7, N=1"));
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(10000));
 #endif
     }
 
@@ -543,8 +540,8 @@ private slots:
             const std::string before = SnapshotToJson(s.Store());
             s.Frame().InitialUpdateAllPages();
             QCoreApplication::processEvents();
-            for (int page : {kOutputPage, kSystemPage, kInternalPage, kModemPage, kAnalogPage, kDigitalPage, kEwsPage,
-                             kLivePage, kExtraPage, kSerialPage, kOutputPage, kSystemPage})
+            for (int page : {kOutputPage, kSystemPage, kInternalPage, kModemPage, kAnalogPage, kDigitalPage,
+                             kEwsPage, kLivePage, kExtraPage, kSerialPage, kOutputPage, kSystemPage})
                 s.Frame().SwitchView(page);
             for (int page : {kOutputPage, kSystemPage, kInternalPage, kModemPage, kSerialPage}) {
                 // The refresh a retrieve ends with, on each page that shows store values,
@@ -607,13 +604,16 @@ private:
         const int exponent = std::uniform_int_distribution<int>(-12, 6)(rng);
         return std::stof(std::to_string(mantissa) + "e" + std::to_string(exponent));
     }
-    static int32_t Flag(std::mt19937& rng) { return std::uniform_int_distribution<int>(0, 1)(rng); }
+    static int32_t Flag(std::mt19937& rng) {
+        return std::uniform_int_distribution<int>(0, 1)(rng);
+    }
 
     static void FillRandomly(ConfigurationStore& st, std::mt19937& rng) {
         auto text = [&](size_t n = 16) { return RandomText(rng, n); };
         auto any32 = [&] { return std::uniform_int_distribution<int32_t>(INT32_MIN, INT32_MAX)(rng); };
         auto anyU32 = [&] { return std::uniform_int_distribution<uint32_t>(0, UINT32_MAX)(rng); };
-        const std::vector<std::wstring> inputs{L"0", L"I1", L"I3_VPOWER", L"i12", L"A3", L"S1_LEVEL", L"I7_GSM", L""};
+        const std::vector<std::wstring> inputs{L"0",  L"I1",       L"I3_VPOWER", L"i12",
+                                               L"A3", L"S1_LEVEL", L"I7_GSM",    L""};
         for (auto& a : st.Analog) {
             a.Measure = Flag(rng);
             a.Ratio = Flag(rng);
@@ -665,7 +665,8 @@ private:
             p.A3 = RandomShortFloat(rng);
         }
         auto whole = [&](int most) {
-            return Flag(rng) ? std::to_wstring(std::uniform_int_distribution<int>(0, most)(rng)) : std::wstring();
+            return Flag(rng) ? std::to_wstring(std::uniform_int_distribution<int>(0, most)(rng))
+                             : std::wstring();
         };
         for (auto& w : st.Warning) {
             w.Input = text(4);
@@ -701,15 +702,16 @@ private:
         m.ModemOnMinute = anyU32();
         m.ModemOnDuration = anyU32();
         m.TimeZone = any32();
-        for (std::wstring* f : {&m.ModemPIN, &m.ModemNumber, &m.APN, &m.IP, &m.UserName, &m.Password, &m.EmailFrom,
-                                &m.EmailTo, &m.TimeServer, &m.ModemMode, &m.SmsCenter, &m.IPConnect, &m.IPConfig,
-                                &m.UserNameConfig, &m.PasswordConfig, &m.UserNameApn, &m.PasswordApn})
+        for (std::wstring* f :
+             {&m.ModemPIN, &m.ModemNumber, &m.APN, &m.IP, &m.UserName, &m.Password, &m.EmailFrom, &m.EmailTo,
+              &m.TimeServer, &m.ModemMode, &m.SmsCenter, &m.IPConnect, &m.IPConfig, &m.UserNameConfig,
+              &m.PasswordConfig, &m.UserNameApn, &m.PasswordApn})
             *f = text(24);
         for (auto& n : m.SmsNumbers) n = text(12);
         ExtraSettings& x = st.Extra;
-        for (std::wstring* f : {&x.Latitude, &x.Longitude, &x.Altitude, &x.PSLevel, &x.ReportFile, &x.ModemDebug,
-                                &x.DataFormat2, &x.IP2, &x.UserName2, &x.Password2, &x.WmoId, &x.IPReport,
-                                &x.ReportServerType, &x.NetworkType})
+        for (std::wstring* f : {&x.Latitude, &x.Longitude, &x.Altitude, &x.PSLevel, &x.ReportFile,
+                                &x.ModemDebug, &x.DataFormat2, &x.IP2, &x.UserName2, &x.Password2, &x.WmoId,
+                                &x.IPReport, &x.ReportServerType, &x.NetworkType})
             *f = text(10);
         st.Pc.PcComPort = text(12);
         st.Pc.PcBaudRate = text(6);

@@ -32,7 +32,8 @@ void AddDriverValues(const ConfigurationStore& store, int input, std::vector<std
         // The values a driver delivers are the entries right below it; a driver named
         // twice lists its values twice.
         ++i;
-        while (i < table.size() && table[i].Kind == 0 && table[i].Number != 0) items.push_back(prefix + table[i++].Name);
+        while (i < table.size() && table[i].Kind == 0 && table[i].Number != 0)
+            items.push_back(prefix + table[i++].Name);
     }
 }
 

@@ -5,7 +5,8 @@
 
 namespace brennic {
 
-std::vector<std::wstring> SensorNamesFor(const ConfigurationStore& store, const std::wstring& kind, int channel) {
+std::vector<std::wstring> SensorNamesFor(const ConfigurationStore& store, const std::wstring& kind,
+                                         int channel) {
     std::vector<std::wstring> names;
     if (channel < 0 || channel >= kSensorChannels) return names;
     for (const SensorEntry& e : store.SensorLibrary) {

@@ -16,7 +16,8 @@ inline constexpr const wchar_t* kDigitalSensorKind = L"digital";
 
 // The names offered for channel `channel` (0-based) of the given kind, in library order.
 // The walk ends after the first entry without a name.
-std::vector<std::wstring> SensorNamesFor(const ConfigurationStore& store, const std::wstring& kind, int channel);
+std::vector<std::wstring> SensorNamesFor(const ConfigurationStore& store, const std::wstring& kind,
+                                         int channel);
 
 // The first library entry with exactly this name.
 const SensorEntry* FindSensor(const ConfigurationStore& store, const std::wstring& name);

@@ -60,32 +60,35 @@ ControlDef Empty() {
 GroupDef AnalogGroup() {
     GroupDef g;
     g.title = QStringLiteral("ANALOG");
-    g.headings = {{QStringLiteral("MEASURE")}, {QStringLiteral("VECT"), 0, true}, {QStringLiteral("POLARITY")},
-                  {QStringLiteral("RANGE")},   {QStringLiteral("RATIO")},       {QStringLiteral("OUTPUT")},
-                  {QStringLiteral("SENSOR")},  {QStringLiteral("POLY")}};
+    g.headings = {{QStringLiteral("MEASURE")},  {QStringLiteral("VECT"), 0, true},
+                  {QStringLiteral("POLARITY")}, {QStringLiteral("RANGE")},
+                  {QStringLiteral("RATIO")},    {QStringLiteral("OUTPUT")},
+                  {QStringLiteral("SENSOR")},   {QStringLiteral("POLY")}};
     for (size_t i = 0; i < kPlainRows.size(); ++i) {
         const PlainRow& r = kPlainRows[i];
-        g.rows.push_back({QStringLiteral("AIN%1").arg(i + 1),
-                          r.rowLabel,
-                          {Check(r.measure), Hidden(Disabled(Check(r.vect))), Empty(),
-                           Label(QStringLiteral("2500mV"), r.rangeLabel), Empty(), Disabled(Wide(Edit(r.output), 4)),
-                           Wide(Combo(r.sensor, {}), 14), Disabled(Wide(Edit(r.poly), 4))}});
+        g.rows.push_back(
+            {QStringLiteral("AIN%1").arg(i + 1),
+             r.rowLabel,
+             {Check(r.measure), Hidden(Disabled(Check(r.vect))), Empty(),
+              Label(QStringLiteral("2500mV"), r.rangeLabel), Empty(), Disabled(Wide(Edit(r.output), 4)),
+              Wide(Combo(r.sensor, {}), 14), Disabled(Wide(Edit(r.poly), 4))}});
     }
     for (size_t i = 0; i < kRangedRows.size(); ++i) {
         const RangedRow& r = kRangedRows[i];
-        g.rows.push_back(
-            {QStringLiteral("AIN%1").arg(i + 9),
-             r.rowLabel,
-             {Check(r.measure), Empty(), Combo(r.polarity, {"BIP", "UNIP"}),
-              Combo(r.range, {"2500", "1250", "625", "312", "156", "78", "39", "19"}), Check(r.ratio),
-              Disabled(Wide(Edit(r.output), 4)), Wide(Combo(r.sensor, {}), 14), Disabled(Wide(Edit(r.poly), 4))}});
+        g.rows.push_back({QStringLiteral("AIN%1").arg(i + 9),
+                          r.rowLabel,
+                          {Check(r.measure), Empty(), Combo(r.polarity, {"BIP", "UNIP"}),
+                           Combo(r.range, {"2500", "1250", "625", "312", "156", "78", "39", "19"}),
+                           Check(r.ratio), Disabled(Wide(Edit(r.output), 4)), Wide(Combo(r.sensor, {}), 14),
+                           Disabled(Wide(Edit(r.poly), 4))}});
     }
     return g;
 }
 
 }  // namespace
 
-CAnalogView::CAnalogView(const PageContext& context, QWidget* parent) : CPageView(kAnalogPage, context, parent) {
+CAnalogView::CAnalogView(const PageContext& context, QWidget* parent)
+    : CPageView(kAnalogPage, context, parent) {
     BuildForm({AnalogGroup()});
     BindingList bindings;
     for (size_t i = 0; i < kPlainRows.size(); ++i) {

@@ -29,22 +29,26 @@ constexpr std::array<DigitalRow, kDigitalCount> kRows{{
 GroupDef DigitalGroup() {
     GroupDef g;
     g.title = QStringLiteral("DIGITAL");
-    g.headings = {{QStringLiteral("MEASURE")}, {QStringLiteral("TYPE")}, {QStringLiteral("OUTPUT")},
-                  {QStringLiteral("SENSOR")},  {QStringLiteral("POLY")}};
+    g.headings = {{QStringLiteral("MEASURE")},
+                  {QStringLiteral("TYPE")},
+                  {QStringLiteral("OUTPUT")},
+                  {QStringLiteral("SENSOR")},
+                  {QStringLiteral("POLY")}};
     for (size_t i = 0; i < kRows.size(); ++i) {
         const DigitalRow& r = kRows[i];
-        g.rows.push_back({QStringLiteral("DIN%1").arg(i + 1),
-                          r.rowLabel,
-                          {Check(r.measure), Combo(r.type, {"FREQ", "COUNT", "TIME"}),
-                           Disabled(Wide(Edit(r.output), 4)), Wide(Combo(r.sensor, {}), 14),
-                           Disabled(Wide(Edit(r.poly), 4))}});
+        g.rows.push_back(
+            {QStringLiteral("DIN%1").arg(i + 1),
+             r.rowLabel,
+             {Check(r.measure), Combo(r.type, {"FREQ", "COUNT", "TIME"}), Disabled(Wide(Edit(r.output), 4)),
+              Wide(Combo(r.sensor, {}), 14), Disabled(Wide(Edit(r.poly), 4))}});
     }
     return g;
 }
 
 }  // namespace
 
-CDigitalView::CDigitalView(const PageContext& context, QWidget* parent) : CPageView(kDigitalPage, context, parent) {
+CDigitalView::CDigitalView(const PageContext& context, QWidget* parent)
+    : CPageView(kDigitalPage, context, parent) {
     BuildForm({DigitalGroup()});
     BindingList bindings;
     for (size_t i = 0; i < kRows.size(); ++i) {

@@ -6,17 +6,19 @@ namespace brennic::gui {
 
 namespace {
 
-
 std::vector<GroupDef> ExtraGroups() {
     const int kText = 24;
-    GroupDef more{QStringLiteral("MORE SETTINGS"),
-                  {},
-                  {FieldRow("Latitude", Wide(Edit(1624), 12), "Deg"), FieldRow("Longitude", Wide(Edit(1625), 12), "Deg"),
-                   FieldRow("Altitude", Wide(Edit(1627), 12), "m"), FieldRow("PSLevel", Wide(Edit(1626), 12), "m"),
-                   FieldRow("NetworkType", Wide(Combo(1112, {"2G", "3G", "4G", "CATM", "NBIOT", "ALL"}), 8))}};
+    GroupDef more{
+        QStringLiteral("MORE SETTINGS"),
+        {},
+        {FieldRow("Latitude", Wide(Edit(1624), 12), "Deg"),
+         FieldRow("Longitude", Wide(Edit(1625), 12), "Deg"), FieldRow("Altitude", Wide(Edit(1627), 12), "m"),
+         FieldRow("PSLevel", Wide(Edit(1626), 12), "m"),
+         FieldRow("NetworkType", Wide(Combo(1112, {"2G", "3G", "4G", "CATM", "NBIOT", "ALL"}), 8))}};
     GroupDef ftp{QStringLiteral("FTP2 SETTINGS"),
                  {},
-                 {FieldRow("DataFormat2", Wide(Combo(1647, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+                 {FieldRow("DataFormat2",
+                           Wide(Combo(1647, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
                   FieldRow("IP2", Wide(Edit(1630), kText)), FieldRow("UserName2", Wide(Edit(1631), kText)),
                   FieldRow("Password2", Wide(PasswordEdit(1632), kText))}};
     GroupDef report{QStringLiteral("SXSQ39 SETTINGS"),

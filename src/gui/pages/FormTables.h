@@ -59,8 +59,7 @@ struct GroupDef {
 };
 
 // Short constructors so the page tables read like the form they describe.
-inline ControlDef MakeDef(int id, ControlKind kind, const QString& text = {},
-                            const QStringList& items = {}) {
+inline ControlDef MakeDef(int id, ControlKind kind, const QString& text = {}, const QStringList& items = {}) {
     ControlDef def;
     def.id = id;
     def.kind = kind;

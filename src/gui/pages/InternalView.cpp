@@ -79,8 +79,8 @@ GroupDef InternalGroup() {
         input2.hidden = n <= 11;
         GridRow row{QStringLiteral("IIN%1").arg(n),
                     r.labelId,
-                    {input1, input2, Disabled(Wide(Edit(r.output), 4)), Label(QString::fromLatin1(r.sensor), r.sensorId),
-                     Disabled(Wide(Edit(r.poly), 4))}};
+                    {input1, input2, Disabled(Wide(Edit(r.output), 4)),
+                     Label(QString::fromLatin1(r.sensor), r.sensorId), Disabled(Wide(Edit(r.poly), 4))}};
         if (r.hint) row.cells.push_back(Label(QString::fromLatin1(r.hint), kHintIds[hint++]));
         row.collapsing = RowNeverShown(n);
         g.rows.push_back(std::move(row));

@@ -6,7 +6,6 @@ namespace brennic::gui {
 
 namespace {
 
-
 GroupDef ModemGroup() {
     GroupDef g;
     g.title = QStringLiteral("MODEM");
@@ -14,7 +13,11 @@ GroupDef ModemGroup() {
     g.rows = {
         FieldRow("ModemInterval", Wide(Edit(1058), 6), "hr"),
         // The minute only shows the stored value: the logger takes the hour alone here.
-        {QStringLiteral("ModemOnTime"), 0, {Wide(Edit(1060), 3), Disabled(Wide(Edit(1069), 3))}, false, GridRow::Pack::Left},
+        {QStringLiteral("ModemOnTime"),
+         0,
+         {Wide(Edit(1060), 3), Disabled(Wide(Edit(1069), 3))},
+         false,
+         GridRow::Pack::Left},
         FieldRow("ModemOnDuration", Wide(Edit(1061), 6), "min"),
         FieldRow("ModemPIN", Wide(PasswordEdit(1062), 8)),
         FieldRow("APN", Wide(Edit(1063), kText)),
@@ -66,8 +69,8 @@ CModemView::CModemView(const PageContext& context, QWidget* parent) : CPageView(
         BindText(1079, m.PasswordApn),
     });
     // Down the form as it reads, not in the order the fields are stored.
-    SetTabChain({1058, 1060, 1069, 1061, 1062, 1063, 1064, 1065, 1070, 1072, 1073, 1074, 1075, 1109, 1067, 1076,
-                 1077, 1068, 1071, 1078, 1079});
+    SetTabChain({1058, 1060, 1069, 1061, 1062, 1063, 1064, 1065, 1070, 1072, 1073,
+                 1074, 1075, 1109, 1067, 1076, 1077, 1068, 1071, 1078, 1079});
 }
 
 }  // namespace brennic::gui

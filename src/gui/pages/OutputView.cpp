@@ -19,9 +19,13 @@ QStringList PolyItems() {
 GroupDef OutputGroup() {
     GroupDef g;
     g.title = QStringLiteral("OUTPUT");
-    g.headings = {{QStringLiteral("INPUT")}, {QStringLiteral("MIN")},  {QStringLiteral("MAX")},
-                  {QStringLiteral("SDEV")},  {QStringLiteral("VECT"), kVectHeadingId},
-                  {QStringLiteral("POLY")},  {QStringLiteral("ALIAS")}};
+    g.headings = {{QStringLiteral("INPUT")},
+                  {QStringLiteral("MIN")},
+                  {QStringLiteral("MAX")},
+                  {QStringLiteral("SDEV")},
+                  {QStringLiteral("VECT"), kVectHeadingId},
+                  {QStringLiteral("POLY")},
+                  {QStringLiteral("ALIAS")}};
     const QStringList polys = PolyItems();
     for (size_t k = 0; k < kOutputRows.size(); ++k) {
         const OutputRowIds& r = kOutputRows[k];
@@ -36,7 +40,8 @@ GroupDef OutputGroup() {
 GroupDef PolynomialGroup() {
     GroupDef g;
     g.title = QStringLiteral("Pn = A0 + A1*x + A2*x^2 + A3*x^3");
-    g.headings = {{QStringLiteral("A0")}, {QStringLiteral("A1")}, {QStringLiteral("A2")}, {QStringLiteral("A3")}};
+    g.headings = {
+        {QStringLiteral("A0")}, {QStringLiteral("A1")}, {QStringLiteral("A2")}, {QStringLiteral("A3")}};
     for (int p = 1; p <= kPolynomialCount; ++p) {
         GridRow row{QStringLiteral("P%1").arg(p), 0, {}};
         // Room for the longest form a coefficient is shown in, such as -1.23457e-05 (its
@@ -49,7 +54,8 @@ GroupDef PolynomialGroup() {
 
 }  // namespace
 
-COutputView::COutputView(const PageContext& context, QWidget* parent) : CPageView(kOutputPage, context, parent) {
+COutputView::COutputView(const PageContext& context, QWidget* parent)
+    : CPageView(kOutputPage, context, parent) {
     BuildForm({OutputGroup()}, {PolynomialGroup()});
     // The VECT heading leaves with its column, which the device profile always hides.
     if (QWidget* heading = Control(kVectHeadingId)) {
@@ -107,7 +113,8 @@ void COutputView::FillInputLists() {
     {
         auto lock = Doc().LockStore();
         items = OutputInputItems(Store());
-        for (size_t k = 0; k < kOutputRows.size(); ++k) selected.push_back(SelectInputItem(items, Store().Output[k].Input));
+        for (size_t k = 0; k < kOutputRows.size(); ++k)
+            selected.push_back(SelectInputItem(items, Store().Output[k].Input));
     }
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(items.size()));

@@ -161,7 +161,8 @@ QVBoxLayout* CPageView::MakeLinkColumn(FormBuilder& builder, const std::vector<G
     if (m_pageNumber != kExtraPage) {
         ControlDef logo = MakeDef(kLogoId, ControlKind::Logo);
         logo.hidden = true;  // the device profile shows it
-        right->addWidget(builder.MakeControl(logo, this), 0, underPcCom.empty() ? Qt::AlignHCenter : Qt::AlignRight);
+        right->addWidget(builder.MakeControl(logo, this), 0,
+                         underPcCom.empty() ? Qt::AlignHCenter : Qt::AlignRight);
     }
     right->addStretch(1);
     return right;

@@ -35,7 +35,8 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
 // Baud box, COM port box, Set System Time, Select Device: the tail of most pages'
 // binding lists. The analog and digital pages name the COM port box first.
 enum class PcComOrder { BaudFirst, ComPortFirst };
-BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids, PcComOrder order = PcComOrder::BaudFirst);
+BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids,
+                          PcComOrder order = PcComOrder::BaudFirst);
 
 // USB adapters appear by their stable /dev/serial/by-id names; what they report about
 // themselves (maker, product, serial number) becomes the item's tooltip, which tells two

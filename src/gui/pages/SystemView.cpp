@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kSetDefaultButtonId = 1582;
 
-
 // A row the product never shows (the device profile hides it): it gives its room back.
-GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* unit = nullptr, int unitId = 0) {
+GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* unit = nullptr,
+                  int unitId = 0) {
     GridRow row = FieldRow(label, field, unit, unitId);
     row.labelId = labelId;
     row.collapsing = true;
@@ -42,22 +42,32 @@ GroupDef SystemGroup() {
         HiddenRow("Poll", 1617, Disabled(Check(1077))),
         HiddenRow("EWS", 1618, Disabled(Check(1075))),
         // Day, month and year; the year is wider.
-        {QStringLiteral("Date"), 0, {Wide(Edit(1536), 3), Wide(Edit(1537), 3), Wide(Edit(1538), 5)}, false,
+        {QStringLiteral("Date"),
+         0,
+         {Wide(Edit(1536), 3), Wide(Edit(1537), 3), Wide(Edit(1538), 5)},
+         false,
          GridRow::Pack::Left},
         {QStringLiteral("Time"),
          0,
-         {Wide(Edit(1539), 3), Wide(Edit(1540), 3), Wide(Edit(1541), 5), Check(1109, QStringLiteral("Set Time"))},
+         {Wide(Edit(1539), 3), Wide(Edit(1540), 3), Wide(Edit(1541), 5),
+          Check(1109, QStringLiteral("Set Time"))},
          false,
          GridRow::Pack::Left},
-        HiddenRow("DisplaySize", 1584, Combo(1543, {"Small (6 lines)", "Medium (3 lines)", "Large (1 line)"})),
-        {QString(), 0, {Button(kSetDefaultButtonId, QStringLiteral("Set Default Config"))}, false, GridRow::Pack::Right},
+        HiddenRow("DisplaySize", 1584,
+                  Combo(1543, {"Small (6 lines)", "Medium (3 lines)", "Large (1 line)"})),
+        {QString(),
+         0,
+         {Button(kSetDefaultButtonId, QStringLiteral("Set Default Config"))},
+         false,
+         GridRow::Pack::Right},
     };
     return g;
 }
 
 }  // namespace
 
-CSystemView::CSystemView(const PageContext& context, QWidget* parent) : CPageView(kSystemPage, context, parent) {
+CSystemView::CSystemView(const PageContext& context, QWidget* parent)
+    : CPageView(kSystemPage, context, parent) {
     BuildForm({SystemGroup()});
     SystemSettings& s = Store().System;
     brennic::LoggerClock& clock = s.LoggerClock;
@@ -90,9 +100,10 @@ CSystemView::CSystemView(const PageContext& context, QWidget* parent) : CPageVie
                  BindText(1542, s.Version),
                  BindText(1543, s.DisplaySize)},
                 PcComBindingPlace::InList);
-    SetTabChain({1526, 1527, 1528, 1529, 1530, 1532, 1533, 1534, 1535, 1536, 1537, 1538, 1539, 1540, 1541, 1109,
-                 1543, kSetDefaultButtonId});
-    connect(ControlAs<QPushButton>(kSetDefaultButtonId), &QPushButton::clicked, this, &CSystemView::OnSetDefaultConfig);
+    SetTabChain({1526, 1527, 1528, 1529, 1530, 1532, 1533, 1534, 1535, 1536, 1537, 1538, 1539, 1540, 1541,
+                 1109, 1543, kSetDefaultButtonId});
+    connect(ControlAs<QPushButton>(kSetDefaultButtonId), &QPushButton::clicked, this,
+            &CSystemView::OnSetDefaultConfig);
 }
 
 void CSystemView::OnUpdate() {
