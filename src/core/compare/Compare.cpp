@@ -54,6 +54,9 @@ public:
             fields::Visit(r, *this);
             m_record.clear();
         } else {
+            // The clock is the logger's reading at the moment it was asked, not a setting:
+            // it would differ in every comparison with a logger.
+            if (std::strcmp(name, "LoggerClock") == 0) return;
             std::string outer = m_prefix;
             m_prefix += std::string(name) + ".";
             fields::Visit(r, *this);
@@ -62,7 +65,7 @@ public:
     }
     template <class R, size_t N> void Table(const char* name, std::array<R, N>& t) {
         if (IsPcSide(name)) return;
-        for (size_t i = 0; i < N; ++i) {
+        for (size_t i = 0; i < UsedSlots(name, N); ++i) {
             Enter(name, static_cast<int>(i) + 1);
             fields::Visit(t[i], *this);
         }
@@ -73,6 +76,14 @@ private:
     static bool IsPcSide(const char* name) {
         return std::strcmp(name, "PcLink") == 0 || std::strcmp(name, "SensorLibrary") == 0 ||
                std::strcmp(name, "SerialDriverTable") == 0;
+    }
+    // Slots beyond those the pages and the logger lines use are never sent; a retrieve
+    // blanks them to other values than a new configuration has.
+    static size_t UsedSlots(const char* table, size_t slots) {
+        if (std::strcmp(table, "InternalChannel") == 0) return kInternalUsed;
+        if (std::strcmp(table, "SerialInput") == 0) return kSerialUsed;
+        if (std::strcmp(table, "OutputChannel") == 0) return kOutputUsed;
+        return slots;
     }
     static std::string Indexed(const char* name, size_t i) { return std::string(name) + "[" + std::to_string(i + 1) + "]"; }
     void Enter(const char* record, int index) {
@@ -104,13 +115,11 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 bool CarriedBySetupFile(const FlatField& f) {
     const std::string& r = f.record;
     if (r == "WarningRule" || r == "ExtraSettings") return false;
-    if (r == "InternalChannel") return f.index <= kInternalUsed && f.field != "Name";
-    if (r == "SerialInput") return f.index <= kSerialUsed;
-    if (r == "OutputChannel") return f.index <= kOutputUsed;
+    if (r == "InternalChannel") return f.field != "Name";
     if (r == "ModemSettings") return !StartsWith(f.field, "SmsNumbers") && f.field != "ModemNumber";
     if (r == "SystemSettings")
-        return !StartsWith(f.field, "LoggerClock.") && f.field != "SerialNumber" && f.field != "EwsEnabled" &&
-               f.field != "Version" && f.field != "DisplaySize" && f.field != "SetLoggerTime";
+        return f.field != "SerialNumber" && f.field != "EwsEnabled" && f.field != "Version" &&
+               f.field != "DisplaySize" && f.field != "SetLoggerTime";
     return true;
 }
 

@@ -23,8 +23,9 @@ struct FieldComparison {
     bool text = false;  // the values are texts (quoted where quoting matters)
 };
 
-// Every configuration field of both stores, in store order. The PC side (port, speed,
-// sensor library, driver list) is not part of a logger's configuration and is left out.
+// Every configuration field of both stores, in store order. Left out: the PC side (port,
+// speed, sensor library, driver list), table slots no page or logger line uses, and the
+// logger's clock, which is a reading rather than a setting.
 // A side that was loaded from a setup file compares as "not in file" for the fields
 // such a file does not carry.
 std::vector<FieldComparison> CompareConfigurations(const ConfigurationStore& left, bool leftIsSetupFile,
