@@ -21,6 +21,7 @@ class QToolBar;
 
 namespace brennic::gui {
 
+class BackupActions;
 class MessagePresenter;
 
 class CMainFrame : public QMainWindow, public PageSite {
@@ -66,6 +67,9 @@ public:
     // The status-bar message pane ("Ready" when idle).
     QString StatusText() const;
 
+    // Backups, restore and the comparisons (their menu items and dialogs).
+    BackupActions& Backups() const { return *m_backupActions; }
+
 signals:
     void closed();
 
@@ -108,6 +112,7 @@ private:
     QLabel* m_statusText = nullptr;
     QTimer* m_transferTimer = nullptr;
     QPrinter m_printer;
+    BackupActions* m_backupActions = nullptr;
 };
 
 }  // namespace brennic::gui
