@@ -248,22 +248,32 @@ private slots:
         QTRY_VERIFY(frame.statusBar()->currentMessage().startsWith(QStringLiteral("Backup saved: ")));
         QCOMPARE(ListBackups(Root().toStdString(), "AB12030042").size(), size_t(1));
 
-        // Review on, then Cancel: only the queries of a retrieve reach the logger.
-        s.Frame().Backups().SetReviewOn(true);
         s.Store().System.Name = L"CHANGED";
         serial->UpdateData(false);
         QStringList reviewed;
         int answer = QDialog::Rejected;
+        bool grab = false;
         s.Frame().Backups().SetDialogRunner([&](QDialog& d) {
             auto* dialog = qobject_cast<CompareDialog*>(&d);
             if (!dialog) return int(QDialog::Rejected);
-            reviewed = Column(dialog->Table(), 1);
-            if (answer == QDialog::Rejected) Grab(*dialog, "review-before-send");
+            reviewed = Column(dialog->Table(), 1) + Column(dialog->Table(), 3);
+            if (grab) Grab(*dialog, "review-before-send");
             return answer;
         });
+
+        // Compare with Logger reads the logger beside the document, which stays as it is.
+        Action(frame, "ID_FILE_COMPARE_LOGGER")->trigger();
+        QCOMPARE(reviewed, (QStringList{QStringLiteral("SystemSettings.Name"), QStringLiteral("RIVER7")}));
+        QCOMPARE(s.Store().System.Name, std::wstring(L"CHANGED"));
+        QCOMPARE(ListBackups(Root().toStdString(), "AB12030042").size(), size_t(2));
+        QVERIFY(s.boxes->empty());
+
+        // Review on, then Cancel: only the queries of a retrieve reach the logger.
+        s.Frame().Backups().SetReviewOn(true);
+        grab = true;
         qsizetype seen = Received(transcript).size();
         press(1523);
-        QCOMPARE(reviewed, QStringList{QStringLiteral("SystemSettings.Name")});
+        QCOMPARE(reviewed, (QStringList{QStringLiteral("SystemSettings.Name"), QStringLiteral("CHANGED")}));
         QCOMPARE(s.Doc().OperationFlags().load(), 0u);
         QTRY_VERIFY(Received(transcript).mid(seen).contains(QStringLiteral("Exit")));
         QTest::qWait(200);
@@ -273,11 +283,12 @@ private slots:
             QVERIFY2(line.endsWith(QLatin1Char('?')) || line == QStringLiteral("Service") ||
                          line == QStringLiteral("Exit") || line.isEmpty(),
                      qPrintable(line));
-        QCOMPARE(ListBackups(Root().toStdString(), "AB12030042").size(), size_t(2));
+        QCOMPARE(ListBackups(Root().toStdString(), "AB12030042").size(), size_t(3));
         QCOMPARE(s.Store().System.Name, std::wstring(L"CHANGED"));  // the document is untouched
 
         // Confirm: the retrieve, then the send.
         answer = QDialog::Accepted;
+        grab = false;
         seen = Received(transcript).size();
         press(1523);
         QCOMPARE(s.Doc().OperationFlags().load() & kSendBit, kSendBit);
@@ -300,6 +311,19 @@ private slots:
         const QStringList plain = Received(transcript).mid(seen);
         QVERIFY(plain.contains(QStringLiteral("Name CHANGED")));
         QVERIFY(!plain.contains(QStringLiteral("System?")));
+
+        // A backup that cannot be written: the retrieve still loads, the status bar says so.
+        QDir(Root()).removeRecursively();
+        QVERIFY(QDir().mkpath(Root()));
+        QFile inTheWay(Root() + QStringLiteral("/AB12030042"));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
+        s.Store().System.Name = L"BEFORE";
+        press(1524);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY(frame.statusBar()->currentMessage().startsWith(QStringLiteral("Backup not written: ")));
+        QCOMPARE(s.Store().System.Name, std::wstring(L"CHANGED"));  // what the logger holds now
+        QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         sim.terminate();
         sim.waitForFinished(5000);
 #endif

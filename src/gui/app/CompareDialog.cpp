@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace brennic::gui {
 
@@ -21,6 +22,24 @@ namespace {
 enum Column { kPageColumn, kFieldColumn, kLeftColumn, kRightColumn, kColumnCount };
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Sorting by page keeps the pages in toolbar order and the fields in store order within
+// a page, rather than the alphabet.
+class PageItem : public QTableWidgetItem {
+public:
+    PageItem(const QString& page, int order) : QTableWidgetItem(page) { setData(Qt::UserRole, order); }
+    bool operator<(const QTableWidgetItem& other) const override {
+        return data(Qt::UserRole).toInt() < other.data(Qt::UserRole).toInt();
+    }
+};
+
+int PageOrder(const std::string& page) {
+    static const char* const kOrder[] = {"Analog", "Digital", "Serial", "Internal", "Output",
+                                         "EWS",    "System",  "Modem",  "Extra"};
+    for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
+        if (page == kOrder[i]) return i;
+    return static_cast<int>(std::size(kOrder));
+}
 
 }  // namespace
 
@@ -106,10 +125,13 @@ void CompareDialog::Fill() {
     m_table->setSortingEnabled(false);
     m_table->setRowCount(0);
     int row = 0;
+    int position = 0;
     for (const auto& c : m_all) {
+        ++position;
         if (!all && c.state != FieldState::Different) continue;
         m_table->insertRow(row);
-        auto* page = new QTableWidgetItem(FromUtf8(PageOfRecord(c.record)));
+        const std::string pageName = PageOfRecord(c.record);
+        QTableWidgetItem* page = new PageItem(FromUtf8(pageName), PageOrder(pageName) * 100000 + position);
         auto* field = new QTableWidgetItem(FromUtf8(FieldLabel(c)));
         auto* left = new QTableWidgetItem(FromUtf8(c.left));
         auto* right = new QTableWidgetItem(FromUtf8(c.right));
@@ -126,6 +148,7 @@ void CompareDialog::Fill() {
         m_table->setItem(row, kRightColumn, right);
         ++row;
     }
+    m_table->sortByColumn(kPageColumn, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->resizeColumnsToContents();
     // Long texts (an e-mail address, a server) must not push the right column away.
