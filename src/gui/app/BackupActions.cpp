@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -56,12 +57,12 @@ bool IsSnapshotPath(const QString& path) { return path.endsWith(QStringLiteral("
 BackupActions::BackupActions(CMainFrame& frame, CArdvelSetupDoc& doc, MessagePresenter& messages)
     : QObject(&frame), m_frame(frame), m_doc(doc), m_messages(messages) {
     m_doc.SetBackupRoot(BackupsOn() ? DefaultBackupRoot() : std::string());
-    m_doc.SetSendReview([this] { return ReviewSend(); });
+    // The application frees the document before the window, so the hook cannot be taken
+    // back at our end; it goes quiet instead.
+    m_doc.SetSendReview([self = QPointer<BackupActions>(this)] { return self ? self->ReviewSend() : true; });
 }
 
-BackupActions::~BackupActions() {
-    m_doc.SetSendReview(nullptr);
-}
+BackupActions::~BackupActions() = default;
 
 void BackupActions::AddFileItems(QMenu* fileMenu, QAction* before) {
     auto make = [this](const QString& text, const char* name, const QString& tip) {
