@@ -6,11 +6,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <mutex>
 
+#include "backup/Backups.h"
+#include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"
 #include "live/LiveCsv.h"
 #include "live/LiveReader.h"
@@ -34,20 +38,25 @@ const char* const kMainHelp =
     "  show [IN...]            load the inputs over the defaults, print the whole store as JSON\n"
     "  convert IN... -o OUT    load the inputs over the defaults, write OUT\n"
     "  ports [--verbose]       list the serial ports that can be opened\n"
-    "  retrieve --port P [--baud B] [-o OUT]\n"
+    "  retrieve --port P [--baud B] [-o OUT] [--no-backup]\n"
     "                          read the logger's whole configuration\n"
-    "  send [IN...] --port P [--baud B] [--set-system-time]\n"
+    "  send [IN...] --port P [--baud B] [--set-system-time] [--backup-first]\n"
     "                          send a configuration to the logger and have it saved\n"
-    "  reset --port P [--baud B] [-o OUT]\n"
+    "  reset --port P [--baud B] [-o OUT] [--no-backup]\n"
     "                          reset the logger to its default configuration\n"
     "  live [IN...] --port P [--baud B] [--count N] [--seconds S] [--format csv|tsv] [--verbose]\n"
     "                          print the logger's measurement lines as rows\n"
+    "  diff A [B] [--json]     compare two configurations field by field\n"
+    "  diff A --port P [--baud B] [--json] [--no-backup]\n"
+    "                          compare a configuration with the logger's\n"
+    "  backups [SERIAL]        list the automatic backups (of one logger)\n"
     "\n"
     "Inputs ending in .json are snapshots, anything else a setup file. A port is COMn\n"
     "(/dev/ttyS<n-1>) or a device path such as /dev/ttyUSB0.\n"
     "\n"
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
-    "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged\n"
+    "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
+    "6 diff found differences\n"
     "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
     "prints the version.\n";
 
@@ -77,26 +86,30 @@ const std::map<std::string, const char*> kCommandHelp = {
      "USB adapters, vendor and product ids and names, serial number and the stable\n"
      "/dev/serial/by-id name.\n"},
     {"retrieve",
-     "usage: brennicsetup-cli retrieve --port P [--baud B] [-o OUT]\n"
+     "usage: brennicsetup-cli retrieve --port P [--baud B] [-o OUT] [--no-backup]\n"
      "\n"
      "Reads the logger's whole configuration over port P (COMn or a device path) at B bps\n"
      "(default 115200) and writes it to OUT: a setup file, or a snapshot when OUT ends in\n"
      ".json. Without -o the snapshot goes to standard output. Nothing is written when the\n"
-     "transfer fails.\n"},
+     "transfer fails.\n"
+     "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
+     "(the newest 100 per logger) unless --no-backup is given.\n"},
     {"send",
-     "usage: brennicsetup-cli send [IN...] --port P [--baud B] [--set-system-time]\n"
+     "usage: brennicsetup-cli send [IN...] --port P [--baud B] [--set-system-time] [--backup-first]\n"
      "\n"
      "Starts from a new configuration, loads each IN in order (setup files or .json\n"
      "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
      "logger clock from this computer's clock (unless the configuration sets it itself).\n"
      "Without --baud the configuration's PC speed is used (115200 unless a snapshot says\n"
      "otherwise).\n"
-     "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"},
+     "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"
+     "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
+     "sending; when that retrieve fails nothing is sent.\n"},
     {"reset",
-     "usage: brennicsetup-cli reset --port P [--baud B] [-o OUT]\n"
+     "usage: brennicsetup-cli reset --port P [--baud B] [-o OUT] [--no-backup]\n"
      "\n"
      "Resets the logger to its default configuration and writes what it reports as\n"
-     "retrieve does.\n"},
+     "retrieve does, and keeps a backup of it as retrieve does.\n"},
     {"live",
      "usage: brennicsetup-cli live [IN...] --port P [--baud B] [--count N] [--seconds S]\n"
      "                             [--format csv|tsv] [--verbose]\n"
@@ -110,6 +123,27 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Ends after N rows, after S seconds, or at Ctrl-C (exit code 0); the port is closed\n"
      "in every case. --format picks comma- (default) or tab-separated output. With\n"
      "--verbose the lines that are not measurements go to standard error.\n"},
+    {"diff",
+     "usage: brennicsetup-cli diff A [B] [--json]\n"
+     "       brennicsetup-cli diff A --port P [--baud B] [--json] [--no-backup]\n"
+     "\n"
+     "Compares configuration A with B (or with the defaults when B is left out), or with\n"
+     "the logger's on port P. Each input is loaded over the defaults (.json: snapshot,\n"
+     "anything else a setup file). Prints one line per differing field,\n"
+     "  Record[index].Field: left -> right\n"
+     "with texts quoted; --json prints a JSON array instead. PIN and passwords show only\n"
+     "\"(changed)\". Fields a setup file does not carry (warning rules, SMS numbers, clock,\n"
+     "extra settings, ...) are not compared when either side is a setup file.\n"
+     "A logger read for the comparison is backed up as retrieve does.\n"
+     "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
+     "be read.\n"},
+    {"backups",
+     "usage: brennicsetup-cli backups [SERIAL]\n"
+     "\n"
+     "Without SERIAL lists the loggers that have backups (folder, number of backups,\n"
+     "serial number, name, model). With SERIAL lists that logger's backups, newest first:\n"
+     "file, local time, firmware, name. Backups are kept in\n"
+     "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n"},
 };
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -127,6 +161,9 @@ struct Parsed {
     bool setSystemTime = false;
     std::string count, seconds, format;
     bool verbose = false;
+    bool noBackup = false;
+    bool backupFirst = false;
+    bool json = false;
     bool help = false;
     std::string error;
 };
@@ -171,6 +208,12 @@ Parsed ParseArgs(const std::vector<std::string>& args, size_t from) {
             p.format = a.substr(9);
         } else if (a == "--verbose" || a == "-v") {
             p.verbose = true;
+        } else if (a == "--no-backup") {
+            p.noBackup = true;
+        } else if (a == "--backup-first") {
+            p.backupFirst = true;
+        } else if (a == "--json") {
+            p.json = true;
         } else if (a.size() > 1 && a[0] == '-') {
             p.error = "unknown option " + a;
             return p;
@@ -424,6 +467,52 @@ int ListPortsVerbose(std::ostream& out, std::ostream& err) {
             error = e.m_dwError;
         }
         out << DescribePortState(device, error, env) << "\n";
+// False (and a word on standard error) when the backup the transfer was to leave is missing.
+bool ReportBackup(const TransferOutcome& outcome, std::ostream& err) {
+    if (!outcome.backupPath.empty()) return true;
+    std::string why = outcome.backupError;
+    if (why.empty()) why = "neither XDG_DATA_HOME nor HOME names a folder";
+    err << "brennicsetup-cli: the backup was not written: " << why << "\n";
+    return false;
+}
+
+// Texts from a logger or a file, on one line of a listing: no control characters.
+std::string ListingText(const std::wstring& text) {
+    std::string s = WideToUtf8(text);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
+std::string LocalTimeText(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+int ListBackupsCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
+    if (p.inputs.size() > 1 || !p.output.empty()) {
+        err << "brennicsetup-cli backups: takes at most one serial number\n";
+        return kExitUsage;
+    }
+    const std::string root = DefaultBackupRoot();
+    if (p.inputs.empty()) {
+        for (const auto& logger : ListBackupLoggers(root)) {
+            const BackupEntry& e = logger.newest;
+            out << logger.folder << "\t" << logger.count << "\t" << ListingText(e.serialNumber) << "\t"
+                << ListingText(e.name) << "\t" << ListingText(e.model) << "\n";
+        }
+        return kExitOk;
+    }
+    const std::string folder = BackupFolderName(Utf8ToWide(p.inputs[0]));
+    std::vector<BackupEntry> entries = ListBackups(root, folder);
+    if (entries.empty()) err << "brennicsetup-cli backups: no backups of " << folder << "\n";
+    for (const auto& e : entries) {
+        out << e.path << "\t" << LocalTimeText(e.time) << "\t";
+        if (e.readable) out << ListingText(e.firmware) << "\t" << ListingText(e.name) << "\n";
+        else out << "(damaged)\t\n";
     }
     return kExitOk;
 }
@@ -459,12 +548,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
 
+    const bool diffWithLogger = command == "diff" && !p.port.empty();
     const bool linkCommand = command == "retrieve" || command == "send" || command == "reset" || command == "live";
     if (linkCommand && p.port.empty()) {
         err << "brennicsetup-cli " << command << ": needs --port P\n\n" << help->second;
         return kExitUsage;
     }
-    if (!linkCommand && (!p.port.empty() || !p.baud.empty() || p.setSystemTime)) {
+    if (!linkCommand && !diffWithLogger && (!p.port.empty() || !p.baud.empty() || p.setSystemTime)) {
         err << "brennicsetup-cli " << command << ": takes no --port, --baud or --set-system-time\n";
         return kExitUsage;
     }
@@ -487,6 +577,19 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         return ListPortsVerbose(out, err);
     }
+    if (p.noBackup && command != "retrieve" && command != "reset" && !diffWithLogger) {
+        err << "brennicsetup-cli " << command << ": --no-backup belongs to retrieve, reset and diff --port\n";
+        return kExitUsage;
+    }
+    if (p.backupFirst && command != "send") {
+        err << "brennicsetup-cli " << command << ": --backup-first belongs to send\n";
+        return kExitUsage;
+    }
+    if (p.json && command != "diff") {
+        err << "brennicsetup-cli " << command << ": --json belongs to diff\n";
+        return kExitUsage;
+    }
+    if (command == "backups") return ListBackupsCommand(p, out, err);
 
     ConfigurationStore store;
     CliHost host(err, &err == &std::cerr && ::isatty(STDERR_FILENO));
@@ -513,9 +616,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return kExitUsage;
         }
         SetLink(doc, p);
+        if (!p.noBackup) doc.SetBackupRoot(DefaultBackupRoot());
         int rc = RunTransfer(doc, command == "retrieve" ? &CArdvelSetupDoc::StartRetrieve
                                                        : &CArdvelSetupDoc::StartSetDefault, host);
         if (rc != kExitOk) return rc;
+        // The configuration was read: a backup that failed is worth a word, not a failure.
+        if (!p.noBackup) ReportBackup(doc.LastOutcome(), err);
         return WriteOutput(doc, p.output, p.output.empty() || IsSnapshotName(p.output), out, err);
     }
     if (command == "send") {
@@ -524,8 +630,54 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return kExitUsage;
         }
         if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
+        if (p.backupFirst) {
+            ConfigurationStore loggerStore;
+            CArdvelSetupDoc logger(loggerStore, host);
+            logger.SetProbePortsOnNew(false);
+            logger.OnNewDocument();
+            SetLink(logger, p);
+            logger.SetBackupRoot(DefaultBackupRoot());
+            if (int rc = RunTransfer(logger, &CArdvelSetupDoc::StartRetrieve, host)) return rc;
+            // The backup was asked for; without it the logger is not overwritten.
+            if (!ReportBackup(logger.LastOutcome(), err)) {
+                err << "brennicsetup-cli send: nothing was sent\n";
+                return kExitUsage;
+            }
+        }
         SetLink(doc, p);
         return RunTransfer(doc, &CArdvelSetupDoc::StartSend, host);
+    }
+    if (command == "diff") {
+        if (p.inputs.empty() || p.inputs.size() > (diffWithLogger ? 1u : 2u) || !p.output.empty()) {
+            err << "brennicsetup-cli diff: needs A and at most one of B or --port P\n\n" << help->second;
+            return kExitUsage;
+        }
+        if (int rc = LoadInputs(doc, {p.inputs[0]}, err)) return rc;
+        ConfigurationStore rightStore;
+        CArdvelSetupDoc right(rightStore, host);
+        right.SetProbePortsOnNew(false);
+        right.OnNewDocument();
+        bool rightIsSetupFile = false;
+        if (diffWithLogger) {
+            SetLink(right, p);
+            if (!p.noBackup) right.SetBackupRoot(DefaultBackupRoot());
+            if (int rc = RunTransfer(right, &CArdvelSetupDoc::StartRetrieve, host)) return rc;
+            if (!p.noBackup) ReportBackup(right.LastOutcome(), err);
+        } else if (p.inputs.size() == 2) {
+            if (int rc = LoadInputs(right, {p.inputs[1]}, err)) return rc;
+            rightIsSetupFile = !IsSnapshotName(p.inputs[1]);
+        }
+        std::vector<FieldComparison> all;
+        {
+            auto leftLock = doc.LockStore();
+            auto rightLock = right.LockStore();
+            all = CompareConfigurations(store, !IsSnapshotName(p.inputs[0]), rightStore, rightIsSetupFile);
+        }
+        out << (p.json ? DifferencesAsJson(all) : DifferencesAsText(all));
+        out.flush();
+        bool differ = std::any_of(all.begin(), all.end(),
+                                  [](const FieldComparison& c) { return c.state == FieldState::Different; });
+        return differ ? kExitDiffers : kExitOk;
     }
 
     if (command == "live") {

@@ -13,6 +13,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitPortInUse = 3;
 inline constexpr int kExitCommError = 4;
 inline constexpr int kExitUnacknowledged = 5;
+inline constexpr int kExitDiffers = 6;  // diff: the configurations differ
 
 // Runs one command line (without the program name).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -43,6 +43,9 @@ struct TransferOutcome {
     enum class Kind { Success, NoResponse, PortInUse, CommunicationError };
     Kind kind = Kind::Success;
     std::string unacknowledged;  // send: the lines without acknowledgement, secrets as key only
+    // A successful retrieve or set-default with backups on: the file written, or why not.
+    std::string backupPath;
+    std::string backupError;
 };
 
 // Messages of a transfer, as the user sees them.
@@ -123,6 +126,15 @@ public:
     bool IsLiveReaderRunning() const { return m_liveReaders.load() > 0; }
     bool WaitForLiveReader(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // Where a successful retrieve or set-default leaves its backup; empty: none. Off
+    // unless a host turns it on, so tests never write into the user's home.
+    void SetBackupRoot(std::string root);
+    std::string BackupRoot() const;
+
+    // Asked on the calling thread before a send starts (the window's review of the
+    // differences); false sends nothing.
+    void SetSendReview(std::function<bool()> review) { m_sendReview = std::move(review); }
+
     // The shown page's progress bar, through the host.
     void ReportProgress(int position) { m_host.ReportProgress(position); }
 
@@ -160,6 +172,8 @@ private:
     std::atomic<int> m_liveReaders{0};
     mutable std::mutex m_outcomeMutex;
     TransferOutcome m_lastOutcome;
+    std::string m_backupRoot;  // guarded by m_outcomeMutex: the worker reads it
+    std::function<bool()> m_sendReview;
 };
 
 }  // namespace brennic

@@ -85,6 +85,8 @@ bool CArdvelSetupDoc::StartRetrieve() {
     return StartWorker(kRetrieveBit, [this](uint64_t) { RetrieveWorker(*this); });
 }
 bool CArdvelSetupDoc::StartSend() {
+    // The review talks to the logger itself, so it runs only when the link is free.
+    if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
     return StartWorker(kSendBit, [this](uint64_t) { SendWorker(*this); });
 }
 bool CArdvelSetupDoc::StartSetDefault() {
@@ -126,6 +128,16 @@ bool CArdvelSetupDoc::WaitForTransfer(std::chrono::milliseconds timeout) {
     }
     if (m_worker.joinable()) m_worker.join();
     return true;
+}
+
+void CArdvelSetupDoc::SetBackupRoot(std::string root) {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    m_backupRoot = std::move(root);
+}
+
+std::string CArdvelSetupDoc::BackupRoot() const {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    return m_backupRoot;
 }
 
 TransferOutcome CArdvelSetupDoc::LastOutcome() const {

@@ -37,7 +37,7 @@ bool IsReadableRegularFile(const std::string& path, std::string& error) {
     return true;
 }
 
-std::string WriteFileAtomically(const std::string& requested, const std::string& content) {
+std::string WriteFileAtomically(const std::string& requested, const std::string& content, int forcedMode) {
     namespace fs = std::filesystem;
     // Saving through a link replaces the file it points to, not the link.
     std::error_code ec;
@@ -56,7 +56,9 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st{};
     mode_t mode = 0666;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (forcedMode >= 0) {
+        mode = static_cast<mode_t>(forcedMode) & 07777;
+    } else if (::stat(path.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

@@ -1,5 +1,9 @@
 #include "link/TransferSupport.h"
 
+#include <ctime>
+#include <memory>
+
+#include "backup/Backups.h"
 #include "link/PortDiagnosis.h"
 #include "link/ServiceLink.h"
 #include "link/Workers.h"
@@ -57,6 +61,20 @@ void FinishTransfer(CArdvelSetupDoc& doc, uint32_t bit, TransferOutcome outcome,
                               WideToUtf8(target.baudText));
     // A stop on exit ends the transfer without boxes nobody is there to read.
     bool stopping = WorkerAccess::Stop(doc).load();
+    // The backup is taken while the bit still keeps every other transfer off the store.
+    if (!stopping && outcome.kind == Kind::Success && (bit == kRetrieveBit || bit == kSetDefaultBit)) {
+        std::string root = doc.BackupRoot();
+        if (!root.empty()) {
+            std::unique_ptr<ConfigurationStore> copy;
+            {
+                auto lock = doc.LockStore();
+                copy = std::make_unique<ConfigurationStore>(doc.Store());
+            }
+            BackupResult backup = WriteBackup(root, *copy, std::time(nullptr));
+            outcome.backupPath = backup.path;
+            outcome.backupError = backup.error;
+        }
+    }
     if (!stopping && outcome.kind != Kind::Success)
         doc.Host().ShowMessage(kErrorCaption, OutcomeText(doc, outcome.kind, error, device), MessageIcon::Error);
     if (!stopping && !outcome.unacknowledged.empty())

@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "app/AboutDialog.h"
+#include "app/BackupActions.h"
 #include "app/MessagePresenter.h"
 #include "live/LiveView.h"
 #include "pages/AnalogView.h"
@@ -134,6 +135,8 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addActions({newAction, openAction, saveAction, saveAsAction});
     m_fileMenu->addSeparator();
     m_fileMenu->addActions({printAction, previewAction, printSetupAction});
+    m_backupActions = new BackupActions(*this, m_doc, m_messages);
+    m_backupActions->AddFileItems(m_fileMenu, printAction);
     m_recentSeparator = m_fileMenu->addSeparator();
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_exitAction);
@@ -163,6 +166,7 @@ void CMainFrame::CreateMenus() {
     statusAction->setChecked(true);
     viewMenu->addActions({toolbarAction, statusAction});
     CreateAdvancedPagesAction(viewMenu);
+    m_backupActions->AddViewItems(viewMenu);
     connect(toolbarAction, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
     connect(statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     connect(viewMenu, &QMenu::aboutToShow, this, [this, toolbarAction, statusAction] {
@@ -313,6 +317,7 @@ void CMainFrame::ReportProgress(int position) {
 void CMainFrame::OnTransferEnded() {
     if (m_activePage) m_activePage->UpdateData(false);
     UpdateAllViews();
+    m_backupActions->TransferEnded();
 }
 
 void CMainFrame::ApplyDeviceProfile() {

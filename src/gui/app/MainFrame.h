@@ -21,6 +21,7 @@ class QToolBar;
 
 namespace brennic::gui {
 
+class BackupActions;
 class MessagePresenter;
 
 class CMainFrame : public QMainWindow, public PageSite {
@@ -71,6 +72,9 @@ public:
     // and extra pages. Remembered between runs.
     void SetAdvancedPages(bool on);
 
+    // Backups, restore and the comparisons (their menu items and dialogs).
+    BackupActions& Backups() const { return *m_backupActions; }
+
 signals:
     void closed();
 
@@ -118,6 +122,7 @@ private:
     QLabel* m_statusText = nullptr;
     QTimer* m_transferTimer = nullptr;
     QPrinter m_printer;
+    BackupActions* m_backupActions = nullptr;
 };
 
 }  // namespace brennic::gui

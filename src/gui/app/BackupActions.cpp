@@ -1,0 +1,253 @@
+#include "app/BackupActions.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "app/CompareDialog.h"
+#include "app/MainFrame.h"
+#include "app/MessagePresenter.h"
+#include "app/RestoreBackupDialog.h"
+#include "backup/Backups.h"
+#include "compare/Compare.h"
+#include "document/ArdvelSetupDoc.h"
+
+namespace brennic::gui {
+
+namespace {
+
+const char* const kBackupsKey = "Backups/Automatic";
+const char* const kReviewKey = "Backups/ReviewBeforeSend";
+
+// The host of the document that reads the logger for a comparison: no pages, progress
+// kept for the window's bar, boxes kept until the read is over.
+class ReadingHost : public DocumentHost {
+public:
+    void ReportProgress(int position) override { progress = position; }
+    void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        messages.push_back({caption, text, icon});
+    }
+    struct Message {
+        std::string caption, text;
+        MessageIcon icon;
+    };
+    std::atomic<int> progress{0};
+    std::mutex mutex;
+    std::vector<Message> messages;
+};
+
+bool IsSnapshotPath(const QString& path) { return path.endsWith(QStringLiteral(".json")); }
+
+}  // namespace
+
+BackupActions::BackupActions(CMainFrame& frame, CArdvelSetupDoc& doc, MessagePresenter& messages)
+    : QObject(&frame), m_frame(frame), m_doc(doc), m_messages(messages) {
+    m_doc.SetBackupRoot(BackupsOn() ? DefaultBackupRoot() : std::string());
+    // The application frees the document before the window, so the hook cannot be taken
+    // back at our end; it goes quiet instead.
+    m_doc.SetSendReview([self = QPointer<BackupActions>(this)] { return self ? self->ReviewSend() : true; });
+}
+
+BackupActions::~BackupActions() = default;
+
+void BackupActions::AddFileItems(QMenu* fileMenu, QAction* before) {
+    auto make = [this](const QString& text, const char* name, const QString& tip) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setStatusTip(tip);
+        return a;
+    };
+    QAction* restore = make(QStringLiteral("Restore Backup…"), "ID_FILE_RESTORE_BACKUP",
+                            QStringLiteral("Open one of the automatic backups of a logger's configuration"));
+    connect(restore, &QAction::triggered, this, &BackupActions::RestoreBackup);
+    QAction* withFile = make(QStringLiteral("Compare with File…"), "ID_FILE_COMPARE_FILE",
+                             QStringLiteral("Show how a setup file or snapshot differs from this configuration"));
+    connect(withFile, &QAction::triggered, this, &BackupActions::CompareWithFile);
+    QAction* withLogger = make(QStringLiteral("Compare with Logger…"), "ID_FILE_COMPARE_LOGGER",
+                               QStringLiteral("Read the logger's configuration and show how it differs"));
+    connect(withLogger, &QAction::triggered, this, &BackupActions::CompareWithLogger);
+    m_backupsAction = make(QStringLiteral("Automatic Backups"), "ID_FILE_AUTO_BACKUP",
+                           QStringLiteral("Keep a backup of every configuration read from a logger"));
+    m_backupsAction->setCheckable(true);
+    m_backupsAction->setChecked(BackupsOn());
+    connect(m_backupsAction, &QAction::toggled, this, &BackupActions::SetBackupsOn);
+    fileMenu->insertActions(before, {restore, withFile, withLogger, m_backupsAction});
+    fileMenu->insertSeparator(before);
+}
+
+void BackupActions::AddViewItems(QMenu* viewMenu) {
+    m_reviewAction = new QAction(QStringLiteral("Review Before Send"), this);
+    m_reviewAction->setObjectName(QStringLiteral("ID_VIEW_REVIEW_SEND"));
+    m_reviewAction->setStatusTip(
+        QStringLiteral("Before a send, read the logger and show what the send would change"));
+    m_reviewAction->setCheckable(true);
+    m_reviewAction->setChecked(ReviewOn());
+    connect(m_reviewAction, &QAction::toggled, this, &BackupActions::SetReviewOn);
+    viewMenu->addSeparator();
+    viewMenu->addAction(m_reviewAction);
+}
+
+bool BackupActions::BackupsOn() const { return QSettings().value(kBackupsKey, true).toBool(); }
+
+void BackupActions::SetBackupsOn(bool on) {
+    QSettings().setValue(kBackupsKey, on);
+    m_doc.SetBackupRoot(on ? DefaultBackupRoot() : std::string());
+    if (m_backupsAction && m_backupsAction->isChecked() != on) m_backupsAction->setChecked(on);
+}
+
+bool BackupActions::ReviewOn() const { return QSettings().value(kReviewKey, false).toBool(); }
+
+void BackupActions::SetReviewOn(bool on) {
+    QSettings().setValue(kReviewKey, on);
+    if (m_reviewAction && m_reviewAction->isChecked() != on) m_reviewAction->setChecked(on);
+}
+
+int BackupActions::Run(QDialog& dialog) {
+    if (m_runDialog) return m_runDialog(dialog);
+    return dialog.exec();
+}
+
+void BackupActions::ShowBackupNote(const std::string& path, const std::string& error) {
+    if (!error.empty()) {
+        // Stays until something else is shown: the configuration is loaded, the backup is not.
+        m_frame.statusBar()->showMessage(QStringLiteral("Backup not written: %1").arg(QString::fromStdString(error)));
+    } else if (!path.empty()) {
+        m_frame.statusBar()->showMessage(QStringLiteral("Backup saved: %1").arg(QString::fromStdString(path)), 15000);
+    }
+}
+
+void BackupActions::TransferEnded() {
+    if (m_doc.BackupRoot().empty()) return;
+    TransferOutcome outcome = m_doc.LastOutcome();
+    if (outcome.kind != TransferOutcome::Kind::Success) return;
+    ShowBackupNote(outcome.backupPath, outcome.backupError);
+}
+
+void BackupActions::RestoreBackup() {
+    RestoreBackupDialog dialog(DefaultBackupRoot(), &m_frame);
+    if (Run(dialog) != QDialog::Accepted) return;
+    const QString path = dialog.SelectedPath();
+    if (!path.isEmpty()) m_frame.OpenFile(path);
+}
+
+std::unique_ptr<ConfigurationStore> BackupActions::DocumentCopy() {
+    m_frame.SaveActivePage();
+    auto lock = m_doc.LockStore();
+    return std::make_unique<ConfigurationStore>(m_doc.Store());
+}
+
+void BackupActions::CompareWithFile() {
+    QString path;
+    if (m_chooseFile) {
+        path = m_chooseFile();
+    } else {
+        path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Compare with File"),
+                                            QFileInfo(m_frame.CurrentPath()).absolutePath(),
+                                            QStringLiteral("SetupFiles (*.txt);;Snapshots (*.json)"));
+    }
+    if (path.isEmpty()) return;
+    std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
+
+    // The file is read the way Open reads it, over a new configuration of its own.
+    auto other = std::make_unique<ConfigurationStore>();
+    DocumentHost quiet;
+    FileResult result;
+    {
+        CArdvelSetupDoc reader(*other, quiet);
+        reader.SetProbePortsOnNew(false);
+        reader.OnNewDocument();
+        const std::string file = path.toStdString();
+        result = IsSnapshotPath(path) ? reader.OpenSnapshot(file) : reader.OpenSetupFile(file);
+    }
+    if (!result.Ok()) {
+        m_messages.ShowModal(QString::fromLatin1(kErrorCaption), QString::fromStdString(result.message),
+                             BoxIcon::Error);
+        return;
+    }
+    CompareDialog dialog(CompareConfigurations(*mine, false, *other, !IsSnapshotPath(path)),
+                         QStringLiteral("This configuration"), QFileInfo(path).fileName(),
+                         CompareDialog::Purpose::Compare, &m_frame);
+    Run(dialog);
+}
+
+std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
+    if (m_doc.OperationFlags().load() != 0) return nullptr;  // the link is taken
+    // Starting from the document's store gives the reader its port and speed, and
+    // leaves the fields a retrieve does not reset as a Retrieve would find them.
+    std::unique_ptr<ConfigurationStore> store = DocumentCopy();
+    ReadingHost host;
+    TransferOutcome outcome;
+    bool finished = false;
+    {
+        CArdvelSetupDoc reader(*store, host);
+        reader.SetBackupRoot(m_doc.BackupRoot());
+        if (!reader.StartRetrieve()) return nullptr;
+
+        QDialog wait(&m_frame);
+        wait.setObjectName(QStringLiteral("ReadingLogger"));
+        wait.setWindowTitle(QStringLiteral("Reading the Logger"));
+        auto* layout = new QVBoxLayout(&wait);
+        layout->addWidget(new QLabel(QStringLiteral("Reading the logger's configuration..."), &wait));
+        auto* bar = new QProgressBar(&wait);
+        bar->setRange(0, 100);
+        layout->addWidget(bar);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &wait);
+        connect(buttons, &QDialogButtonBox::rejected, &wait, &QDialog::reject);
+        layout->addWidget(buttons);
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, &wait, [&] {
+            bar->setValue(host.progress.load());
+            if ((reader.OperationFlags().load() & kRetrieveBit) == 0) wait.accept();
+        });
+        poll.start();
+        finished = wait.exec() == QDialog::Accepted;
+        poll.stop();
+        // Cancel: the reader's end stops its transfer and waits for it.
+        if (finished) {
+            reader.WaitForTransfer();
+            outcome = reader.LastOutcome();
+        }
+    }
+    if (!finished) return nullptr;
+    for (const auto& m : host.messages)
+        m_messages.ShowModal(QString::fromStdString(m.caption), QString::fromStdString(m.text), ToBoxIcon(m.icon));
+    if (outcome.kind != TransferOutcome::Kind::Success) return nullptr;
+    if (!m_doc.BackupRoot().empty()) ShowBackupNote(outcome.backupPath, outcome.backupError);
+    return store;
+}
+
+void BackupActions::CompareWithLogger() {
+    std::unique_ptr<ConfigurationStore> logger = ReadLogger();
+    if (!logger) return;
+    std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
+    CompareDialog dialog(CompareConfigurations(*mine, false, *logger, false), QStringLiteral("This configuration"),
+                         QStringLiteral("Logger"), CompareDialog::Purpose::Compare, &m_frame);
+    Run(dialog);
+}
+
+bool BackupActions::ReviewSend() {
+    if (!ReviewOn()) return true;
+    std::unique_ptr<ConfigurationStore> logger = ReadLogger();
+    if (!logger) return false;
+    std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
+    CompareDialog dialog(CompareConfigurations(*logger, false, *mine, false), QStringLiteral("Logger now"),
+                         QStringLiteral("After Send"), CompareDialog::Purpose::ReviewSend, &m_frame);
+    return Run(dialog) == QDialog::Accepted;
+}
+
+}  // namespace brennic::gui

@@ -1,0 +1,126 @@
+// Automatic backups after the transfers, against brennicsetup-sim.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../support/SimProcess.h"
+#include "RecordingHost.h"
+#include "backup/Backups.h"
+#include "document/ArdvelSetupDoc.h"
+#include "model/Snapshot.h"
+
+using namespace brennic;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BackupLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brennic-bklink-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        root = (dir / "backups").string();
+        doc.SetProbePortsOnNew(false);
+        doc.SetSensorLibraryPaths({});
+        doc.OnNewDocument();
+        doc.SetBackupRoot(root);
+
+        ConfigurationStore logger;
+        ResetToDefaults(logger);
+        logger.System.Name = L"RIVER7";
+        logger.Modem.APN = L"internet";
+        std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
+    }
+    void TearDown() override {
+        sim.reset();
+        fs::remove_all(dir);
+    }
+    void StartSim(std::vector<std::string> args) {
+        args.insert(args.end(), {"--interval", "0", "--snapshot", (dir / "logger.json").string()});
+        sim = std::make_unique<SimProcess>(BRENNIC_SIM_PATH, args);
+        ASSERT_FALSE(sim->Path().empty());
+        store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
+    }
+    void Run(bool (CArdvelSetupDoc::*start)()) {
+        ASSERT_TRUE((doc.*start)());
+        ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
+    }
+    std::vector<fs::path> Files() {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        if (!fs::exists(root)) return out;
+        for (auto& e : fs::recursive_directory_iterator(root, ec))
+            if (e.is_regular_file()) out.push_back(e.path());
+        return out;
+    }
+
+    fs::path dir;
+    std::string root;
+    std::unique_ptr<SimProcess> sim;
+    ConfigurationStore store;
+    RecordingHost host;
+    CArdvelSetupDoc doc{store, host};
+};
+
+}  // namespace
+
+TEST_F(BackupLinkTest, RetrieveAndSetDefaultEachLeaveABackupOfWhatTheyRead) {
+    StartSim({});
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    TransferOutcome retrieved = doc.LastOutcome();
+    ASSERT_EQ(retrieved.backupError, "");
+    ASSERT_FALSE(retrieved.backupPath.empty());
+    std::ifstream in(retrieved.backupPath);
+    std::string json((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(json, SnapshotToJson(store));
+    EXPECT_EQ(store.System.Name, L"RIVER7");
+    const std::string folder = BackupFolderName(store.System.SerialNumber);
+    EXPECT_EQ(fs::path(retrieved.backupPath).parent_path(), fs::path(root) / folder);
+
+    // A send is no reason for a backup; set-default is.
+    Run(&CArdvelSetupDoc::StartSend);
+    EXPECT_EQ(doc.LastOutcome().backupPath, "");
+    EXPECT_EQ(Files().size(), 1u);
+    Run(&CArdvelSetupDoc::StartSetDefault);
+    EXPECT_FALSE(doc.LastOutcome().backupPath.empty());
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_EQ(ListBackups(root, folder).size(), 2u);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(BackupLinkTest, AFailedTransferOrBackupsOffLeaveNone) {
+    // No port at all, and a logger that never answers in service mode.
+    store.Pc.PcComPort = (dir / "no-such-port").wstring();
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::CommunicationError);
+    StartSim({"--silent-after-service"});
+    Run(&CArdvelSetupDoc::StartSetDefault);
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::NoResponse);
+    EXPECT_TRUE(Files().empty());
+
+    sim.reset();
+    StartSim({});
+    doc.SetBackupRoot("");
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(BackupLinkTest, AnUnwritableBackupFolderDoesNotFailTheRetrieve) {
+    // A file where the folder should be: no backup, whoever runs the tests.
+    std::ofstream(dir / "in-the-way") << "x";
+    doc.SetBackupRoot((dir / "in-the-way" / "backups").string());
+    StartSim({});
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    TransferOutcome outcome = doc.LastOutcome();
+    EXPECT_EQ(outcome.kind, TransferOutcome::Kind::Success);
+    EXPECT_EQ(outcome.backupPath, "");
+    EXPECT_NE(outcome.backupError, "");
+    EXPECT_EQ(store.System.Name, L"RIVER7");  // the configuration is loaded all the same
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(host.Ended(), 1);
+}
