@@ -467,6 +467,10 @@ int ListPortsVerbose(std::ostream& out, std::ostream& err) {
             error = e.m_dwError;
         }
         out << DescribePortState(device, error, env) << "\n";
+    }
+    return kExitOk;
+}
+
 // False (and a word on standard error) when the backup the transfer was to leave is missing.
 bool ReportBackup(const TransferOutcome& outcome, std::ostream& err) {
     if (!outcome.backupPath.empty()) return true;
