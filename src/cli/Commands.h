@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "document/ArdvelSetupDoc.h"
+
 namespace brennic::cli {
 
 // Exit codes shared by every command.
@@ -14,6 +16,9 @@ inline constexpr int kExitPortInUse = 3;
 inline constexpr int kExitCommError = 4;
 inline constexpr int kExitUnacknowledged = 5;
 inline constexpr int kExitDiffers = 6;  // diff: the configurations differ
+
+// The exit code of a transfer's outcome.
+int ExitCodeOf(const TransferOutcome& outcome);
 
 // Runs one command line (without the program name).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

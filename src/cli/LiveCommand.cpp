@@ -1,0 +1,145 @@
+#include "cli/LiveCommand.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "cli/Commands.h"
+#include "live/LiveCsv.h"
+#include "live/LiveReader.h"
+#include "util/Text.h"
+
+namespace brennic::cli {
+
+namespace {
+
+// Set by Ctrl-C (or a TERM) while the live rows are printed.
+volatile sig_atomic_t g_liveInterrupted = 0;
+void OnLiveInterrupt(int) {
+    g_liveInterrupted = 1;
+}
+
+// The live reader's host on a terminal: rows to standard output as they come, each
+// flushed, so a pipe or a log file sees them at once.
+class CliLiveSink : public LiveSink {
+public:
+    CliLiveSink(std::ostream& out, std::ostream& err, DelimitedForm form, long limit, bool verbose)
+        : m_out(out), m_err(err), m_form(form), m_limit(limit), m_verbose(verbose) {}
+
+    void LiveStarted(const std::vector<std::wstring>& valueColumns) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_header = {"Date", "Time"};
+        for (const auto& title : valueColumns) m_header.push_back(WideToUtf8(title));
+    }
+    void LiveLinesArrived(std::vector<LiveLine> lines) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const LiveLine& line : lines) {
+            if (!line.measurement) {
+                if (m_verbose) m_err << WideToUtf8(line.text) << "\n" << std::flush;
+                continue;
+            }
+            if (m_limit > 0 && m_rows >= m_limit) continue;
+            PrintHeader();
+            std::vector<std::string> cells;
+            for (const auto& cell : line.cells) cells.push_back(WideToUtf8(cell));
+            m_out << DelimitedLine(cells, m_form) << std::flush;
+            ++m_rows;
+        }
+        m_changed.notify_all();
+    }
+    void LiveEnded() override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    // Waits a little for rows; true once `limit` rows are out or the reader has ended.
+    bool WaitForEnd(std::chrono::milliseconds slice) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, slice, [&] { return m_ended || (m_limit > 0 && m_rows >= m_limit); });
+        return m_ended || (m_limit > 0 && m_rows >= m_limit);
+    }
+    // A reading that ended without a row still prints its header.
+    void Finish() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        PrintHeader();
+    }
+
+private:
+    void PrintHeader() {
+        if (m_headerDone) return;
+        m_out << DelimitedLine(m_header, m_form) << std::flush;
+        m_headerDone = true;
+    }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    DelimitedForm m_form;
+    long m_limit;
+    bool m_verbose;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_header{"Date", "Time"};
+    bool m_headerDone = false;
+    long m_rows = 0;
+    bool m_ended = false;
+};
+
+}  // namespace
+
+int RunLive(CArdvelSetupDoc& doc, const LiveOptions& p, std::ostream& out, std::ostream& err) {
+    long limit = 0;
+    double seconds = 0;
+    if (!p.count.empty()) {
+        char* end = nullptr;
+        limit = std::strtol(p.count.c_str(), &end, 10);
+        if (*end != '\0' || limit < 1) {
+            err << "brennicsetup-cli live: --count needs a whole number of at least 1\n";
+            return kExitUsage;
+        }
+    }
+    if (!p.seconds.empty()) {
+        char* end = nullptr;
+        seconds = std::strtod(p.seconds.c_str(), &end);
+        if (*end != '\0' || !(seconds > 0) || seconds > 1e9) {
+            err << "brennicsetup-cli live: --seconds needs a positive number\n";
+            return kExitUsage;
+        }
+    }
+    if (!p.format.empty() && p.format != "csv" && p.format != "tsv") {
+        err << "brennicsetup-cli live: --format needs csv or tsv\n";
+        return kExitUsage;
+    }
+    CliLiveSink sink(out, err, p.format == "tsv" ? DelimitedForm::Tsv : DelimitedForm::Csv, limit, p.verbose);
+
+    // Ctrl-C ends the reading the way Stop does: the port is flushed and closed first.
+    struct sigaction interrupt {};
+    struct sigaction oldInt {
+    }, oldTerm{};
+    interrupt.sa_handler = OnLiveInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    g_liveInterrupted = 0;
+    sigaction(SIGINT, &interrupt, &oldInt);
+    sigaction(SIGTERM, &interrupt, &oldTerm);
+
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds > 0 ? seconds : 1e9));
+    doc.StartLive(sink);
+    while (!g_liveInterrupted && std::chrono::steady_clock::now() < until && doc.IsLiveReaderRunning()) {
+        if (sink.WaitForEnd(std::chrono::milliseconds(50))) break;
+    }
+    doc.StopLive();
+    doc.WaitForLiveReader(std::chrono::hours(1));
+
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    const int rc = ExitCodeOf(doc.LastOutcome());
+    if (rc == kExitOk) sink.Finish();
+    return rc;
+}
+
+}  // namespace brennic::cli
