@@ -10,6 +10,7 @@
 
 #include "../support/SimProcess.h"
 #include "backup/Backups.h"
+#include "CliTestSupport.h"
 #include "cli/Commands.h"
 #include "model/ConfigurationStore.h"
 #include "model/Snapshot.h"
@@ -17,21 +18,11 @@
 
 using brennic::cli::Run;
 using namespace brennic;
+using testing_cli::Cli;
+using testing_cli::Result;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = Run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 class CliBackupTest : public ::testing::Test {
 protected:

@@ -7,24 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "CliTestSupport.h"
 #include "cli/Commands.h"
 
 using brennic::cli::Run;
+using testing_cli::Cli;
+using testing_cli::Result;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = Run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
