@@ -19,6 +19,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
+#include "util/Version.h"
 #include "pages/PageNumbers.h"
 #include "pages/SerialView.h"
 
@@ -168,11 +169,40 @@ private slots:
         QCOMPARE(panes, (QStringList{"CAP", "NUM", "SCRL"}));
     }
 
+    void aMissingDisplayIsNamedUnlessOneIsThere_data() {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << true;
+        QTest::newRow("all empty") << QByteArray("") << QByteArray("") << QByteArray("") << true;
+        QTest::newRow("X") << QByteArray(":0") << QByteArray() << QByteArray() << false;
+        QTest::newRow("Wayland") << QByteArray() << QByteArray("wayland-0") << QByteArray() << false;
+        QTest::newRow("platform chosen") << QByteArray() << QByteArray() << QByteArray("offscreen") << false;
+    }
+    void aMissingDisplayIsNamedUnlessOneIsThere() {
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, platform);
+        QFETCH(bool, missing);
+        auto orNull = [](const QByteArray& v) { return v.isNull() ? nullptr : v.constData(); };
+        const QString text = MissingDisplayText(orNull(display), orNull(wayland), orNull(platform));
+        QCOMPARE(!text.isEmpty(), missing);
+        if (missing) {
+            QVERIFY(text.contains(QStringLiteral("DISPLAY nor WAYLAND_DISPLAY")));
+            QVERIFY(text.contains(QStringLiteral("brennicsetup-cli")));
+        }
+    }
+
     void aboutBoxShowsNameVersionAndOk() {
         AboutDialog about;
         QCOMPARE(about.windowTitle(), QStringLiteral("About BrennicSetup"));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("AboutText"))->text(),
                  QStringLiteral("BrennicSetup, Version 2.2"));
+        const QString build = about.findChild<QLabel*>(QStringLiteral("AboutBuild"))->text();
+        QVERIFY2(kBuildDescription[0] == '\0' ? build == QStringLiteral("Build outside a git checkout")
+                                               : build == QStringLiteral("Build ") + QString::fromUtf8(kBuildDescription),
+                 qPrintable(build));
         QStringList buttons;
         for (QPushButton* b : about.findChildren<QPushButton*>()) buttons << b->text();
         QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
@@ -359,6 +389,10 @@ private slots:
         QCOMPARE(options->port, QStringLiteral("/dev/pts/77"));
         QVERIFY(
             !CArdvelSetupApp::ParseCommandLine({QStringLiteral("a.txt"), QStringLiteral("b.txt")}, &error));
+        for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+            auto asked = CArdvelSetupApp::ParseCommandLine({help}, &error);
+            QVERIFY2(asked && asked->showHelp, qPrintable(help));
+        }
 
         StartedApp s = StartApp(*options);
         CPageView* serial = s.Frame().Page(kSerialPage);

@@ -384,7 +384,10 @@ private slots:
         for (int id :
              {1052, 1123, 1130, 1124, 1125, 1145, 1146, 1604, 1609, 1380, 1061, 1393, 1076, 1594, 1110})
             QVERIFY2(page->Control(id)->isHidden(), qPrintable(QString::number(id)));
-        for (int id : {1643, 1644, 1379, 1602, 1390, 1401}) QVERIFY(!page->Control(id)->isHidden());
+        for (int id : {1642, 1645, 1646, 1379, 1602, 1390, 1401})
+            QVERIFY2(!page->Control(id)->isHidden(), qPrintable(QString::number(id)));
+        // The hints of rows the product never shows go with their rows.
+        for (int id : {1643, 1644}) QVERIFY2(page->Control(id)->isHidden(), qPrintable(QString::number(id)));
         QCOMPARE(Text(page, 1383), QStringLiteral("O3"));
         QVERIFY(!page->Control(1383)->isEnabled());
         Pick(Box(page, 1115), QStringLiteral("O3"));

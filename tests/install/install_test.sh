@@ -29,12 +29,24 @@ for f in usr/bin/brennicsetup usr/bin/brennicsetup-cli usr/bin/brennicsetup-sim 
 done
 
 for program in brennicsetup brennicsetup-cli brennicsetup-sim; do
-    version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" --version 2>"$work/version.err")
+    # No display at all: --version must not need one.
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --version 2>"$work/version.err")
     case $version in
         "BrennicSetup 2.2"*) ;;
         *) fail "$program --version said: $version" ;;
     esac
 done
+
+# Without a display the window says what is missing and exits with 2, without a core dump;
+# its help needs no display either.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/brennicsetup" --help >"$work/help.out" 2>&1 ||
+    fail "brennicsetup --help without a display: $(cat "$work/help.out")"
+grep -q "^usage: brennicsetup" "$work/help.out" || fail "brennicsetup --help said: $(cat "$work/help.out")"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/brennicsetup" >"$work/nodisplay.out" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "brennicsetup without a display exited with $status: $(cat "$work/nodisplay.out")"
+grep -q "DISPLAY nor WAYLAND_DISPLAY" "$work/nodisplay.out" && grep -q "brennicsetup-cli" "$work/nodisplay.out" ||
+    fail "brennicsetup without a display said: $(cat "$work/nodisplay.out")"
 
 # The sensor library must come from the installed data folder beside the program: mark
 # the installed copy and run where no other sensor.ini can be found.

@@ -223,6 +223,12 @@ TEST(Replies, SnapshotIsReadOverTheInitialStore) {
     EXPECT_EQ(partial.System.Name, L"RIVER");
     EXPECT_EQ(partial.System.SerialNumber, kDefaultSerialNumber);
 
+    // What a setup file converted to a snapshot gives: no device of its own.
+    ConfigurationStore converted;
+    ASSERT_EQ(StoreFromSnapshot(R"({"SystemSettings":{"SerialNumber":"","Version":""}})", converted), "");
+    EXPECT_EQ(converted.System.SerialNumber, kDefaultSerialNumber);
+    EXPECT_EQ(converted.System.Version, kDefaultVersion);
+
     ConfigurationStore untouched = InitialStore();
     untouched.System.Name = L"KEEP";
     EXPECT_NE(StoreFromSnapshot(R"({"SystemSettings":{"Name":5}})", untouched), "");

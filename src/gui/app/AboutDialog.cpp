@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "pages/Logo.h"
+#include "util/Version.h"
 
 namespace brennic::gui {
 
@@ -15,6 +16,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(AppIcon().pixmap(QSize(32, 32)));
     auto* text = new QLabel(QStringLiteral("BrennicSetup, Version 2.2"), this);
     text->setObjectName(QStringLiteral("AboutText"));
+    // Which build this is, for a report: the git description of its tree, when known.
+    auto* build = new QLabel(kBuildDescription[0] != '\0'
+                                 ? QStringLiteral("Build %1").arg(QString::fromUtf8(kBuildDescription))
+                                 : QStringLiteral("Build outside a git checkout"),
+                             this);
+    build->setObjectName(QStringLiteral("AboutBuild"));
+    build->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* logo = new LogoLabel(this);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -24,8 +32,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
     grid->addWidget(text, 0, 1);
-    grid->addWidget(logo, 1, 1);
-    grid->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
+    grid->addWidget(build, 1, 1);
+    grid->addWidget(logo, 2, 1);
+    grid->addWidget(buttons, 0, 2, 3, 1, Qt::AlignTop);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 

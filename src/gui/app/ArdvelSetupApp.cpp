@@ -37,7 +37,9 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
     QCommandLineOption noProbe(QStringLiteral("no-probe"),
                                QStringLiteral("Do not look for serial ports at start."));
     QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+    QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help and exit."));
     parser.addOption(port);
+    parser.addOption(help);
     parser.addOption(noProbe);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A setup file to open."));
@@ -54,7 +56,30 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
     options.port = parser.value(port);
     options.probePorts = !parser.isSet(noProbe);
     options.showVersion = parser.isSet(version);
+    options.showHelp = parser.isSet(help);
     return options;
+}
+
+QString UsageText() {
+    return QStringLiteral(
+        "usage: brennicsetup [--port PATH] [--no-probe] [--version] [FILE]\n"
+        "Edits a data logger's configuration in a window.\n"
+        "\n"
+        "  FILE             a setup file (or .json snapshot) to open at start\n"
+        "  --port PATH      use PATH (or COMn) as the PC COM port\n"
+        "  --no-probe       do not look for serial ports at start\n"
+        "  --version        print the version and exit\n"
+        "  -h, --help       print this help and exit\n"
+        "\n"
+        "brennicsetup-cli does everything but the pages, without a display.\n");
+}
+
+QString MissingDisplayText(const char* display, const char* waylandDisplay, const char* qpaPlatform) {
+    auto set = [](const char* v) { return v != nullptr && v[0] != '\0'; };
+    if (set(display) || set(waylandDisplay) || set(qpaPlatform)) return {};
+    return QStringLiteral(
+        "brennicsetup: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        "brennicsetup-cli does everything but the pages without one: see brennicsetup-cli --help.\n");
 }
 
 bool CArdvelSetupApp::InitInstance(const StartOptions& options) {

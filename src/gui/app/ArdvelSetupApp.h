@@ -25,7 +25,15 @@ struct StartOptions {
     QString port;  // PcComPort to use instead of the default (the simulator's device)
     bool probePorts = true;
     bool showVersion = false;  // print the version and do not start
+    bool showHelp = false;     // print the usage and do not start
 };
+
+// What `brennicsetup --help` prints.
+QString UsageText();
+
+// Why the window cannot be shown here (no display named in the environment and no Qt
+// platform chosen), in one or two lines for standard error; empty when it can.
+QString MissingDisplayText(const char* display, const char* waylandDisplay, const char* qpaPlatform);
 
 class CArdvelSetupApp {
 public:

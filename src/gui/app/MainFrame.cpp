@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
@@ -526,7 +527,8 @@ void CMainFrame::ShowAbout() {
 }
 
 void CMainFrame::PrintSetup() {
-    QPageSetupDialog dialog(&m_printer, this);
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_printer.get(), this);
     dialog.exec();
 }
 

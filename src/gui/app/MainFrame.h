@@ -4,14 +4,15 @@
 // the file commands. Configuration work is the document's; this class only routes.
 
 #include <QMainWindow>
-#include <QPrinter>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "document/ArdvelSetupDoc.h"
 #include "pages/PageView.h"
 
 class QAction;
+class QPrinter;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -121,7 +122,9 @@ private:
     std::array<QAction*, 10> m_pageButtons{};
     QLabel* m_statusText = nullptr;
     QTimer* m_transferTimer = nullptr;
-    QPrinter m_printer;
+    // Made at the first Print Setup: a printer loads the print system's plugin and its
+    // libraries, which a start-up need not wait for.
+    std::unique_ptr<QPrinter> m_printer;
     BackupActions* m_backupActions = nullptr;
 };
 

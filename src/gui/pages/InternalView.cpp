@@ -81,8 +81,13 @@ GroupDef InternalGroup() {
                     r.labelId,
                     {input1, input2, Disabled(Wide(Edit(r.output), 4)),
                      Label(QString::fromLatin1(r.sensor), r.sensorId), Disabled(Wide(Edit(r.poly), 4))}};
-        if (r.hint) row.cells.push_back(Label(QString::fromLatin1(r.hint), kHintIds[hint++]));
         row.collapsing = RowNeverShown(n);
+        if (r.hint) {
+            // A row the product never shows takes its hint with it.
+            ControlDef label = Label(QString::fromLatin1(r.hint), kHintIds[hint++]);
+            label.hidden = row.collapsing;
+            row.cells.push_back(label);
+        }
         g.rows.push_back(std::move(row));
     }
     return g;
