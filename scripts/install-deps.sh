@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   nlohmann-json3-dev libgtest-dev
   qt6-base-dev libgl-dev
-  desktop-file-utils dpkg-dev ccache
+  desktop-file-utils appstream dpkg-dev ccache
 )
 
 missing=()

@@ -24,6 +24,7 @@ fi
 for f in usr/bin/brennicsetup usr/bin/brennicsetup-cli usr/bin/brennicsetup-sim \
          usr/share/brennicsetup/sensor.ini usr/share/applications/brennicsetup.desktop \
          usr/share/icons/hicolor/scalable/apps/brennicsetup.svg \
+         usr/share/metainfo/org.brennicsetup.BrennicSetup.metainfo.xml \
          usr/share/man/man1/brennicsetup-cli.1.gz usr/share/man/man1/brennicsetup-sim.1.gz; do
     [ -f "$root/$f" ] || fail "not installed: /$f"
 done
@@ -62,6 +63,13 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$root/usr/share/applications/brennicsetup.desktop" || fail "desktop-file-validate"
 else
     fail "desktop-file-validate is missing (package desktop-file-utils)"
+fi
+
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$root/usr/share/metainfo/org.brennicsetup.BrennicSetup.metainfo.xml" >"$work/appstream.out" 2>&1 ||
+        fail "appstreamcli validate: $(cat "$work/appstream.out")"
+else
+    fail "appstreamcli is missing (package appstream)"
 fi
 
 if command -v groff >/dev/null; then
