@@ -124,7 +124,7 @@ private slots:
         CMainFrame& frame = s.Frame();
         QStringList menus;
         for (QAction* a : frame.menuBar()->actions()) menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
 
         struct Item {
             const char* name;

@@ -18,6 +18,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/BackupActions.h"
+#include "app/GoMenu.h"
 #include "app/MessagePresenter.h"
 #include "live/LiveView.h"
 #include "pages/AnalogView.h"
@@ -175,6 +176,11 @@ void CMainFrame::CreateMenus() {
         statusAction->setChecked(statusBar()->isVisible());
     });
 
+    std::vector<GoMenu::Entry> pages;
+    for (const ToolbarButton& b : kToolbarButtons) pages.push_back({b.page, QString::fromLatin1(b.caption), b.hasCommand});
+    m_goMenu = new GoMenu(menuBar()->addMenu(QStringLiteral("&Go")), pages, [this](int page) { SwitchView(page); });
+    m_goMenu->SetAdvanced(m_advancedPages->isChecked());
+
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* aboutAction = MakeAction(this, QStringLiteral("&About BrennicSetup..."), "ID_APP_ABOUT",
                                       "Display program information, version number and copyright");
@@ -200,6 +206,7 @@ void CMainFrame::ApplyAdvancedPages(bool on) {
     QSettings().setValue(kAdvancedPagesKey, on);
     for (const ToolbarButton& b : kToolbarButtons)
         if (!b.hasCommand) m_pageButtons[static_cast<size_t>(b.page - 1)]->setEnabled(on);
+    m_goMenu->SetAdvanced(on);
     // Without its button a page is left for the one the window normally starts on.
     if (!on && m_activePage && !HasToolbarCommand(m_activePage->PageNumber())) SwitchView(kSerialPage);
 }

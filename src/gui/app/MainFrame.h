@@ -23,6 +23,7 @@ class QToolBar;
 namespace brennic::gui {
 
 class BackupActions;
+class GoMenu;
 class MessagePresenter;
 
 class CMainFrame : public QMainWindow, public PageSite {
@@ -118,6 +119,7 @@ private:
     QAction* m_exitAction = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* m_advancedPages = nullptr;
+    GoMenu* m_goMenu = nullptr;
     QActionGroup* m_pageActions = nullptr;
     std::array<QAction*, 10> m_pageButtons{};
     QLabel* m_statusText = nullptr;

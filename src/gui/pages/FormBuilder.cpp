@@ -1,5 +1,6 @@
 #include "pages/FormBuilder.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -23,6 +24,34 @@ namespace brennic::gui {
 namespace {
 
 constexpr const char* kSortedProperty = "brennicSortedList";
+
+// On Linux a drop-down's accessible name is its current text, so a screen reader heard
+// "0", "0", "P1" down a column. A page's drop-downs carry a name of their own; their
+// text is their value.
+class NamedComboAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        auto* box = static_cast<QComboBox*>(widget());
+        if (t == QAccessible::Name) return box->accessibleName().isEmpty() ? box->currentText() : box->accessibleName();
+        if (t == QAccessible::Value) return box->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* NamedComboFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QComboBox") && object && object->property(kSortedProperty).isValid())
+        return new NamedComboAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
 
 // A pick in a drop-down may rewrite other records (the output page), so only the user's
 // deliberate choice from the list counts as one. Enter in the field would pick the item
@@ -59,6 +88,8 @@ QCompleter* BorrowedCompleter() {
 }
 
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
+    static const bool factoryInstalled = (QAccessible::installFactory(NamedComboFactory), true);
+    (void)factoryInstalled;
     auto* box = new QComboBox(parent);
     auto* field = new QLineEdit(box);
     field->setCompleter(BorrowedCompleter());
@@ -85,6 +116,80 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     for (const QString& item : def.items) AddListItem(box, item);
     box->setEditText(QString());
     return box;
+}
+
+bool IsInput(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Edit:
+        case ControlKind::PasswordEdit:
+        case ControlKind::Check:
+        case ControlKind::Combo:
+        case ControlKind::SortedCombo:
+        case ControlKind::Progress:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A label as a screen reader should say it: without mnemonics and the colon after it.
+QString Spoken(QString text) {
+    text.remove(QLatin1Char('&'));
+    text = text.simplified();
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text;
+}
+
+QString Joined(const QString& a, const QString& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return a + QLatin1Char(' ') + b;
+}
+
+// Names each input of a row from its row and column labels ("OUT3 INPUT", "Latitude"),
+// so a screen reader tells one field from the next. A label standing before an input in
+// the row names it ("T9"); a unit or hint after an input describes it. A check box with a
+// caption of its own is called by it.
+void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidget*>& widgets) {
+    const QString rowName = Spoken(row.label.isEmpty() ? group.title : row.label);
+    const bool packed = row.pack != GridRow::Pack::None;
+    int column = 0;
+    int part = 0;
+    QWidget* lastInput = nullptr;
+    QString pendingName;
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+        const ControlDef& cell = row.cells[i];
+        QWidget* w = widgets[i];
+        const size_t headingAt = static_cast<size_t>(column);
+        column += cell.columnSpan;
+        if (!IsInput(cell.kind)) {
+            const QString text = cell.kind == ControlKind::Label ? Spoken(cell.text) : QString();
+            const bool beforeInput = i + 1 < row.cells.size() && IsInput(row.cells[i + 1].kind);
+            if (text.isEmpty()) continue;
+            if (beforeInput && !packed)
+                pendingName = text;
+            else if (lastInput)
+                lastInput->setAccessibleDescription(Joined(lastInput->accessibleDescription(), text));
+            continue;
+        }
+        QString name;
+        if (cell.kind == ControlKind::Check && !cell.text.isEmpty()) {
+            name = Spoken(cell.text);
+        } else if (!pendingName.isEmpty()) {
+            name = pendingName;
+        } else {
+            QString heading;
+            if (!packed && headingAt < group.headings.size()) heading = Spoken(group.headings[headingAt].text);
+            name = Joined(rowName, heading);
+            if (packed && part < row.parts.size()) name = Joined(name, row.parts[part]);
+        }
+        pendingName.clear();
+        ++part;
+        w->setAccessibleName(name);
+        // Focus lands in a drop-down's field: it is announced by the same name.
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->setAccessibleName(name);
+        lastInput = w;
+    }
 }
 
 }  // namespace
@@ -173,15 +278,18 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
             QWidget* w = MakeControl(label, group);
             grid->addWidget(w, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         }
+        std::vector<QWidget*> made;
         if (r.pack != GridRow::Pack::None) {
             auto* packed = new QHBoxLayout;
             if (r.pack == GridRow::Pack::Right) packed->addStretch(1);
             for (ControlDef cell : r.cells) {
                 cell.collapseWhenHidden = cell.collapseWhenHidden || r.collapsing;
-                packed->addWidget(MakeControl(cell, group));
+                made.push_back(MakeControl(cell, group));
+                packed->addWidget(made.back());
             }
             if (r.pack == GridRow::Pack::Left) packed->addStretch(1);
             grid->addLayout(packed, row, 1, 1, -1);
+            NameRow(def, r, made);
             ++row;
             continue;
         }
@@ -189,12 +297,14 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
         for (ControlDef cell : r.cells) {
             cell.collapseWhenHidden = cell.collapseWhenHidden || r.collapsing;
             QWidget* w = MakeControl(cell, group);
+            made.push_back(w);
             // A lone check box under a heading sits in the middle of its column.
             Qt::Alignment align =
                 cell.kind == ControlKind::Check && cell.text.isEmpty() ? Qt::AlignHCenter : Qt::Alignment();
             grid->addWidget(w, row, column, 1, cell.columnSpan, align);
             column += cell.columnSpan;
         }
+        NameRow(def, r, made);
         ++row;
     }
     grid->setRowStretch(row, 1);

@@ -50,6 +50,9 @@ struct GridRow {
     // Packed cells stand side by side across all columns instead of one per column
     // (an hour and its minute; a button at the group's right edge).
     enum class Pack { None, Left, Right } pack = Pack::None;
+    // What a screen reader calls each input of a packed row after the row's label
+    // ("Date" "day", "month", "year").
+    QStringList parts = {};
 };
 
 struct GroupDef {

@@ -58,6 +58,17 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
     grid->addWidget(builder.MakeControl(Progress(ids.progress), group), row++, 0, 1, 2);
     grid->addWidget(builder.MakeControl(Button(ids.send, QStringLiteral("Send")), group), row, 0);
     grid->addWidget(builder.MakeControl(Button(ids.retrieve, QStringLiteral("Retrieve")), group), row++, 1);
+    // The group draws no labels beside its fields; a screen reader still names them.
+    auto name = [&](int id, const QString& text, const QString& description = {}) {
+        if (QWidget* w = group->findChild<QWidget*>(QString::number(id))) {
+            w->setAccessibleName(text);
+            if (!description.isEmpty()) w->setAccessibleDescription(description);
+        }
+    };
+    name(kComPortBoxId, QStringLiteral("PC COM port"));
+    name(kBaudBoxId, QStringLiteral("PC COM speed"), QStringLiteral("bps"));
+    name(ids.selectDevice, QStringLiteral("Select Device"));
+    name(ids.progress, QStringLiteral("Transfer progress"));
     return group;
 }
 
