@@ -45,8 +45,8 @@ protected:
         ASSERT_FALSE(sim->Path().empty());
         store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
     }
-    void Run(bool (CArdvelSetupDoc::*start)()) {
-        ASSERT_TRUE((doc.*start)());
+    void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+        ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
     }
     std::vector<fs::path> Files() {

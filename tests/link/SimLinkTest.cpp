@@ -41,8 +41,8 @@ protected:
         ASSERT_FALSE(sim->Path().empty());
         store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
     }
-    void Run(bool (CArdvelSetupDoc::*start)()) {
-        ASSERT_TRUE((doc.*start)());
+    void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+        ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
     }
     std::vector<nlohmann::json> Transcript() {
@@ -216,7 +216,7 @@ TEST_F(SimLinkTest, AwkwardLoggersStillWork) {
 TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
     struct Case {
         std::vector<std::string> args;
-        bool (CArdvelSetupDoc::*start)();
+        bool (CArdvelSetupDoc::*start)(const LinkTarget&);
         TransferOutcome::Kind kind;
         std::string text;
     } cases[] = {
@@ -240,3 +240,4 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
         sim.reset();
     }
 }
+

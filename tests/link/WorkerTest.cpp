@@ -49,8 +49,8 @@ protected:
         doc.OnNewDocument();
         store.Pc.PcComPort = std::wstring(peer->Path().begin(), peer->Path().end());
     }
-    void Run(bool (CArdvelSetupDoc::*start)()) {
-        ASSERT_TRUE((doc.*start)());
+    void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+        ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
         EXPECT_EQ(doc.OperationFlags().load(), 0u);
     }
@@ -217,7 +217,7 @@ TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
     EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.\nThe device " +
                                         peer->Path() + " failed: unplugged, or no hardware behind it.");
     EXPECT_EQ(host.Ended(), 1);
-    EXPECT_TRUE(doc.StartRetrieve());  // the bit is free again
+    EXPECT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));  // the bit is free again
     doc.WaitForTransfer(std::chrono::minutes(1));
 }
 
@@ -228,7 +228,7 @@ class PortReleaseTest : public WorkerTest {
 protected:
     enum Failure { kNone, kNoServiceEntry, kLineDropped };
 
-    void FailThenRetrieve(Failure failure, bool (CArdvelSetupDoc::*start)(), TransferOutcome::Kind kind) {
+    void FailThenRetrieve(Failure failure, bool (CArdvelSetupDoc::*start)(const LinkTarget&), TransferOutcome::Kind kind) {
         auto current = std::make_shared<std::atomic<int>>(failure);
         FakeLogger logger;
         logger.answerFirst = [current](const std::string& l) -> std::optional<std::string> {
@@ -287,10 +287,10 @@ TEST_F(WorkerTest, OnlyOneOperationAtATime) {
     logger.replies = {{"Service\r", ""}};  // a slow service entry keeps the retrieve busy
     logger.silentOn = [](const std::string& l) { return l == "Service\r"; };
     Connect(logger);
-    ASSERT_TRUE(doc.StartRetrieve());
-    EXPECT_FALSE(doc.StartSend());
-    EXPECT_FALSE(doc.StartSetDefault());
-    EXPECT_FALSE(doc.StartRetrieve());
+    ASSERT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));
+    EXPECT_FALSE(doc.StartSend(doc.StoredLinkTarget()));
+    EXPECT_FALSE(doc.StartSetDefault(doc.StoredLinkTarget()));
+    EXPECT_FALSE(doc.StartRetrieve(doc.StoredLinkTarget()));
     EXPECT_FALSE(doc.OnNewDocument());
     EXPECT_EQ(doc.SaveSetupFile("/tmp/never-written.txt").status, FileResult::Status::Busy);
     doc.WaitForTransfer(std::chrono::minutes(1));
