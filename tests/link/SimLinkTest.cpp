@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Shortens the link's sleeps and read time-outs where a test waits out a silent logger
+// or sends the whole store; every poll and every byte stays.
+constexpr double kShortTimings = 0.25;
+
 class SimLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,6 +134,7 @@ TEST_F(SimLinkTest, RetrieveLandsTheLoggersConfiguration) {
 
 TEST_F(SimLinkTest, SendIsSavedAndReconnectsAtTheSerial2Speed) {
     StartSim({});
+    doc.SetTimeScale(kShortTimings);
     ConfigurationStore wanted = Distinctive();
     wanted.System.Serial2 = L"9600";
     wanted.Pc = store.Pc;
@@ -228,6 +233,7 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
         {{"--no-ack", "^(ModemPIN|a 5,)"}, &CArdvelSetupDoc::StartSend, TransferOutcome::Kind::Success,
          "ModemPIN\ra 5, M=0, V=0, P=1, O=0\r"},
     };
+    doc.SetTimeScale(kShortTimings);
     for (const auto& c : cases) {
         StartSim(c.args);
         store.Modem.ModemPIN = L"4711";
@@ -264,7 +270,9 @@ TEST_F(SimLinkTest, TwoDocumentsTransferSideBySide) {
     otherStore = wanted;
     const LinkTarget otherTarget = MakeLinkTarget(WidenBytes(otherSim.Path()), L"115200");
 
-    // The send takes over a second at its reconnection alone: the retrieve runs inside it.
+    // Even shortened, the send takes several times as long as the retrieve, which runs
+    // inside it.
+    other.SetTimeScale(0.5);
     ASSERT_TRUE(other.StartSend(otherTarget));
     ASSERT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));
     ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));

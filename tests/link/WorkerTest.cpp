@@ -61,6 +61,10 @@ protected:
     CArdvelSetupDoc doc{store, host};
 };
 
+// Shortens the link's sleeps and read time-outs where a test waits out a silent logger
+// or sends the whole store; every poll and every byte stays.
+constexpr double kShortTimings = 0.25;
+
 std::string Narrow(const std::wstring& w) { return *NarrowToBytes(w); }
 
 const std::vector<std::string> kRetrieveLines = {"\r", "Exit\r", "Service\r", "?\r", "SerialDriver?\r", "Config1?\r",
@@ -144,6 +148,7 @@ TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
     logger.replies = {{"Config2?\r", "d 2, M=1, C=1\r\n\r\nOK\r\n"}};
     logger.silentOn = [](const std::string& l) { return l == "Config3?\r"; };
     Connect(logger);
+    doc.SetTimeScale(kShortTimings);
     Run(&CArdvelSetupDoc::StartRetrieve);
 
     ASSERT_EQ(host.Boxes().size(), 1u);
@@ -301,6 +306,7 @@ TEST_F(WorkerTest, OnlyOneOperationAtATime) {
 TEST_F(WorkerTest, SendPutsEveryLineOnTheWireInOrder) {
     FakeLogger logger;
     Connect(logger);
+    doc.SetTimeScale(kShortTimings);
     store.System.Name = L"LOG1";
     store.System.MeasInterval = 600;
     store.System.MeasDelay = 5;
@@ -376,6 +382,7 @@ TEST_F(WorkerTest, SendListsWhatTheLoggerDidNotTakeAndKeepsSecretsOut) {
         return l.rfind("ModemPIN", 0) == 0 || l.rfind("SmsNumber 2 ", 0) == 0 || l.rfind("a 4,", 0) == 0;
     };
     Connect(logger);
+    doc.SetTimeScale(kShortTimings);
     store.Modem.ModemPIN = L"9876";
     store.Modem.SmsNumbers[1] = L"+200";
     store.Pc.SetSystemTime = 0;
