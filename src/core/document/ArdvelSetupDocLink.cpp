@@ -160,8 +160,8 @@ bool CArdvelSetupDoc::WaitForLiveReader(std::chrono::milliseconds timeout) {
 bool CArdvelSetupDoc::WaitForTransfer(std::chrono::milliseconds timeout) {
     {
         std::unique_lock<std::mutex> lock(m_outcomeMutex);
-        if (!m_ended.wait_for(lock, timeout, [this] { return (m_operationFlags.load() & kTransferBits) == 0; }))
-            return false;
+        auto idle = [this] { return (m_operationFlags.load() & kTransferBits) == 0; };
+        if (!m_ended.wait_for(lock, timeout, idle)) return false;
     }
     if (m_worker.joinable()) m_worker.join();
     return true;

@@ -30,7 +30,8 @@ std::string OutcomeText(const LinkContext& link, Kind kind, uint32_t error, cons
 }
 
 // Open, wake the logger, leave any service mode left open, enter service mode.
-bool EnterServiceMode(LinkContext& link, ServiceLink& service, const LinkTarget& target, const ServiceFrame& f) {
+bool EnterServiceMode(LinkContext& link, ServiceLink& service, const LinkTarget& target,
+                      const ServiceFrame& f) {
     OpenLink(link, target.device, target.baud);
     link.ReportProgress(f.progressAfterOpen);
     service.ExchangeCommand("\r", "", 0);
@@ -135,7 +136,8 @@ void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcom
         outcome.backupError = backup.error;
     }
     if (!stopping && outcome.kind != Kind::Success)
-        link.host.ShowMessage(kErrorCaption, OutcomeText(link, outcome.kind, error, device), MessageIcon::Error);
+        link.host.ShowMessage(kErrorCaption, OutcomeText(link, outcome.kind, error, device),
+                              MessageIcon::Error);
     if (!stopping && !outcome.unacknowledged.empty())
         link.host.ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);
     link.finished(std::move(outcome));
