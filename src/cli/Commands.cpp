@@ -581,7 +581,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
         SetLink(doc, p);
-        return RunLive(doc, LiveOptions{p.count, p.seconds, p.format, p.verbose, CommandLineTarget(doc, p)}, out, err);
+        const LiveOptions options{p.count, p.seconds, p.format, p.verbose, CommandLineTarget(doc, p)};
+        return RunLive(doc, options, out, err);
     }
 
     if (command == "new") {
