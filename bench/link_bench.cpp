@@ -58,10 +58,10 @@ struct Measured {
     double wallMs = 0, cpuMs = 0;
 };
 
-Measured Time(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)()) {
+Measured Time(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
     double cpu0 = CpuMs();
     auto t0 = Clock::now();
-    (doc.*start)();
+    (doc.*start)(doc.StoredLinkTarget());
     doc.WaitForTransfer();
     return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), CpuMs() - cpu0};
 }

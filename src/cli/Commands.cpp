@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/LiveCommand.h"
+#include "cli/TimeScale.h"
 
 #include <unistd.h>
 
@@ -300,7 +301,8 @@ int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, bool snapshot, 
     return kExitOk;
 }
 
-// Points the link at the port and speed of the command line.
+// The configuration names the link of the command line, as the window's names its own:
+// a retrieved snapshot or backup tells which port and speed it came over.
 void SetLink(CArdvelSetupDoc& doc, const Parsed& p) {
     auto lock = doc.LockStore();
     auto& pc = doc.Store().Pc;
@@ -309,8 +311,20 @@ void SetLink(CArdvelSetupDoc& doc, const Parsed& p) {
     if (p.setSystemTime) pc.SetSystemTime = 1;
 }
 
-int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(), CliHost& host) {
-    (doc.*start)();
+// --port and --baud; without --baud the configuration's PC speed.
+LinkTarget CommandLineTarget(CArdvelSetupDoc& doc, const Parsed& p) {
+    std::wstring baud = Utf8ToWide(p.baud);
+    if (baud.empty()) {
+        auto lock = doc.LockStore();
+        baud = doc.Store().Pc.PcBaudRate;
+    }
+    return MakeLinkTarget(Utf8ToWide(p.port), baud);
+}
+
+int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&), const Parsed& p,
+                CliHost& host) {
+    doc.SetTimeScale(TestTimeScale());
+    (doc.*start)(CommandLineTarget(doc, p));
     doc.WaitForTransfer();
     host.EndBar();
     return ExitCodeOf(doc.LastOutcome());
@@ -498,7 +512,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         SetLink(doc, p);
         if (!p.noBackup) doc.SetBackupRoot(DefaultBackupRoot());
         int rc = RunTransfer(doc, command == "retrieve" ? &CArdvelSetupDoc::StartRetrieve
-                                                       : &CArdvelSetupDoc::StartSetDefault, host);
+                                                       : &CArdvelSetupDoc::StartSetDefault, p, host);
         if (rc != kExitOk) return rc;
         // The configuration was read: a backup that failed is worth a word, not a failure.
         if (!p.noBackup) ReportBackup(doc.LastOutcome(), err);
@@ -517,7 +531,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             logger.OnNewDocument();
             SetLink(logger, p);
             logger.SetBackupRoot(DefaultBackupRoot());
-            if (int rc = RunTransfer(logger, &CArdvelSetupDoc::StartRetrieve, host)) return rc;
+            if (int rc = RunTransfer(logger, &CArdvelSetupDoc::StartRetrieve, p, host)) return rc;
             // The backup was asked for; without it the logger is not overwritten.
             if (!ReportBackup(logger.LastOutcome(), err)) {
                 err << "brennicsetup-cli send: nothing was sent\n";
@@ -525,7 +539,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         SetLink(doc, p);
-        return RunTransfer(doc, &CArdvelSetupDoc::StartSend, host);
+        return RunTransfer(doc, &CArdvelSetupDoc::StartSend, p, host);
     }
     if (command == "diff") {
         if (p.inputs.empty() || p.inputs.size() > (diffWithLogger ? 1u : 2u) || !p.output.empty()) {
@@ -541,7 +555,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (diffWithLogger) {
             SetLink(right, p);
             if (!p.noBackup) right.SetBackupRoot(DefaultBackupRoot());
-            if (int rc = RunTransfer(right, &CArdvelSetupDoc::StartRetrieve, host)) return rc;
+            if (int rc = RunTransfer(right, &CArdvelSetupDoc::StartRetrieve, p, host)) return rc;
             if (!p.noBackup) ReportBackup(right.LastOutcome(), err);
         } else if (p.inputs.size() == 2) {
             if (int rc = LoadInputs(right, {p.inputs[1]}, err)) return rc;
@@ -567,7 +581,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
         SetLink(doc, p);
-        return RunLive(doc, LiveOptions{p.count, p.seconds, p.format, p.verbose}, out, err);
+        const LiveOptions options{p.count, p.seconds, p.format, p.verbose, CommandLineTarget(doc, p)};
+        return RunLive(doc, options, out, err);
     }
 
     if (command == "new") {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "cli/Commands.h"
+#include "cli/TimeScale.h"
 #include "live/LiveCsv.h"
 #include "live/LiveReader.h"
 #include "util/Text.h"
@@ -128,7 +129,8 @@ int RunLive(CArdvelSetupDoc& doc, const LiveOptions& p, std::ostream& out, std::
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(seconds > 0 ? seconds : 1e9));
-    doc.StartLive(sink);
+    doc.SetTimeScale(TestTimeScale());
+    doc.StartLive(sink, p.target);
     while (!g_liveInterrupted && std::chrono::steady_clock::now() < until && doc.IsLiveReaderRunning()) {
         if (sink.WaitForEnd(std::chrono::milliseconds(50))) break;
     }

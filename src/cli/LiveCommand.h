@@ -14,6 +14,7 @@ struct LiveOptions {
     std::string seconds;   // --seconds: time before the end
     std::string format;    // --format: csv (default) or tsv
     bool verbose = false;  // lines that are not measurements to standard error
+    LinkTarget target;     // --port and --baud
 };
 
 // Reads until the count or time is reached, the reader ends, or Ctrl-C; the port is

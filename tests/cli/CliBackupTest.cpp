@@ -12,6 +12,7 @@
 #include "backup/Backups.h"
 #include "CliTestSupport.h"
 #include "cli/Commands.h"
+#include "cli/TimeScale.h"
 #include "model/ConfigurationStore.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
@@ -53,6 +54,7 @@ protected:
         Write("mine.json", SnapshotToJson(mine));
     }
     void TearDown() override {
+        ::unsetenv(brennic::cli::kTestTimeScaleVariable);
         sim.reset();
         if (oldData.empty()) ::unsetenv("XDG_DATA_HOME");
         else ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
@@ -175,6 +177,8 @@ TEST_F(CliBackupTest, RetrieveBacksUpUnlessToldNotAndAFailedBackupIsOnlyReported
 }
 
 TEST_F(CliBackupTest, SendBackupFirstKeepsTheOldConfigurationBeforeOverwritingIt) {
+    // The send and its reconnection with the link's waits shortened.
+    ::setenv(brennic::cli::kTestTimeScaleVariable, "0.25", 1);
     const std::string port = StartSim();
     ASSERT_FALSE(port.empty());
     Result r = Cli({"send", P("mine.json"), "--port", port, "--backup-first"});

@@ -192,6 +192,8 @@ private slots:
         qobject_cast<QPushButton*>(serial->Control(1523))->click();
         QVERIFY(frame.StatusText().startsWith(QStringLiteral("Sending")));
         QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        // A send reloads no page, yet its end reaches the status bar all the same.
+        QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         serial->ControlAs<QLineEdit>(1397)->setText(QString());
         qobject_cast<QPushButton*>(serial->Control(1524))->click();

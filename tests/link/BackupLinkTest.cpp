@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Shortens the link's sleeps and read time-outs where a test waits out a silent logger
+// or sends the whole store; every poll and every byte stays.
+constexpr double kShortTimings = 0.25;
+
 class BackupLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,8 +49,8 @@ protected:
         ASSERT_FALSE(sim->Path().empty());
         store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
     }
-    void Run(bool (CArdvelSetupDoc::*start)()) {
-        ASSERT_TRUE((doc.*start)());
+    void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+        ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
     }
     std::vector<fs::path> Files() {
@@ -70,6 +74,7 @@ protected:
 
 TEST_F(BackupLinkTest, RetrieveAndSetDefaultEachLeaveABackupOfWhatTheyRead) {
     StartSim({});
+    doc.SetTimeScale(kShortTimings);  // the send in between and the reconnection
     Run(&CArdvelSetupDoc::StartRetrieve);
     TransferOutcome retrieved = doc.LastOutcome();
     ASSERT_EQ(retrieved.backupError, "");
@@ -94,6 +99,7 @@ TEST_F(BackupLinkTest, RetrieveAndSetDefaultEachLeaveABackupOfWhatTheyRead) {
 
 TEST_F(BackupLinkTest, AFailedTransferOrBackupsOffLeaveNone) {
     // No port at all, and a logger that never answers in service mode.
+    doc.SetTimeScale(kShortTimings);
     store.Pc.PcComPort = (dir / "no-such-port").wstring();
     Run(&CArdvelSetupDoc::StartRetrieve);
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::CommunicationError);

@@ -92,7 +92,7 @@ TEST_F(LiveReaderTest, ListsWholeLinesAndEndsWithThePortClosed) {
     store.Output[0].Alias = L"LEVEL";
     store.Output[0].Max = 1;
     store.System.DataFormat = L"CSV";
-    ASSERT_TRUE(doc.StartLive(sink));
+    ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));
     EXPECT_EQ(doc.OperationFlags().load(), kLiveBit);
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
     EXPECT_EQ(sink.starts.front(), (std::vector<std::wstring>{L"LEVEL", L"Max"}));
@@ -145,7 +145,7 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
         caseStore.Pc.PcComPort = c.holdPort ? WidenBytes(line.Path()) : L"/dev/brennic-no-such-port";
         RecordingSink caseSink;
 
-        ASSERT_TRUE(caseDoc.StartLive(caseSink));
+        ASSERT_TRUE(caseDoc.StartLive(caseSink, caseDoc.StoredLinkTarget()));
         ASSERT_TRUE(caseDoc.WaitForLiveReader());
         ASSERT_EQ(caseHost.Boxes().size(), 1u);
         EXPECT_EQ(caseHost.Boxes()[0].caption, kErrorCaption);
@@ -159,8 +159,8 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
 
         // Still counted as reading: nothing else starts until Stop.
         EXPECT_EQ(caseDoc.OperationFlags().load(), kLiveBit);
-        EXPECT_FALSE(caseDoc.StartRetrieve());
-        EXPECT_FALSE(caseDoc.StartLive(caseSink));
+        EXPECT_FALSE(caseDoc.StartRetrieve(caseDoc.StoredLinkTarget()));
+        EXPECT_FALSE(caseDoc.StartLive(caseSink, caseDoc.StoredLinkTarget()));
         caseDoc.StopLive();
         EXPECT_EQ(caseDoc.OperationFlags().load(), 0u);
     }
@@ -169,7 +169,7 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
 TEST_F(LiveReaderTest, NothingStartsWhileATransferRuns) {
     Connect();
     doc.OperationFlags() = kSendBit;
-    EXPECT_FALSE(doc.StartLive(sink));
+    EXPECT_FALSE(doc.StartLive(sink, doc.StoredLinkTarget()));
     EXPECT_FALSE(doc.IsLiveReaderRunning());
     EXPECT_EQ(doc.OperationFlags().load(), kSendBit);
     doc.OperationFlags() = 0;
@@ -177,10 +177,10 @@ TEST_F(LiveReaderTest, NothingStartsWhileATransferRuns) {
 
 TEST_F(LiveReaderTest, StopAndStartWithinOnePassLeaveOneReader) {
     Connect();
-    ASSERT_TRUE(doc.StartLive(sink));
+    ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
     doc.StopLive();
-    ASSERT_TRUE(doc.StartLive(sink));  // the bit is set again before the old reader looks
+    ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));  // the bit is set again before the old reader looks
     // The old reader ends although the bit is as it saw it, and the new one takes over.
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return s.starts.size() == 2 && s.ends == 1; }));
     std::this_thread::sleep_for(200ms);
@@ -192,12 +192,12 @@ TEST_F(LiveReaderTest, StopAndStartWithinOnePassLeaveOneReader) {
 
 TEST_F(LiveReaderTest, ATransferRightAfterAStopWaitsForThePort) {
     Connect(Logger);
-    ASSERT_TRUE(doc.StartLive(sink));
+    ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
     std::this_thread::sleep_for(150ms);
     // A page refresh clears the bit; the user presses Retrieve at once.
     doc.StopLive();
-    ASSERT_TRUE(doc.StartRetrieve());
+    ASSERT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));
     ASSERT_TRUE(doc.WaitForTransfer(2min));
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
     EXPECT_TRUE(host.Boxes().empty());
@@ -215,7 +215,7 @@ TEST_F(LiveReaderTest, ClosingTheDocumentEndsTheReader) {
         d->SetSensorLibraryPaths({});
         d->OnNewDocument();
         s.Pc.PcComPort = WidenBytes(peer->Path());
-        ASSERT_TRUE(d->StartLive(sink));
+        ASSERT_TRUE(d->StartLive(sink, d->StoredLinkTarget()));
         ASSERT_TRUE(sink.WaitFor([](auto& r) { return !r.starts.empty(); }));
         d.reset();  // joins the reader
         EXPECT_TRUE(h.Boxes().empty());

@@ -12,11 +12,16 @@
 #include "document/ArdvelSetupDoc.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
+#include "util/Text.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Shortens the link's sleeps and read time-outs where a test waits out a silent logger
+// or sends the whole store; every poll and every byte stays.
+constexpr double kShortTimings = 0.25;
 
 class SimLinkTest : public ::testing::Test {
 protected:
@@ -41,8 +46,8 @@ protected:
         ASSERT_FALSE(sim->Path().empty());
         store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
     }
-    void Run(bool (CArdvelSetupDoc::*start)()) {
-        ASSERT_TRUE((doc.*start)());
+    void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+        ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
     }
     std::vector<nlohmann::json> Transcript() {
@@ -129,6 +134,7 @@ TEST_F(SimLinkTest, RetrieveLandsTheLoggersConfiguration) {
 
 TEST_F(SimLinkTest, SendIsSavedAndReconnectsAtTheSerial2Speed) {
     StartSim({});
+    doc.SetTimeScale(kShortTimings);
     ConfigurationStore wanted = Distinctive();
     wanted.System.Serial2 = L"9600";
     wanted.Pc = store.Pc;
@@ -216,7 +222,7 @@ TEST_F(SimLinkTest, AwkwardLoggersStillWork) {
 TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
     struct Case {
         std::vector<std::string> args;
-        bool (CArdvelSetupDoc::*start)();
+        bool (CArdvelSetupDoc::*start)(const LinkTarget&);
         TransferOutcome::Kind kind;
         std::string text;
     } cases[] = {
@@ -227,6 +233,7 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
         {{"--no-ack", "^(ModemPIN|a 5,)"}, &CArdvelSetupDoc::StartSend, TransferOutcome::Kind::Success,
          "ModemPIN\ra 5, M=0, V=0, P=1, O=0\r"},
     };
+    doc.SetTimeScale(kShortTimings);
     for (const auto& c : cases) {
         StartSim(c.args);
         store.Modem.ModemPIN = L"4711";
@@ -239,4 +246,59 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
         EXPECT_EQ(doc.OperationFlags().load(), 0u);
         sim.reset();
     }
+}
+
+// Two documents, each with its own store, host and logger, transfer at the same time:
+// nothing of one transfer reaches the other.
+TEST_F(SimLinkTest, TwoDocumentsTransferSideBySide) {
+    ConfigurationStore logger = Distinctive();
+    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
+    StartSim({"--snapshot", (dir / "logger.json").string()});
+    SimProcess otherSim(BRENNIC_SIM_PATH, {"--interval", "0"});
+    ASSERT_FALSE(otherSim.Path().empty());
+
+    ConfigurationStore otherStore;
+    RecordingHost otherHost;
+    CArdvelSetupDoc other(otherStore, otherHost);
+    other.SetProbePortsOnNew(false);
+    other.SetSensorLibraryPaths({});
+    other.OnNewDocument();
+    ConfigurationStore wanted = Distinctive();
+    wanted.System.Name = L"LAKE3";
+    wanted.System.Serial2 = L"9600";
+    wanted.Pc = otherStore.Pc;
+    otherStore = wanted;
+    const LinkTarget otherTarget = MakeLinkTarget(WidenBytes(otherSim.Path()), L"115200");
+
+    // Even shortened, the send takes several times as long as the retrieve, which runs
+    // inside it.
+    other.SetTimeScale(0.5);
+    ASSERT_TRUE(other.StartSend(otherTarget));
+    ASSERT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));
+    ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
+    EXPECT_EQ(other.OperationFlags().load(), kSendBit);  // still sending: the two overlapped
+    ASSERT_TRUE(other.WaitForTransfer(std::chrono::minutes(2)));
+
+    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    EXPECT_EQ(other.LastOutcome().kind, TransferOutcome::Kind::Success);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_TRUE(otherHost.Boxes().empty());
+    EXPECT_EQ(host.Links(), std::vector<std::string>{sim->Path() + " @ 115200"});
+    EXPECT_EQ(otherHost.Links(), std::vector<std::string>{otherSim.Path() + " @ 115200"});
+    EXPECT_EQ(host.Ended(), 1);
+    EXPECT_EQ(otherHost.Ended(), 0);  // a send reloads no pages
+    EXPECT_EQ(script::SetupFileBytes(store), script::SetupFileBytes(logger));
+    EXPECT_EQ(otherStore.Pc.PcBaudRate, L"115200");  // back to Serial1
+    EXPECT_EQ(store.Pc.PcBaudRate, L"115200");
+
+    // The second logger holds what its document sent, the first still its own.
+    ConfigurationStore back;
+    ResetToDefaults(back);
+    otherStore = back;
+    ASSERT_TRUE(other.StartRetrieve(MakeLinkTarget(otherTarget.comPort, L"9600")));
+    ASSERT_TRUE(other.WaitForTransfer(std::chrono::minutes(2)));
+    EXPECT_EQ(otherStore.System.Name, L"LAKE3");
+    EXPECT_EQ(otherStore.Modem.SmsNumbers[2], L"+4930123");
+    Run(&CArdvelSetupDoc::StartRetrieve);
+    EXPECT_EQ(store.System.Name, L"RIVER7");
 }

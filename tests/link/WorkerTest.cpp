@@ -49,8 +49,8 @@ protected:
         doc.OnNewDocument();
         store.Pc.PcComPort = std::wstring(peer->Path().begin(), peer->Path().end());
     }
-    void Run(bool (CArdvelSetupDoc::*start)()) {
-        ASSERT_TRUE((doc.*start)());
+    void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+        ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
         EXPECT_EQ(doc.OperationFlags().load(), 0u);
     }
@@ -60,6 +60,10 @@ protected:
     RecordingHost host;
     CArdvelSetupDoc doc{store, host};
 };
+
+// Shortens the link's sleeps and read time-outs where a test waits out a silent logger
+// or sends the whole store; every poll and every byte stays.
+constexpr double kShortTimings = 0.25;
 
 std::string Narrow(const std::wstring& w) { return *NarrowToBytes(w); }
 
@@ -144,6 +148,7 @@ TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
     logger.replies = {{"Config2?\r", "d 2, M=1, C=1\r\n\r\nOK\r\n"}};
     logger.silentOn = [](const std::string& l) { return l == "Config3?\r"; };
     Connect(logger);
+    doc.SetTimeScale(kShortTimings);
     Run(&CArdvelSetupDoc::StartRetrieve);
 
     ASSERT_EQ(host.Boxes().size(), 1u);
@@ -217,7 +222,7 @@ TEST_F(WorkerTest, UnpluggedCableMidTransferIsACommunicationError) {
     EXPECT_EQ(host.Boxes()[0].text, "Communication Error. Check PC baud rate setting, please.\nThe device " +
                                         peer->Path() + " failed: unplugged, or no hardware behind it.");
     EXPECT_EQ(host.Ended(), 1);
-    EXPECT_TRUE(doc.StartRetrieve());  // the bit is free again
+    EXPECT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));  // the bit is free again
     doc.WaitForTransfer(std::chrono::minutes(1));
 }
 
@@ -228,7 +233,7 @@ class PortReleaseTest : public WorkerTest {
 protected:
     enum Failure { kNone, kNoServiceEntry, kLineDropped };
 
-    void FailThenRetrieve(Failure failure, bool (CArdvelSetupDoc::*start)(), TransferOutcome::Kind kind) {
+    void FailThenRetrieve(Failure failure, bool (CArdvelSetupDoc::*start)(const LinkTarget&), TransferOutcome::Kind kind) {
         auto current = std::make_shared<std::atomic<int>>(failure);
         FakeLogger logger;
         logger.answerFirst = [current](const std::string& l) -> std::optional<std::string> {
@@ -287,10 +292,10 @@ TEST_F(WorkerTest, OnlyOneOperationAtATime) {
     logger.replies = {{"Service\r", ""}};  // a slow service entry keeps the retrieve busy
     logger.silentOn = [](const std::string& l) { return l == "Service\r"; };
     Connect(logger);
-    ASSERT_TRUE(doc.StartRetrieve());
-    EXPECT_FALSE(doc.StartSend());
-    EXPECT_FALSE(doc.StartSetDefault());
-    EXPECT_FALSE(doc.StartRetrieve());
+    ASSERT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));
+    EXPECT_FALSE(doc.StartSend(doc.StoredLinkTarget()));
+    EXPECT_FALSE(doc.StartSetDefault(doc.StoredLinkTarget()));
+    EXPECT_FALSE(doc.StartRetrieve(doc.StoredLinkTarget()));
     EXPECT_FALSE(doc.OnNewDocument());
     EXPECT_EQ(doc.SaveSetupFile("/tmp/never-written.txt").status, FileResult::Status::Busy);
     doc.WaitForTransfer(std::chrono::minutes(1));
@@ -301,6 +306,7 @@ TEST_F(WorkerTest, OnlyOneOperationAtATime) {
 TEST_F(WorkerTest, SendPutsEveryLineOnTheWireInOrder) {
     FakeLogger logger;
     Connect(logger);
+    doc.SetTimeScale(kShortTimings);
     store.System.Name = L"LOG1";
     store.System.MeasInterval = 600;
     store.System.MeasDelay = 5;
@@ -376,6 +382,7 @@ TEST_F(WorkerTest, SendListsWhatTheLoggerDidNotTakeAndKeepsSecretsOut) {
         return l.rfind("ModemPIN", 0) == 0 || l.rfind("SmsNumber 2 ", 0) == 0 || l.rfind("a 4,", 0) == 0;
     };
     Connect(logger);
+    doc.SetTimeScale(kShortTimings);
     store.Modem.ModemPIN = L"9876";
     store.Modem.SmsNumbers[1] = L"+200";
     store.Pc.SetSystemTime = 0;

@@ -78,12 +78,12 @@ std::string MakePrivateFolder(const fs::path& path, bool tighten) {
     for (const auto& part : path) {
         partial /= part;
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return "cannot create " + partial.string() + ": " + std::strerror(errno);
+            return "cannot create " + partial.string() + ": " + ErrnoText(errno);
     }
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path.string() + " is not a folder";
     if (tighten && (st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
-        return "cannot restrict " + path.string() + ": " + std::strerror(errno);
+        return "cannot restrict " + path.string() + ": " + ErrnoText(errno);
     return {};
 }
 

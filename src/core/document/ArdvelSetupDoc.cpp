@@ -8,6 +8,7 @@
 #include "model/Snapshot.h"
 #include "script/ScriptReader.h"
 #include "script/ScriptWriter.h"
+#include "util/Text.h"
 
 namespace brennic {
 
@@ -109,7 +110,7 @@ FileResult CArdvelSetupDoc::OpenSetupFile(const std::string& path) {
     std::string error;
     if (!IsReadableRegularFile(path, error)) return {FileResult::Status::Failed, error};
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {FileResult::Status::Failed, "cannot open " + path + ": " + std::strerror(errno)};
+    if (!f) return {FileResult::Status::Failed, "cannot open " + path + ": " + ErrnoText(errno)};
     FileReadArchive archive(f);
     bool done = Serialize(archive);
     bool readError = std::ferror(f) != 0;

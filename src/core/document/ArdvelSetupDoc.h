@@ -6,16 +6,18 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "document/ByteArchive.h"
 #include "document/DocumentHost.h"
+#include "link/LinkContext.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
 #include "model/ConfigurationStore.h"
@@ -24,36 +26,12 @@ namespace brennic {
 
 class LiveSink;
 
-// Bits of OperationFlags: which transfer (or the live reading) owns the link.
-inline constexpr uint32_t kRetrieveBit = 0x1;
-inline constexpr uint32_t kSendBit = 0x2;
-inline constexpr uint32_t kLiveBit = 0x4;
-inline constexpr uint32_t kSetDefaultBit = 0x10;
-
 struct FileResult {
     enum class Status { Ok, Busy, Failed };
     Status status = Status::Ok;
     std::string message;  // why it was refused or failed
     bool Ok() const { return status == Status::Ok; }
 };
-
-// How the last transfer ended, for hosts that report it (the command-line tool's exit
-// code). The window shows the messages through DocumentHost instead.
-struct TransferOutcome {
-    enum class Kind { Success, NoResponse, PortInUse, CommunicationError };
-    Kind kind = Kind::Success;
-    std::string unacknowledged;  // send: the lines without acknowledgement, secrets as key only
-    // A successful retrieve or set-default with backups on: the file written, or why not.
-    std::string backupPath;
-    std::string backupError;
-};
-
-// Messages of a transfer, as the user sees them.
-inline constexpr const char* kErrorCaption = "Error Message";
-inline constexpr const char* kNoResponseText = "No Response from Datalogger";
-inline constexpr const char* kPortInUseText = "COM port used by another application";
-inline constexpr const char* kCommErrorText = "Communication Error. Check PC baud rate setting, please.";
-inline constexpr const char* kNoResponseListCaption = "Commands with no response";
 
 class CArdvelSetupDoc {
 public:
@@ -106,19 +84,22 @@ public:
     // Skip the port probe at New (tests that must not touch the machine's ports).
     void SetProbePortsOnNew(bool probe) { m_probeOnNew = probe; }
 
-    // Start a transfer on its own thread when no operation runs; otherwise do nothing.
-    // Return whether a transfer was started. The caller saves the shown page first.
-    bool StartRetrieve();
-    bool StartSend();
-    bool StartSetDefault();
+    // Start a transfer over `target` on its own thread when no operation runs; otherwise
+    // do nothing. Return whether a transfer was started. The caller saves the shown page
+    // first.
+    bool StartRetrieve(const LinkTarget& target);
+    bool StartSend(const LinkTarget& target);
+    bool StartSetDefault(const LinkTarget& target);
+    // The port and speed the store names (PcComPort, PcBaudRate), read under the lock.
+    LinkTarget StoredLinkTarget() const;
     // Waits for a running transfer to end; false when it did not end in time.
     bool WaitForTransfer(std::chrono::milliseconds timeout = std::chrono::hours(1));
     TransferOutcome LastOutcome() const;
 
-    // The live reading: when no operation runs, sets the live bit and starts the reader,
-    // which hands its lines to `sink` (it must outlive the reader) until the bit is
-    // cleared. Its outcome is LastOutcome().
-    bool StartLive(LiveSink& sink);
+    // The live reading: when no operation runs, sets the live bit and starts the reader
+    // over `target`, which hands its lines to `sink` (it must outlive the reader) until
+    // the bit is cleared. Its outcome is LastOutcome().
+    bool StartLive(LiveSink& sink, const LinkTarget& target);
     // Clears the live bit; the reader flushes and closes the port at its next pass.
     void StopLive() { m_operationFlags.fetch_and(~kLiveBit); }
     // True from StartLive until the reader has closed the port (and any failure box it
@@ -130,6 +111,10 @@ public:
     // unless a host turns it on, so tests never write into the user's home.
     void SetBackupRoot(std::string root);
     std::string BackupRoot() const;
+
+    // Scales the link's sleeps and its wait for a reply's first byte (1: the logger's own
+    // timings). For tests; set before a transfer starts.
+    void SetTimeScale(double scale) { m_timeScale = scale; }
 
     // Asked on the calling thread before a send starts (the window's review of the
     // differences); false sends nothing.
@@ -151,10 +136,13 @@ public:
     }
 
 private:
-    // `body` gets the number of its start, which tells a reader whether it is still the
-    // current one.
-    bool StartWorker(uint32_t bit, std::function<void(uint64_t start)> body);
-    friend struct WorkerAccess;
+    // `body` runs on the new link thread with the link's context and the number of its
+    // start, which tells a reader whether it is still the current one. `finished` is the
+    // context's last step: it gets the outcome.
+    bool StartWorker(uint32_t bit, std::function<void(LinkContext&, uint64_t start)> body,
+                     std::function<void(TransferOutcome)> finished);
+    // Records a transfer's outcome, frees its bit and wakes whoever waits for it.
+    void TransferFinished(uint32_t bit, TransferOutcome outcome);
 
     ConfigurationStore& m_store;
     DocumentHost& m_host;
@@ -170,9 +158,13 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<uint64_t> m_starts{0};
     std::atomic<int> m_liveReaders{0};
+    // Guards the outcome and the backup root; the end of a transfer or reader is
+    // announced on m_ended under it.
     mutable std::mutex m_outcomeMutex;
+    std::condition_variable m_ended;
     TransferOutcome m_lastOutcome;
-    std::string m_backupRoot;  // guarded by m_outcomeMutex: the worker reads it
+    std::string m_backupRoot;
+    double m_timeScale = 1.0;
     std::function<bool()> m_sendReview;
 };
 

@@ -64,67 +64,104 @@ void CArdvelSetupDoc::ProbePorts() {
     m_store.Pc.SerialDevices = std::move(devices);
 }
 
-bool CArdvelSetupDoc::StartWorker(uint32_t bit, std::function<void(uint64_t)> body) {
+bool CArdvelSetupDoc::StartWorker(uint32_t bit, std::function<void(LinkContext&, uint64_t)> body,
+                                  std::function<void(TransferOutcome)> finished) {
     uint32_t idle = 0;
     if (!m_operationFlags.compare_exchange_strong(idle, bit)) return false;
     const uint64_t start = ++m_starts;
     m_stopRequested = false;
+    LinkContext link{m_loggerPort, m_stopRequested, m_store, m_storeMutex, m_host, m_portEnv, BackupRoot(),
+                     m_timeScale, std::move(finished)};
     // The thread before may still be in its last steps (a live reader stopped by a page
     // refresh flushes and closes the port after its bit is gone). The new thread waits
     // for it before it opens the port, so the two never share the line and the user
     // interface never waits.
     std::thread previous = std::move(m_worker);
-    m_worker = std::thread([body = std::move(body), start, previous = std::move(previous)]() mutable {
-        if (previous.joinable()) previous.join();
-        body(start);
-    });
+    m_worker = std::thread(
+        [body = std::move(body), link = std::move(link), start, previous = std::move(previous)]() mutable {
+            if (previous.joinable()) previous.join();
+            body(link, start);
+        });
     return true;
 }
 
-bool CArdvelSetupDoc::StartRetrieve() {
-    return StartWorker(kRetrieveBit, [this](uint64_t) { RetrieveWorker(*this); });
-}
-bool CArdvelSetupDoc::StartSend() {
-    // The review talks to the logger itself, so it runs only when the link is free.
-    if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
-    return StartWorker(kSendBit, [this](uint64_t) { SendWorker(*this); });
-}
-bool CArdvelSetupDoc::StartSetDefault() {
-    return StartWorker(kSetDefaultBit, [this](uint64_t) { SetDefaultWorker(*this); });
+void CArdvelSetupDoc::TransferFinished(uint32_t bit, TransferOutcome outcome) {
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeMutex);
+        m_lastOutcome = std::move(outcome);
+        m_operationFlags.fetch_and(~bit);
+    }
+    m_ended.notify_all();
 }
 
-bool CArdvelSetupDoc::StartLive(LiveSink& sink) {
+LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
+    auto lock = LockStore();
+    return MakeLinkTarget(m_store.Pc.PcComPort, m_store.Pc.PcBaudRate);
+}
+
+bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
+    return StartWorker(
+        kRetrieveBit, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
+        [this](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o)); });
+}
+bool CArdvelSetupDoc::StartSend(const LinkTarget& target) {
+    // The review talks to the logger itself, so it runs only when the link is free.
+    if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
+    return StartWorker(
+        kSendBit, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
+        [this](TransferOutcome o) { TransferFinished(kSendBit, std::move(o)); });
+}
+bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
+    return StartWorker(
+        kSetDefaultBit, [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
+        [this](TransferOutcome o) { TransferFinished(kSetDefaultBit, std::move(o)); });
+}
+
+bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {
     // Counted before the thread can run, so a host that asks at once sees it running;
     // readers are chained one after the other, so the count is how many have not ended.
     ++m_liveReaders;
-    bool started = StartWorker(kLiveBit, [this, &sink](uint64_t start) {
+    auto finished = [this, &sink](TransferOutcome outcome) {
+        {
+            std::lock_guard<std::mutex> lock(m_outcomeMutex);
+            m_lastOutcome = std::move(outcome);
+        }
+        sink.LiveEnded();
+        {
+            std::lock_guard<std::mutex> lock(m_outcomeMutex);
+            --m_liveReaders;
+        }
+        m_ended.notify_all();
+    };
+    auto body = [this, &sink, target](LinkContext& link, uint64_t start) {
         // A Stop and a Start within one pass leave the bit as it was: the start number
         // tells the old reader that it is no longer the current one.
         auto keepReading = [this, start] {
             return m_operationFlags.load() == kLiveBit && m_starts.load() == start && !m_stopRequested.load();
         };
-        RunLiveReader(*this, sink, keepReading, [this] { return m_stopRequested.load(); });
-        --m_liveReaders;
-    });
-    if (!started) --m_liveReaders;
+        RunLiveReader(link, target, sink, keepReading);
+    };
+    bool started = StartWorker(kLiveBit, std::move(body), std::move(finished));
+    if (!started) {
+        {
+            std::lock_guard<std::mutex> lock(m_outcomeMutex);
+            --m_liveReaders;
+        }
+        m_ended.notify_all();
+    }
     return started;
 }
 
 bool CArdvelSetupDoc::WaitForLiveReader(std::chrono::milliseconds timeout) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (IsLiveReaderRunning()) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(m_outcomeMutex);
+    return m_ended.wait_for(lock, timeout, [this] { return m_liveReaders.load() == 0; });
 }
 
 bool CArdvelSetupDoc::WaitForTransfer(std::chrono::milliseconds timeout) {
-    const uint32_t transferBits = kRetrieveBit | kSendBit | kSetDefaultBit;
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (m_operationFlags.load() & transferBits) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock<std::mutex> lock(m_outcomeMutex);
+        auto idle = [this] { return (m_operationFlags.load() & kTransferBits) == 0; };
+        if (!m_ended.wait_for(lock, timeout, idle)) return false;
     }
     if (m_worker.joinable()) m_worker.join();
     return true;

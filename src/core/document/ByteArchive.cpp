@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "util/Text.h"
+
 namespace brennic {
 
 bool MemoryArchive::Write(const void* data, size_t size) {
@@ -27,7 +29,7 @@ size_t FileReadArchive::Read(void* data, size_t size) { return std::fread(data, 
 bool IsReadableRegularFile(const std::string& path, std::string& error) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + path + ": " + ErrnoText(errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -51,7 +53,7 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
     std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::string name = tmpl;
     int fd = mkstemp(name.data());
-    if (fd < 0) return std::string("cannot create a file in ") + folder.string() + ": " + std::strerror(errno);
+    if (fd < 0) return std::string("cannot create a file in ") + folder.string() + ": " + ErrnoText(errno);
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st{};
@@ -73,7 +75,7 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::string why = std::strerror(errno);
+            std::string why = ErrnoText(errno);
             ::close(fd);
             ::unlink(name.c_str());
             return "cannot write " + path + ": " + why;
@@ -82,12 +84,12 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
         left -= static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string why = std::strerror(errno);
+        std::string why = ErrnoText(errno);
         ::unlink(name.c_str());
         return "cannot write " + path + ": " + why;
     }
     if (::rename(name.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
+        std::string why = ErrnoText(errno);
         ::unlink(name.c_str());
         return "cannot replace " + path + ": " + why;
     }
@@ -98,7 +100,7 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& e
     if (!IsReadableRegularFile(path, error)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + path + ": " + ErrnoText(errno);
         return false;
     }
     content.clear();

@@ -3,6 +3,7 @@
 // What the document needs from a user interface. The window, the command-line tool and
 // the tests each implement it; every call has a harmless default.
 
+#include <cstdint>
 #include <string>
 
 namespace brennic {
@@ -25,6 +26,9 @@ public:
     virtual void ShowMessage(const std::string& /*caption*/, const std::string& /*text*/, MessageIcon) {}
     // A retrieve or set-default has ended: reload the shown page and update all pages.
     virtual void TransferEnded() {}
+    // Any transfer or live reading (its OperationFlags bit) has ended and freed the
+    // link. Called from the link thread, once per start, after TransferEnded.
+    virtual void OperationEnded(uint32_t /*bit*/) {}
     // A transfer completed over this port (its stable name: a USB adapter by its by-id
     // link) and speed, for a window that remembers them. Called from the worker.
     virtual void LinkWorked(const std::string& /*port*/, const std::string& /*baud*/) {}

@@ -3,9 +3,8 @@
 
 #include <ctime>
 
-#include "document/ArdvelSetupDoc.h"
 #include "link/ServiceLink.h"
-#include "link/TransferSupport.h"
+#include "link/TransferFrame.h"
 #include "link/Workers.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
@@ -15,7 +14,6 @@ namespace brennic {
 namespace {
 
 using namespace script;
-using Kind = TransferOutcome::Kind;
 
 // One line to send: its wide text (without line end), its line end, and what the
 // no-response list shows of it.
@@ -27,7 +25,8 @@ struct WireLine {
 
 class Sender {
 public:
-    Sender(CArdvelSetupDoc& doc, ServiceLink& link) : m_doc(doc), m_link(link) {}
+    Sender(LinkContext& owner, ServiceLink& link, std::string& unacknowledged)
+        : m_owner(owner), m_link(link), m_unacknowledged(unacknowledged) {}
 
     // Sends a line expecting "OK"; a missing acknowledgement is listed and the transfer
     // goes on. Returns whether it was acknowledged.
@@ -52,15 +51,15 @@ public:
 
     void SendWithProgress(const WireLine& line, int progress) {
         Send(line);
-        if (progress >= 0) m_doc.ReportProgress(progress);
+        if (progress >= 0) m_owner.ReportProgress(progress);
     }
 
     std::string& Unacknowledged() { return m_unacknowledged; }
 
 private:
-    CArdvelSetupDoc& m_doc;
+    LinkContext& m_owner;
     ServiceLink& m_link;
-    std::string m_unacknowledged;
+    std::string& m_unacknowledged;
     bool m_first = true;
 };
 
@@ -94,11 +93,11 @@ bool ClockLine(const ConfigurationStore& s, bool date, WireLine& out) {
 
 // Phase one sends the store as it stands when the send starts: one copy taken under
 // the store lock, so the page edits of a running send are never half in a line.
-void PhaseOne(CArdvelSetupDoc& doc, Sender& s) {
+void PhaseOne(LinkContext& link, Sender& s) {
     ConfigurationStore st;
     {
-        auto lock = doc.LockStore();
-        st = doc.Store();
+        auto lock = link.LockStore();
+        st = link.store;
     }
     const auto& sys = st.System;
     const auto& m = st.Modem;
@@ -132,7 +131,7 @@ void PhaseOne(CArdvelSetupDoc& doc, Sender& s) {
                     double step, int kOffset, int done) {
         for (int n = first; n <= last; ++n)
             s.SendWithProgress({make(st, n)}, static_cast<int>(base + step * (n - 1 - kOffset)));
-        doc.ReportProgress(done);
+        link.ReportProgress(done);
     };
     loop(1, 8, AnalogLine, 22, 1.2, 0, 30);
     loop(9, 20, AnalogLine, 30, 0.8, 8, 40);
@@ -143,7 +142,7 @@ void PhaseOne(CArdvelSetupDoc& doc, Sender& s) {
     loop(1, kWarningCount, WarningLine, 80, 0.3, 0, 85);
     for (int n = kPolynomialCount; n >= 1; --n)
         s.SendWithProgress({PolynomialLine(st, n)}, static_cast<int>(85 + 0.3 * (15 - (n - 1))));
-    doc.ReportProgress(90);
+    link.ReportProgress(90);
 
     s.SendWithProgress({TextLine(L"IPConnect", m.IPConnect)}, 91);
     s.SendWithProgress({TextLine(L"IPConfig", m.IPConfig)}, 92);
@@ -153,107 +152,85 @@ void PhaseOne(CArdvelSetupDoc& doc, Sender& s) {
     s.SendWithProgress(Secret(L"PasswordApn", m.PasswordApn), 94);
     s.SendWithProgress({TextLine(L"SmsCenter", m.SmsCenter)}, 94);
     s.Send({L"EWS 0", "\r\n"}, 2);
-    doc.ReportProgress(94);
+    link.ReportProgress(94);
 
     // The numbers go in order; the first one the logger does not take ends the loop.
     for (int n = 1; n <= kSmsCount; ++n)
         if (!s.Send({WidenBytes(FormatC("SmsNumber %d ", n)) + m.SmsNumbers[n - 1]})) break;
-    doc.ReportProgress(95);
+    link.ReportProgress(95);
 
     WireLine clock;
     if (ClockLine(st, true, clock)) s.SendWithProgress(clock, 96);
     if (ClockLine(st, false, clock)) s.SendWithProgress(clock, 97);
 }
 
+// After phase one the logger takes its new speed: reconnect at it and have it save.
+bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, const LinkTarget& target) {
+    // The logger switches to its Serial2 speed on this line: nothing is awaited.
+    std::wstring serial2;
+    {
+        auto lock = link.LockStore();
+        serial2 = link.store.System.Serial2;
+    }
+    service.Sleep(1);
+    auto serial2Line = NarrowToBytes(TextLine(L"Serial2", serial2));
+    service.ExchangeCommand(serial2Line ? *serial2Line + "\r" : std::string(), "", 0);
+    link.port.Flush();
+    service.Sleep(50);
+    link.port.Close();
+    link.ReportProgress(98);
+
+    uint32_t newBaud = 0;
+    {
+        auto lock = link.LockStore();
+        link.store.Pc.PcBaudRate = serial2;
+        newBaud = static_cast<uint32_t>(ReadInt(serial2));
+    }
+    service.Sleep(500);
+    OpenLink(link, target.device, newBaud);
+    service.Sleep(500);
+
+    service.ExchangeCommand("\r", "", 0);
+    service.ExchangeCommand("SaveConfig\r", "OK", 10);
+    link.ReportProgress(99);
+    service.Sleep(2);
+
+    int32_t ews = 0;
+    {
+        auto lock = link.LockStore();
+        ews = link.store.System.EwsEnabled;
+    }
+    sender.Send({ews == 1 ? L"EWS 1" : L"EWS 0", "\r\n"}, 0);
+    link.ReportProgress(99);
+
+    service.ExchangeCommand("\r", "", 0);
+    if (!service.ExchangeCommand("SaveConfig\r", "OK", 10)) sender.Unacknowledged() += "SaveConfig\r";
+    link.ReportProgress(99);
+    return true;
+}
+
 }  // namespace
 
-void SendWorker(CArdvelSetupDoc& doc) {
-    LinkTarget target = TargetFromStore(doc);
-    CSerialPort& port = doc.LoggerPort();
-    ServiceLink link(port, WorkerAccess::Stop(doc));
-    Sender sender(doc, link);
-    TransferOutcome outcome;
-    uint32_t error = 0;
-
-    try {
-        OpenLink(port, target.device, target.baud);
-        doc.ReportProgress(1);
-        link.ExchangeCommand("\r", "", 0);
-        link.Sleep(2);
-        link.ExchangeCommand("Exit\r", "", 0);
-        link.Sleep(3);
-        bool entered = link.ExchangeCommand("Service\r", "Service mode started", 100);
-        doc.ReportProgress(1);
-        link.Sleep(1);
-        if (!entered) {
-            // Nothing of the configuration is sent; the port is released below like
-            // after any other ending.
-            outcome.kind = Kind::NoResponse;
-        } else {
-            PhaseOne(doc, sender);
-
-            // The logger switches to its Serial2 speed on this line: nothing is awaited.
-            std::wstring serial2;
-            {
-                auto lock = doc.LockStore();
-                serial2 = doc.Store().System.Serial2;
-            }
-            link.Sleep(1);
-            auto serial2Line = NarrowToBytes(TextLine(L"Serial2", serial2));
-            link.ExchangeCommand(serial2Line ? *serial2Line + "\r" : std::string(), "", 0);
-            port.Flush();
-            link.Sleep(50);
-            port.Close();
-            doc.ReportProgress(98);
-
-            // Reconnect at the new speed and have the logger save.
-            uint32_t newBaud = 0;
-            {
-                auto lock = doc.LockStore();
-                doc.Store().Pc.PcBaudRate = serial2;
-                newBaud = static_cast<uint32_t>(ReadInt(serial2));
-            }
-            link.Sleep(500);
-            OpenLink(port, target.device, newBaud);
-            link.Sleep(500);
-
-            link.ExchangeCommand("\r", "", 0);
-            link.ExchangeCommand("SaveConfig\r", "OK", 10);
-            doc.ReportProgress(99);
-            link.Sleep(2);
-
-            int32_t ews = 0;
-            {
-                auto lock = doc.LockStore();
-                ews = doc.Store().System.EwsEnabled;
-            }
-            sender.Send({ews == 1 ? L"EWS 1" : L"EWS 0", "\r\n"}, 0);
-            doc.ReportProgress(99);
-
-            link.ExchangeCommand("\r", "", 0);
-            if (!link.ExchangeCommand("SaveConfig\r", "OK", 10)) sender.Unacknowledged() += "SaveConfig\r";
-            doc.ReportProgress(99);
-
-            link.ExchangeCommand("Exit\r", "", 0);
-            doc.ReportProgress(100);
-            port.Flush();
-            port.Close();
-            doc.ReportProgress(0);
-            outcome.kind = Kind::Success;
+void SendWorker(LinkContext& link, const LinkTarget& target) {
+    std::string unacknowledged;
+    TransferSteps steps;
+    steps.bit = kSendBit;
+    // No service mode: nothing of the configuration is sent and the port is released
+    // like after any other ending.
+    steps.frame = {-1, 1, 2, -1, 100, 1, 1, false, 0, false, false};
+    steps.body = [&](ServiceLink& service, bool) {
+        Sender sender(link, service, unacknowledged);
+        PhaseOne(link, sender);
+        return SaveAtNewSpeed(link, service, sender, target);
+    };
+    steps.afterRelease = [&](TransferOutcome& outcome) {
+        {
+            auto lock = link.LockStore();
+            link.store.Pc.PcBaudRate = link.store.System.Serial1;
         }
-    } catch (const CSerialException& e) {
-        outcome.kind = OutcomeOf(doc, e);
-        error = e.m_dwError;
-    }
-    // Before any message box: the port must not stay locked while the user reads it.
-    port.ReleaseAfterTransfer(error);
-
-    {
-        auto lock = doc.LockStore();
-        doc.Store().Pc.PcBaudRate = doc.Store().System.Serial1;
-    }
-    outcome.unacknowledged = std::move(sender.Unacknowledged());
-    FinishTransfer(doc, kSendBit, std::move(outcome), error, target);
+        outcome.unacknowledged = std::move(unacknowledged);
+    };
+    RunTransfer(link, target, steps);
 }
 
 }  // namespace brennic

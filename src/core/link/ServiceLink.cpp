@@ -11,7 +11,9 @@ void ServiceLink::CheckStop() const {
 
 void ServiceLink::Sleep(int milliseconds) const {
     using namespace std::chrono;
-    const auto until = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto length = m_timeScale == 1.0 ? duration_cast<microseconds>(std::chrono::milliseconds(milliseconds))
+                                           : microseconds(static_cast<long long>(milliseconds * 1000.0 * m_timeScale));
+    const auto until = steady_clock::now() + length;
     for (auto now = steady_clock::now(); now < until; now = steady_clock::now()) {
         CheckStop();
         std::this_thread::sleep_until(std::min(until, now + std::chrono::milliseconds(20)));

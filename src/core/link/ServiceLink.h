@@ -19,8 +19,9 @@ inline constexpr SerialTimeouts kTransferTimeouts{10, 0, 100, 0, 0};
 
 class ServiceLink {
 public:
-    ServiceLink(CSerialPort& port, const std::atomic<bool>& stopRequested)
-        : m_port(port), m_stop(stopRequested) {}
+    // `timeScale` stretches or shrinks every sleep (1: the logger's own timings).
+    ServiceLink(CSerialPort& port, const std::atomic<bool>& stopRequested, double timeScale = 1.0)
+        : m_port(port), m_stop(stopRequested), m_timeScale(timeScale) {}
 
     // Returns true when the expected text was seen (an empty one at once). The reply of
     // the last attempt stays in ReplyText(). Throws CSerialException on a port failure,
@@ -35,7 +36,7 @@ public:
 
     int RetryDelay() const { return m_retryDelay; }
 
-    // Sleeps in small steps so that a stop request ends it early.
+    // Sleeps (scaled) in small steps so that a stop request ends it early.
     void Sleep(int milliseconds) const;
 
 private:
@@ -43,6 +44,7 @@ private:
 
     CSerialPort& m_port;
     const std::atomic<bool>& m_stop;
+    double m_timeScale;
     std::string m_reply;
     int m_retryDelay = 0;
 };

@@ -1,90 +1,16 @@
 #include "link/Workers.h"
 
-#include <ctime>
-#include <functional>
-
-#include "document/ArdvelSetupDoc.h"
 #include "link/ServiceLink.h"
-#include "link/TransferSupport.h"
-#include "script/ScriptReader.h"
-#include "script/ScriptWriter.h"
+#include "link/TransferFrame.h"
 #include "util/Text.h"
 
 namespace brennic {
 
 namespace {
 
-using Kind = TransferOutcome::Kind;
-
-struct FrameValues {
-    int progressBeforeOpen;  // -1: none
-    int progressAfterTimeouts;
-    int sleepAfterWake;
-    int progressBeforeEntry;  // -1: none
-    int serviceLimit;
-    int progressAfterEntry;
-    int sleepAfterEntry;
-};
-
-// Open, wake the logger, leave any service mode left open, enter service mode.
-bool EnterServiceMode(CArdvelSetupDoc& doc, ServiceLink& link, const LinkTarget& target, const FrameValues& v) {
-    OpenLink(doc.LoggerPort(), target.device, target.baud);
-    doc.ReportProgress(v.progressAfterTimeouts);
-    link.ExchangeCommand("\r", "", 0);
-    link.Sleep(v.sleepAfterWake);
-    link.ExchangeCommand("Exit\r", "", 0);
-    link.Sleep(3);
-    if (v.progressBeforeEntry >= 0) doc.ReportProgress(v.progressBeforeEntry);
-    bool good = link.ExchangeCommand("Service\r", "Service mode started", v.serviceLimit);
-    doc.ReportProgress(v.progressAfterEntry);
-    link.Sleep(v.sleepAfterEntry);
-    return good;
-}
-
-void LeaveServiceMode(CArdvelSetupDoc& doc, ServiceLink& link, bool good) {
-    if (good) link.ExchangeCommand("Exit\r", "", 0);
-    doc.ReportProgress(100);
-    link.Sleep(2);
-    doc.LoggerPort().Flush();
-    doc.LoggerPort().Close();
-    doc.ReportProgress(0);
-}
-
-// One worker's whole transfer inside the port-failure handler.
-void RunTransfer(CArdvelSetupDoc& doc, uint32_t bit, const FrameValues& values,
-                 const std::function<bool(ServiceLink&, bool)>& body, bool notifyEnd) {
-    LinkTarget target = TargetFromStore(doc);
-    if (values.progressBeforeOpen >= 0) doc.ReportProgress(values.progressBeforeOpen);
-    ServiceLink link(doc.LoggerPort(), WorkerAccess::Stop(doc));
-    TransferOutcome outcome;
-    uint32_t error = 0;
-    try {
-        bool good = EnterServiceMode(doc, link, target, values);
-        good = body(link, good);
-        LeaveServiceMode(doc, link, good);
-        outcome.kind = good ? Kind::Success : Kind::NoResponse;
-    } catch (const CSerialException& e) {
-        outcome.kind = OutcomeOf(doc, e);
-        error = e.m_dwError;
-    }
-    // Before any message box: the port must not stay locked while the user reads it.
-    doc.LoggerPort().ReleaseAfterTransfer(error);
-    FinishTransfer(doc, bit, std::move(outcome), error, target);
-    if (notifyEnd) doc.Host().TransferEnded();
-}
-
-void ParseReply(CArdvelSetupDoc& doc, const std::string& reply) { doc.ParseScriptText(reply.data(), reply.size()); }
+void ParseReply(LinkContext& link, const std::string& reply) { link.ParseScriptText(reply); }
 
 }  // namespace
-
-std::string LinkDevicePath(const std::wstring& pcComPort) {
-    if (StartsWith(pcComPort, L"/")) {
-        auto bytes = NarrowToBytes(pcComPort);
-        return bytes ? *bytes : std::string();
-    }
-    int32_t n = ReadInt(pcComPort.size() > 3 ? std::wstring_view(pcComPort).substr(3) : std::wstring_view());
-    return ComPortDevicePath(n);
-}
 
 void BlankForRetrieve(ConfigurationStore& s) {
     for (auto& a : s.Analog) a = {0, 0, 0, L"2500", L"BIP", L"", L"P1", L"O0"};
@@ -155,10 +81,10 @@ void ParseDriverList(std::string_view reply, ConfigurationStore& store) {
     }
 }
 
-void RetrieveWorker(CArdvelSetupDoc& doc) {
+void RetrieveWorker(LinkContext& link, const LinkTarget& target) {
     {
-        auto lock = doc.LockStore();
-        BlankForRetrieve(doc.Store());
+        auto lock = link.LockStore();
+        BlankForRetrieve(link.store);
     }
     struct Query {
         const char* command;
@@ -180,39 +106,45 @@ void RetrieveWorker(CArdvelSetupDoc& doc) {
         {"Modem?\r", "\r\nOK", 10, false, true, 90},
         {"System?\r", "\r\nOK", 10, false, true, 99},
     };
-    auto body = [&doc](ServiceLink& link, bool good) {
+    TransferSteps steps;
+    steps.bit = kRetrieveBit;
+    steps.frame = {3, 5, 3, -1, 10, 10, 2, true, 2, true, true};
+    steps.body = [&link](ServiceLink& service, bool good) {
         for (const auto& q : kQueries) {
-            link.Sleep(2);
+            service.Sleep(2);
             if (good) {
-                good = link.ExchangeCommand(q.command, q.expected, q.limit);
+                good = service.ExchangeCommand(q.command, q.expected, q.limit);
             } else {
-                link.ClearReply();
+                service.ClearReply();
             }
-            if (q.settle) link.Sleep(2);
+            if (q.settle) service.Sleep(2);
             if (q.drivers) {
-                auto lock = doc.LockStore();
-                ParseDriverList(link.ReplyText(), doc.Store());
+                auto lock = link.LockStore();
+                ParseDriverList(service.ReplyText(), link.store);
             } else {
-                ParseReply(doc, link.ReplyText());
+                ParseReply(link, service.ReplyText());
             }
-            doc.ReportProgress(q.progress);
+            link.ReportProgress(q.progress);
         }
-        doc.ReportProgress(95);
+        link.ReportProgress(95);
         return good;
     };
-    RunTransfer(doc, kRetrieveBit, {3, 5, 3, -1, 10, 10, 2}, body, true);
+    RunTransfer(link, target, steps);
 }
 
-void SetDefaultWorker(CArdvelSetupDoc& doc) {
-    auto body = [&doc](ServiceLink& link, bool good) {
-        link.ClearReply();
-        if (good) good = link.ExchangeCommand("SetDefaultConfig\r", "OK", 100);
-        ParseReply(doc, link.ReplyText());
-        doc.ReportProgress(70);
-        doc.ReportProgress(90);
+void SetDefaultWorker(LinkContext& link, const LinkTarget& target) {
+    TransferSteps steps;
+    steps.bit = kSetDefaultBit;
+    steps.frame = {3, 10, 3, 20, 10, 50, 2, true, 2, true, true};
+    steps.body = [&link](ServiceLink& service, bool good) {
+        service.ClearReply();
+        if (good) good = service.ExchangeCommand("SetDefaultConfig\r", "OK", 100);
+        ParseReply(link, service.ReplyText());
+        link.ReportProgress(70);
+        link.ReportProgress(90);
         return good;
     };
-    RunTransfer(doc, kSetDefaultBit, {3, 10, 3, 20, 10, 50, 2}, body, true);
+    RunTransfer(link, target, steps);
 }
 
 }  // namespace brennic

@@ -3,17 +3,16 @@
 // The live reading: on the document's link thread, open the logger port, read what the
 // logger prints outside service mode and hand complete lines to a sink, until the live
 // bit of OperationFlags is cleared. The window, the command-line tool and the tests are
-// each a sink.
+// each a sink. It opens, releases and reports like every transfer (link/TransferFrame).
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "link/LinkContext.h"
 #include "live/LiveLines.h"
 
 namespace brennic {
-
-class CArdvelSetupDoc;
 
 class LiveSink {
 public:
@@ -32,9 +31,9 @@ inline constexpr int kLivePassSleepMs = 100;
 inline constexpr size_t kLiveReadSize = 512;
 
 // The reader's whole life on the calling thread; `keepReading` is asked before every
-// pass and during the pause. A port failure is traced, shown through the document's host
-// (unless `quiet` says nobody is there) and recorded as the document's last outcome.
-void RunLiveReader(CArdvelSetupDoc& doc, LiveSink& sink, const std::function<bool()>& keepReading,
-                   const std::function<bool()>& quiet);
+// pass and during the pause. A port failure is traced, shown through the link's host
+// (unless the link is stopping: nobody is there) and handed to the link's owner.
+void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
+                   const std::function<bool()>& keepReading);
 
 }  // namespace brennic

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <vector>
 
@@ -121,6 +122,11 @@ std::string WideToUtf8(std::wstring_view text) {
         }
     }
     return out;
+}
+
+std::string ErrnoText(int error) {
+    char buf[256];
+    return strerror_r(error, buf, sizeof buf);
 }
 
 std::string FormatC(const char* format, ...) {

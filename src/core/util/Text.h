@@ -20,6 +20,10 @@ std::optional<std::string> NarrowToBytes(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view text);
 
+// The system's text for an errno, as strerror gives it, but safe beside other threads
+// (two documents may each be writing a backup).
+std::string ErrnoText(int error);
+
 // printf-style formatting in the "C" locale whatever the process locale is.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -8,7 +8,7 @@
 #include "app/MessagePresenter.h"
 #include "app/QtDocumentHost.h"
 #include "document/ArdvelSetupDoc.h"
-#include "link/Workers.h"
+#include "link/LinkContext.h"
 
 namespace brennic::gui {
 

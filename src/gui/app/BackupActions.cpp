@@ -11,9 +11,7 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -33,21 +31,34 @@ const char* const kBackupsKey = "Backups/Automatic";
 const char* const kReviewKey = "Backups/ReviewBeforeSend";
 
 // The host of the document that reads the logger for a comparison: no pages, progress
-// kept for the window's bar, boxes kept until the read is over.
+// and the end of the read queued to the waiting dialog, boxes kept until the read is
+// over. The dialog outlives the reader, so nothing is queued to a dialog that is gone.
 class ReadingHost : public DocumentHost {
 public:
-    void ReportProgress(int position) override { progress = position; }
+    ReadingHost(QDialog& wait, QProgressBar& bar) : m_wait(wait), m_bar(bar) {}
+    void ReportProgress(int position) override {
+        QProgressBar* bar = &m_bar;
+        QMetaObject::invokeMethod(
+            bar, [bar, position] { bar->setValue(position); }, Qt::QueuedConnection);
+    }
     void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override {
         std::lock_guard<std::mutex> lock(mutex);
         messages.push_back({caption, text, icon});
+    }
+    void OperationEnded(uint32_t) override {
+        QDialog* wait = &m_wait;
+        QMetaObject::invokeMethod(wait, [wait] { wait->accept(); }, Qt::QueuedConnection);
     }
     struct Message {
         std::string caption, text;
         MessageIcon icon;
     };
-    std::atomic<int> progress{0};
     std::mutex mutex;
     std::vector<Message> messages;
+
+private:
+    QDialog& m_wait;
+    QProgressBar& m_bar;
 };
 
 bool IsSnapshotPath(const QString& path) { return path.endsWith(QStringLiteral(".json")); }
@@ -189,34 +200,26 @@ std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
     // Starting from the document's store gives the reader its port and speed, and
     // leaves the fields a retrieve does not reset as a Retrieve would find them.
     std::unique_ptr<ConfigurationStore> store = DocumentCopy();
-    ReadingHost host;
+    QDialog wait(&m_frame);
+    wait.setObjectName(QStringLiteral("ReadingLogger"));
+    wait.setWindowTitle(QStringLiteral("Reading the Logger"));
+    auto* layout = new QVBoxLayout(&wait);
+    layout->addWidget(new QLabel(QStringLiteral("Reading the logger's configuration..."), &wait));
+    auto* bar = new QProgressBar(&wait);
+    bar->setRange(0, 100);
+    layout->addWidget(bar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &wait);
+    connect(buttons, &QDialogButtonBox::rejected, &wait, &QDialog::reject);
+    layout->addWidget(buttons);
+    ReadingHost host(wait, *bar);
     TransferOutcome outcome;
     bool finished = false;
     {
         CArdvelSetupDoc reader(*store, host);
         reader.SetBackupRoot(m_doc.BackupRoot());
-        if (!reader.StartRetrieve()) return nullptr;
-
-        QDialog wait(&m_frame);
-        wait.setObjectName(QStringLiteral("ReadingLogger"));
-        wait.setWindowTitle(QStringLiteral("Reading the Logger"));
-        auto* layout = new QVBoxLayout(&wait);
-        layout->addWidget(new QLabel(QStringLiteral("Reading the logger's configuration..."), &wait));
-        auto* bar = new QProgressBar(&wait);
-        bar->setRange(0, 100);
-        layout->addWidget(bar);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &wait);
-        connect(buttons, &QDialogButtonBox::rejected, &wait, &QDialog::reject);
-        layout->addWidget(buttons);
-        QTimer poll;
-        poll.setInterval(50);
-        connect(&poll, &QTimer::timeout, &wait, [&] {
-            bar->setValue(host.progress.load());
-            if ((reader.OperationFlags().load() & kRetrieveBit) == 0) wait.accept();
-        });
-        poll.start();
+        if (!reader.StartRetrieve(reader.StoredLinkTarget())) return nullptr;
+        // The reader's end accepts the dialog.
         finished = wait.exec() == QDialog::Accepted;
-        poll.stop();
         // Cancel: the reader's end stops its transfer and waits for it.
         if (finished) {
             reader.WaitForTransfer();

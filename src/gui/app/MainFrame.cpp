@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include "app/AboutDialog.h"
@@ -93,9 +92,6 @@ CMainFrame::CMainFrame(CArdvelSetupDoc& doc, MessagePresenter& messages, QWidget
     CreateActions();
     CreateToolBar();
     CreateStatusBar();
-    m_transferTimer = new QTimer(this);
-    m_transferTimer->setInterval(200);
-    connect(m_transferTimer, &QTimer::timeout, this, &CMainFrame::OnTransferTick);
     resize(1024, 600);
     RestoreWindowState();
     UpdateTitle();
@@ -378,12 +374,12 @@ void CMainFrame::TransferStarted(uint32_t bit) {
             return;
     }
     m_statusText->setText(note);
-    m_transferTimer->start();
+    m_transferNoted = true;
 }
 
-void CMainFrame::OnTransferTick() {
-    if (m_doc.OperationFlags().load() & (kRetrieveBit | kSendBit | kSetDefaultBit)) return;
-    m_transferTimer->stop();
+void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
+    if (!m_transferNoted || (m_doc.OperationFlags().load() & kTransferBits)) return;
+    m_transferNoted = false;
     m_statusText->setText(QStringLiteral("Ready"));
 }
 

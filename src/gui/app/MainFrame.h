@@ -17,7 +17,6 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTimer;
 class QToolBar;
 
 namespace brennic::gui {
@@ -41,6 +40,8 @@ public:
     void ReportProgress(int position);
     // A retrieve or set-default has ended: reload the shown page, update all pages.
     void OnTransferEnded();
+    // A transfer or the live reading has freed the link (its OperationFlags bit).
+    void OnOperationEnded(uint32_t bit);
 
     // ---- PageSite ----
     CPageView* ActivePage() const override { return m_activePage; }
@@ -99,7 +100,6 @@ private:
     QString AskForFile(FileDialogKind kind);
     void ShowAbout();
     void PrintSetup();
-    void OnTransferTick();
     void RestoreWindowState();
     void SaveWindowState();
 
@@ -123,7 +123,7 @@ private:
     QActionGroup* m_pageActions = nullptr;
     std::array<QAction*, 10> m_pageButtons{};
     QLabel* m_statusText = nullptr;
-    QTimer* m_transferTimer = nullptr;
+    bool m_transferNoted = false;  // the status bar tells of a running transfer
     // Made at the first Print Setup: a printer loads the print system's plugin and its
     // libraries, which a start-up need not wait for.
     std::unique_ptr<QPrinter> m_printer;

@@ -105,6 +105,14 @@ void QtDocumentHost::TransferEnded() {
         frame, [frame] { frame->OnTransferEnded(); }, Qt::QueuedConnection);
 }
 
+void QtDocumentHost::OperationEnded(uint32_t bit) {
+    std::lock_guard<std::mutex> lock(m_sync->mutex);
+    if (m_sync->closing || !m_frame) return;
+    CMainFrame* frame = m_frame;
+    QMetaObject::invokeMethod(
+        frame, [frame, bit] { frame->OnOperationEnded(bit); }, Qt::QueuedConnection);
+}
+
 void QtDocumentHost::LinkWorked(const std::string& port, const std::string& baud) {
     // QSettings is reentrant: an instance of the worker's own needs no hop to the window.
     QSettings settings;

@@ -40,6 +40,7 @@ public:
     void ReportProgress(int position) override;
     void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override;
     void TransferEnded() override;
+    void OperationEnded(uint32_t bit) override;
     void LinkWorked(const std::string& port, const std::string& baud) override;
     void Trace(const std::string& line) override;
 

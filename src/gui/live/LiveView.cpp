@@ -225,7 +225,7 @@ void CLiveView::RebuildPlot() {
 
 void CLiveView::OnStart() {
     // Refused, without a word, while a transfer or another reading holds the link.
-    Doc().StartLive(*m_sink);
+    Doc().StartLive(*m_sink, Doc().StoredLinkTarget());
 }
 
 void CLiveView::OnStop() {

@@ -381,12 +381,12 @@ void CPageView::ApplyProfileHere() {
 
 void CPageView::OnSend() {
     UpdateData(true);
-    if (Doc().StartSend()) Site().TransferStarted(kSendBit);
+    if (Doc().StartSend(Doc().StoredLinkTarget())) Site().TransferStarted(kSendBit);
 }
 
 void CPageView::OnRetrieve() {
     UpdateData(true);
-    if (Doc().StartRetrieve()) Site().TransferStarted(kRetrieveBit);
+    if (Doc().StartRetrieve(Doc().StoredLinkTarget())) Site().TransferStarted(kRetrieveBit);
 }
 
 }  // namespace brennic::gui

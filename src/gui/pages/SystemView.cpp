@@ -117,7 +117,7 @@ void CSystemView::OnSetDefaultConfig() {
     // A field that cannot be read has shown its message; the reset goes on all the same.
     UpdateData(true);
     // No question first, and nothing while another transfer runs.
-    if (Doc().StartSetDefault()) Site().TransferStarted(kSetDefaultBit);
+    if (Doc().StartSetDefault(Doc().StoredLinkTarget())) Site().TransferStarted(kSetDefaultBit);
 }
 
 }  // namespace brennic::gui

@@ -1,0 +1,90 @@
+#pragma once
+
+// What a transfer (retrieve, send, set-default) or the live reading gets from whoever
+// started it: where the link goes, the port, the stop flag, the store with its lock, the
+// host, where its outcome goes. Nothing else of the document reaches the link thread, so
+// two documents can each run a transfer of their own at the same time.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "document/DocumentHost.h"
+#include "link/PortDiagnosis.h"
+#include "link/SerialPort.h"
+#include "model/ConfigurationStore.h"
+
+namespace brennic {
+
+// Bits of OperationFlags: which transfer (or the live reading) owns the link.
+inline constexpr uint32_t kRetrieveBit = 0x1;
+inline constexpr uint32_t kSendBit = 0x2;
+inline constexpr uint32_t kLiveBit = 0x4;
+inline constexpr uint32_t kSetDefaultBit = 0x10;
+inline constexpr uint32_t kTransferBits = kRetrieveBit | kSendBit | kSetDefaultBit;
+
+// How the last transfer ended, for hosts that report it (the command-line tool's exit
+// code). The window shows the messages through DocumentHost instead.
+struct TransferOutcome {
+    enum class Kind { Success, NoResponse, PortInUse, CommunicationError };
+    Kind kind = Kind::Success;
+    std::string unacknowledged;  // send: the lines without acknowledgement, secrets as key only
+    // A successful retrieve or set-default with backups on: the file written, or why not.
+    std::string backupPath;
+    std::string backupError;
+};
+
+// Messages of a transfer, as the user sees them.
+inline constexpr const char* kErrorCaption = "Error Message";
+inline constexpr const char* kNoResponseText = "No Response from Datalogger";
+inline constexpr const char* kPortInUseText = "COM port used by another application";
+inline constexpr const char* kCommErrorText = "Communication Error. Check PC baud rate setting, please.";
+inline constexpr const char* kNoResponseListCaption = "Commands with no response";
+
+// The port and speed a transfer uses, as the caller gives them (the window: PcComPort
+// and PcBaudRate at the press; the command-line tool: --port and --baud).
+struct LinkTarget {
+    std::string device;  // empty: the port text names no port
+    uint32_t baud = 0;
+    std::wstring comPort, baudText;  // the texts it came from, for the host that remembers them
+};
+
+// "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a device path; a speed that
+// is no number is 0, which the port refuses.
+LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudText);
+
+// Where PcComPort points: "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a
+// device path. Empty when it names no port (COM0, no number).
+std::string LinkDevicePath(const std::wstring& pcComPort);
+
+// The scale of the link's own waits: 1 keeps the logger's timings; tests may shorten
+// them. Applied to every sleep and to the wait for a reply's first byte, never to the
+// number of polls or to a byte on the wire.
+inline int ScaledMilliseconds(int milliseconds, double timeScale) {
+    if (timeScale == 1.0 || milliseconds <= 0) return milliseconds;
+    const int scaled = static_cast<int>(milliseconds * timeScale + 0.5);
+    return scaled > 0 ? scaled : 1;  // a wait never turns into none
+}
+
+struct LinkContext {
+    CSerialPort& port;
+    const std::atomic<bool>& stop;  // set when the owner goes away: end at once, show nothing
+    ConfigurationStore& store;
+    std::mutex& storeMutex;  // every store access from the link thread holds it
+    DocumentHost& host;
+    PortEnvironment portEnv;  // where a failed port's message looks for the cause
+    std::string backupRoot;   // empty: no backup after a retrieve or set-default
+    double timeScale = 1.0;
+    // The transfer's last step: records its outcome and frees the link. Called once.
+    std::function<void(TransferOutcome)> finished;
+
+    std::unique_lock<std::mutex> LockStore() const { return std::unique_lock<std::mutex>(storeMutex); }
+    void ReportProgress(int position) const { host.ReportProgress(position); }
+    // A logger reply (or script text) into the store, under the store lock.
+    void ParseScriptText(std::string_view text) const;
+};
+
+}  // namespace brennic

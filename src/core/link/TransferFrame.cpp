@@ -1,0 +1,148 @@
+#include "link/TransferFrame.h"
+
+#include <ctime>
+#include <memory>
+
+#include "backup/Backups.h"
+#include "link/PortDiagnosis.h"
+#include "script/ScriptReader.h"
+#include "util/Text.h"
+
+namespace brennic {
+
+namespace {
+
+using Kind = TransferOutcome::Kind;
+
+std::string OutcomeText(const LinkContext& link, Kind kind, uint32_t error, const std::string& device) {
+    std::string text;
+    switch (kind) {
+        case Kind::NoResponse: text = kNoResponseText; break;
+        case Kind::PortInUse: text = kPortInUseText; break;
+        case Kind::CommunicationError: text = kCommErrorText; break;
+        case Kind::Success: return {};
+    }
+    // The first line stays what it always was; the next names the device and the cause,
+    // which on Linux is rarely the baud rate.
+    std::string why = DiagnosePort(device, error, link.portEnv, kind == Kind::NoResponse);
+    if (!why.empty()) text += "\n" + why;
+    return text;
+}
+
+// Open, wake the logger, leave any service mode left open, enter service mode.
+bool EnterServiceMode(LinkContext& link, ServiceLink& service, const LinkTarget& target,
+                      const ServiceFrame& f) {
+    OpenLink(link, target.device, target.baud);
+    link.ReportProgress(f.progressAfterOpen);
+    service.ExchangeCommand("\r", "", 0);
+    service.Sleep(f.sleepAfterWake);
+    service.ExchangeCommand("Exit\r", "", 0);
+    service.Sleep(3);
+    if (f.progressBeforeEntry >= 0) link.ReportProgress(f.progressBeforeEntry);
+    bool good = service.ExchangeCommand("Service\r", "Service mode started", f.serviceLimit);
+    link.ReportProgress(f.progressAfterEntry);
+    service.Sleep(f.sleepAfterEntry);
+    return good;
+}
+
+void LeaveServiceMode(LinkContext& link, ServiceLink& service, bool good, const ServiceFrame& f) {
+    if (good) service.ExchangeCommand("Exit\r", "", 0);
+    link.ReportProgress(100);
+    service.Sleep(f.sleepBeforeFlush);
+    link.port.Flush();
+    link.port.Close();
+    link.ReportProgress(0);
+}
+
+}  // namespace
+
+void LinkContext::ParseScriptText(std::string_view text) const {
+    auto lock = LockStore();
+    script::ParseScriptText(store, text);
+}
+
+LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudText) {
+    return {LinkDevicePath(comPort), static_cast<uint32_t>(ReadInt(baudText)), comPort, baudText};
+}
+
+std::string LinkDevicePath(const std::wstring& pcComPort) {
+    if (StartsWith(pcComPort, L"/")) {
+        auto bytes = NarrowToBytes(pcComPort);
+        return bytes ? *bytes : std::string();
+    }
+    int32_t n = ReadInt(pcComPort.size() > 3 ? std::wstring_view(pcComPort).substr(3) : std::wstring_view());
+    return ComPortDevicePath(n);
+}
+
+void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
+    if (device.empty()) {
+        link.port.Open(0, baud);  // names no port: fails the way a missing one does
+    } else {
+        link.port.Open(device, baud);
+    }
+    SerialTimeouts timeouts = kTransferTimeouts;
+    timeouts.ReadTotalTimeoutConstant = static_cast<uint32_t>(
+        ScaledMilliseconds(static_cast<int>(timeouts.ReadTotalTimeoutConstant), link.timeScale));
+    link.port.SetTimeouts(timeouts);
+}
+
+Kind OutcomeOf(LinkContext& link, const CSerialException& e) {
+    link.host.Trace(FormatC("Handle Exception, Message %s\n", e.GetErrorMessage().c_str()));
+    return e.m_dwError == kPortInUseError ? Kind::PortInUse : Kind::CommunicationError;
+}
+
+void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps) {
+    const ServiceFrame& f = steps.frame;
+    if (f.progressBeforeOpen >= 0) link.ReportProgress(f.progressBeforeOpen);
+    ServiceLink service(link.port, link.stop, link.timeScale);
+    TransferOutcome outcome;
+    uint32_t error = 0;
+    try {
+        bool good = EnterServiceMode(link, service, target, f);
+        if (good || f.bodyAfterFailedEntry) {
+            good = steps.body(service, good);
+            LeaveServiceMode(link, service, good, f);
+        }
+        outcome.kind = good ? Kind::Success : Kind::NoResponse;
+    } catch (const CSerialException& e) {
+        outcome.kind = OutcomeOf(link, e);
+        error = e.m_dwError;
+    }
+    EndLink(link, target, std::move(outcome), error,
+            LinkEnding{steps.bit, true, f.backup, f.refreshPages, steps.afterRelease});
+}
+
+void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
+             const LinkEnding& ending) {
+    // Before any message box: the port must not stay locked while the user reads it.
+    link.port.ReleaseAfterTransfer(error);
+    if (ending.afterRelease) ending.afterRelease(outcome);
+
+    const std::string& device = target.device;
+    if (ending.linkWorked && outcome.kind == Kind::Success)
+        link.host.LinkWorked(StablePortName(WideToUtf8(target.comPort), device, link.portEnv),
+                             WideToUtf8(target.baudText));
+    // A stop on exit ends the transfer without boxes nobody is there to read.
+    const bool stopping = link.stop.load();
+    // The backup is taken while the bit still keeps every other transfer off the store.
+    if (!stopping && outcome.kind == Kind::Success && ending.backup && !link.backupRoot.empty()) {
+        std::unique_ptr<ConfigurationStore> copy;
+        {
+            auto lock = link.LockStore();
+            copy = std::make_unique<ConfigurationStore>(link.store);
+        }
+        BackupResult backup = WriteBackup(link.backupRoot, *copy, std::time(nullptr));
+        outcome.backupPath = backup.path;
+        outcome.backupError = backup.error;
+    }
+    if (!stopping && outcome.kind != Kind::Success)
+        link.host.ShowMessage(kErrorCaption, OutcomeText(link, outcome.kind, error, device),
+                              MessageIcon::Error);
+    if (!stopping && !outcome.unacknowledged.empty())
+        link.host.ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);
+    link.finished(std::move(outcome));
+    if (ending.refreshPages) link.host.TransferEnded();
+    link.host.OperationEnded(ending.bit);
+}
+
+}  // namespace brennic

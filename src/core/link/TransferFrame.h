@@ -1,0 +1,71 @@
+#pragma once
+
+// The one frame every transfer runs in: open the port, wake the logger, enter service
+// mode, the transfer's own body, leave service mode, release the port, report the
+// outcome (and leave a backup), free the link. The live reading shares the opening and
+// the ending. Internal to the link.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "link/LinkContext.h"
+#include "link/ServiceLink.h"
+
+namespace brennic {
+
+// The frame's steps as each transfer has always taken them: they differ slightly, so
+// they are data.
+struct ServiceFrame {
+    int progressBeforeOpen = -1;  // -1: none
+    int progressAfterOpen = 0;
+    int sleepAfterWake = 0;
+    int progressBeforeEntry = -1;  // -1: none
+    int serviceLimit = 0;
+    int progressAfterEntry = 0;
+    int sleepAfterEntry = 0;
+    // False: an unanswered service entry ends the transfer at once, nothing sent.
+    bool bodyAfterFailedEntry = true;
+    int sleepBeforeFlush = 0;
+    // A successful ending leaves a backup; the host reloads its pages after the end.
+    bool backup = false;
+    bool refreshPages = false;
+};
+
+// How a transfer ends beyond its outcome, shared by the transfers and the live reader.
+struct LinkEnding {
+    uint32_t bit = 0;
+    bool linkWorked = true;  // a success tells the host which port and speed worked
+    bool backup = false;
+    bool refreshPages = false;
+    // Runs once the port is released, before anything is shown (the send's last word
+    // on the store and its list of unacknowledged lines).
+    std::function<void(TransferOutcome&)> afterRelease;
+};
+
+struct TransferSteps {
+    uint32_t bit = 0;
+    ServiceFrame frame;
+    // In service mode (or not, when `good` is false): returns whether all went well.
+    std::function<bool(ServiceLink&, bool good)> body;
+    std::function<void(TransferOutcome&)> afterRelease;
+};
+
+// A transfer's whole life on the calling thread, inside the port-failure handler.
+void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
+
+// Opens the logger port with the line settings and time-outs of every transfer (the
+// wait for a first byte scaled with the context's time scale).
+void OpenLink(LinkContext& link, const std::string& device, uint32_t baud);
+
+// Writes the trace line of a caught port failure and names its outcome.
+TransferOutcome::Kind OutcomeOf(LinkContext& link, const CSerialException& e);
+
+// The one ending of every transfer and of the live reading: releases the port (flushed,
+// bounded, and closed), tells the host which link worked, leaves the backup, shows the
+// outcome (not on a stop), then hands the outcome to the owner, which frees the link
+// and tells the host that it ended.
+void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
+             const LinkEnding& ending);
+
+}  // namespace brennic
