@@ -261,9 +261,8 @@ std::string StoreFromSnapshot(const std::string& json, ConfigurationStore& store
     std::string error = SnapshotFromJson(json, loaded);
     if (!error.empty()) return error;
     if (!HasDrivers(loaded)) FillBuiltInDrivers(loaded);
-    // A snapshot made from a setup file carries no device: a real logger always has one.
+    // A snapshot made from a setup file carries no serial number: a real logger has one.
     if (loaded.System.SerialNumber.empty()) loaded.System.SerialNumber = kDefaultSerialNumber;
-    if (loaded.System.Version.empty()) loaded.System.Version = kDefaultVersion;
     store = std::move(loaded);
     return {};
 }

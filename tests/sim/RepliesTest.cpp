@@ -225,9 +225,8 @@ TEST(Replies, SnapshotIsReadOverTheInitialStore) {
 
     // What a setup file converted to a snapshot gives: no device of its own.
     ConfigurationStore converted;
-    ASSERT_EQ(StoreFromSnapshot(R"({"SystemSettings":{"SerialNumber":"","Version":""}})", converted), "");
+    ASSERT_EQ(StoreFromSnapshot(R"({"SystemSettings":{"SerialNumber":""}})", converted), "");
     EXPECT_EQ(converted.System.SerialNumber, kDefaultSerialNumber);
-    EXPECT_EQ(converted.System.Version, kDefaultVersion);
 
     ConfigurationStore untouched = InitialStore();
     untouched.System.Name = L"KEEP";
