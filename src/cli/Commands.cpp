@@ -143,12 +143,7 @@ const std::map<std::string, const char*> kCommandHelp = {
      "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n"},
 };
 
-bool EndsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-bool IsSnapshotName(const std::string& path) { return EndsWith(path, ".json"); }
+bool IsSetupFileName(const std::string& path) { return FileKindOfPath(path) == FileKind::SetupFile; }
 
 struct Parsed {
     std::vector<std::string> inputs;
@@ -275,7 +270,7 @@ private:
 
 int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err) {
     for (const auto& in : inputs) {
-        FileResult r = IsSnapshotName(in) ? doc.OpenSnapshot(in) : doc.OpenSetupFile(in);
+        FileResult r = doc.OpenFile(in);
         if (!r.Ok()) {
             err << "brennicsetup-cli: " << r.message << "\n";
             return kExitUsage;
@@ -284,8 +279,10 @@ int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std
     return kExitOk;
 }
 
-int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, bool snapshot, std::ostream& out,
+// OUT in the form given, or standard output for no OUT or "-".
+int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, FileKind form, std::ostream& out,
                 std::ostream& err) {
+    const bool snapshot = form == FileKind::Snapshot;
     if (output.empty() || output == "-") {
         auto lock = doc.LockStore();
         out << (snapshot ? SnapshotToJson(doc.Store()) : script::SetupFileBytes(doc.Store()));
@@ -502,7 +499,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (rc != kExitOk) return rc;
         // The configuration was read: a backup that failed is worth a word, not a failure.
         if (!p.noBackup) ReportBackup(doc.LastOutcome(), err);
-        return WriteOutput(doc, p.output, p.output.empty() || IsSnapshotName(p.output), out, err);
+        return WriteOutput(doc, p.output, p.output.empty() ? FileKind::Snapshot : FileKindOfPath(p.output), out, err);
     }
     if (command == "send") {
         if (!p.output.empty()) {
@@ -545,13 +542,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (!p.noBackup) ReportBackup(right.LastOutcome(), err);
         } else if (p.inputs.size() == 2) {
             if (int rc = LoadInputs(right, {p.inputs[1]}, err)) return rc;
-            rightIsSetupFile = !IsSnapshotName(p.inputs[1]);
+            rightIsSetupFile = IsSetupFileName(p.inputs[1]);
         }
         std::vector<FieldComparison> all;
         {
             auto leftLock = doc.LockStore();
             auto rightLock = right.LockStore();
-            all = CompareConfigurations(store, !IsSnapshotName(p.inputs[0]), rightStore, rightIsSetupFile);
+            all = CompareConfigurations(store, IsSetupFileName(p.inputs[0]), rightStore, rightIsSetupFile);
         }
         out << (p.json ? DifferencesAsJson(all) : DifferencesAsText(all));
         out.flush();
@@ -575,7 +572,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             err << "brennicsetup-cli new: takes no input files\n\n" << help->second;
             return kExitUsage;
         }
-        return WriteOutput(doc, p.output, false, out, err);
+        // Always a setup file, whatever OUT is called.
+        return WriteOutput(doc, p.output, FileKind::SetupFile, out, err);
     }
     if (command == "show") {
         if (!p.output.empty()) {
@@ -583,7 +581,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return kExitUsage;
         }
         if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
-        return WriteOutput(doc, "", true, out, err);
+        return WriteOutput(doc, "", FileKind::Snapshot, out, err);
     }
     // convert
     if (p.inputs.empty() || p.output.empty()) {
@@ -591,7 +589,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
     if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
-    return WriteOutput(doc, p.output, IsSnapshotName(p.output), out, err);
+    return WriteOutput(doc, p.output, FileKindOfPath(p.output), out, err);
 }
 
 }  // namespace brennic::cli
