@@ -12,7 +12,8 @@ enum class FileKind { SetupFile, Snapshot };
 // A name ending in ".json" is a full snapshot; any other name a setup file.
 inline FileKind FileKindOfPath(std::string_view path) {
     constexpr std::string_view kSnapshotEnding = ".json";
-    return path.size() >= kSnapshotEnding.size() && path.substr(path.size() - kSnapshotEnding.size()) == kSnapshotEnding
+    return path.size() >= kSnapshotEnding.size() &&
+                   path.substr(path.size() - kSnapshotEnding.size()) == kSnapshotEnding
                ? FileKind::Snapshot
                : FileKind::SetupFile;
 }
