@@ -43,7 +43,7 @@ std::string Synopsis(const char* synopsis, const std::string& indent) {
 
 }  // namespace
 
-const std::array<OptionSpec, kOptionCount> kOptions{{
+constexpr std::array<OptionSpec, kOptionCount> kOptions{{
     {Option::Output, "--output", "-o", "OUT", "needs a file name", OptionGroup::None, nullptr},
     {Option::Port, "--port", nullptr, "P", "needs a value", OptionGroup::Link, nullptr},
     {Option::Baud, "--baud", nullptr, "B", "needs a value", OptionGroup::Link, nullptr},
@@ -60,6 +60,13 @@ const std::array<OptionSpec, kOptionCount> kOptions{{
      "--backup-first belongs to send"},
     {Option::Json, "--json", nullptr, nullptr, nullptr, OptionGroup::None, "--json belongs to diff"},
 }};
+
+// kOptions is looked up by an Option's value.
+static_assert([] {
+    for (size_t i = 0; i < kOptionCount; ++i)
+        if (static_cast<size_t>(kOptions[i].option) != i) return false;
+    return true;
+}());
 
 bool ParsedLine::Has(Option option) const {
     return m_flags[Index(option)] || !m_values[Index(option)].empty();

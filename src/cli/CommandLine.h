@@ -48,8 +48,8 @@ struct OptionSpec {
     // What is said when the value is missing ("needs a value").
     const char* missingValue;
     OptionGroup group;
-    // Said when the command's form does not take it; nullptr when the command's own
-    // checks answer for it.
+    // Said when the command's form does not take it; nullptr when its group's message
+    // or the command's own checks answer for it.
     const char* misplaced;
 };
 

@@ -24,7 +24,6 @@
 #include "pages/Logo.h"
 #include "pages/PageNumbers.h"
 #include "pages/PcComGroup.h"
-#include "util/Text.h"
 
 namespace brennic::gui {
 
