@@ -59,7 +59,7 @@ std::vector<LiveLine> Pass(int first, int count) {
         }
         std::wstring text = cells[0];
         for (size_t c = 1; c < cells.size(); ++c) text += L" " + cells[c];
-        lines.push_back({text, true, cells});
+        lines.push_back(LiveLine::Measurement(text, cells));
     }
     return lines;
 }

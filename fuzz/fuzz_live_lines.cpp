@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const LiveLine& line : lines) {
         if (line.measurement != IsMeasurementLine(line.text)) std::abort();
         if (line.measurement && line.cells.size() != 2 + columns) std::abort();
-        if (line.measurement) (void)LiveTimestamp(line.cells[0], line.cells[1]);
+        if (line.measurement && line.values.size() != columns) std::abort();
+        if (line.measurement && line.time != LiveTimestamp(line.cells[0], line.cells[1])) std::abort();
     }
     return 0;
 }

@@ -1,19 +1,16 @@
 #include "cli/Commands.h"
-#include "cli/LiveCommand.h"
-#include "cli/TimeScale.h"
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <iostream>
-#include <map>
-#include <mutex>
 
 #include "backup/Backups.h"
+#include "cli/CliHost.h"
+#include "cli/CommandLine.h"
+#include "cli/LiveCommand.h"
+#include "cli/TimeScale.h"
 #include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"
 #include "link/PortDiagnosis.h"
@@ -26,257 +23,13 @@ namespace brennic::cli {
 
 namespace {
 
-const char* const kMainHelp =
-    "usage: brennicsetup-cli COMMAND [ARGS]\n"
-    "\n"
-    "Edit, convert and inspect data-logger configurations without the window.\n"
-    "\n"
-    "commands:\n"
-    "  new [-o OUT]            a new configuration with all defaults, as a setup file\n"
-    "  show [IN...]            load the inputs over the defaults, print the whole store as JSON\n"
-    "  convert IN... -o OUT    load the inputs over the defaults, write OUT\n"
-    "  ports [--verbose]       list the serial ports that can be opened\n"
-    "  retrieve --port P [--baud B] [-o OUT] [--no-backup]\n"
-    "                          read the logger's whole configuration\n"
-    "  send [IN...] --port P [--baud B] [--set-system-time] [--backup-first]\n"
-    "                          send a configuration to the logger and have it saved\n"
-    "  reset --port P [--baud B] [-o OUT] [--no-backup]\n"
-    "                          reset the logger to its default configuration\n"
-    "  live [IN...] --port P [--baud B] [--count N] [--seconds S] [--format csv|tsv] [--verbose]\n"
-    "                          print the logger's measurement lines as rows\n"
-    "  diff A [B] [--json]     compare two configurations field by field\n"
-    "  diff A --port P [--baud B] [--json] [--no-backup]\n"
-    "                          compare a configuration with the logger's\n"
-    "  backups [SERIAL]        list the automatic backups (of one logger)\n"
-    "\n"
-    "Inputs ending in .json are snapshots, anything else a setup file. A port is COMn\n"
-    "(/dev/ttyS<n-1>) or a device path such as /dev/ttyUSB0.\n"
-    "\n"
-    "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
-    "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
-    "6 diff found differences\n"
-    "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
-    "prints the version.\n";
-
-const std::map<std::string, const char*> kCommandHelp = {
-    {"new",
-     "usage: brennicsetup-cli new [-o OUT]\n"
-     "\n"
-     "Writes a new configuration (all defaults, sensor library from sensor.ini) as a\n"
-     "setup file to OUT, or to standard output.\n"},
-    {"show",
-     "usage: brennicsetup-cli show [IN...]\n"
-     "\n"
-     "Starts from a new configuration, opens each IN in order as File Open does (a .json\n"
-     "IN is a snapshot, anything else a setup file) and prints the whole store as a JSON\n"
-     "snapshot on standard output.\n"},
-    {"convert",
-     "usage: brennicsetup-cli convert IN... -o OUT\n"
-     "\n"
-     "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
-     "snapshot when OUT ends in .json, a setup file otherwise.\n"},
-    {"ports",
-     "usage: brennicsetup-cli ports [--verbose]\n"
-     "\n"
-     "Lists the serial ports that could be opened just now: COMn names and device paths.\n"
-     "--verbose lists every serial device instead, one per line with tab-separated fields:\n"
-     "the device, its state (ready, busy by which process, no permission, ...) and, for\n"
-     "USB adapters, vendor and product ids and names, serial number and the stable\n"
-     "/dev/serial/by-id name.\n"},
-    {"retrieve",
-     "usage: brennicsetup-cli retrieve --port P [--baud B] [-o OUT] [--no-backup]\n"
-     "\n"
-     "Reads the logger's whole configuration over port P (COMn or a device path) at B bps\n"
-     "(default 115200) and writes it to OUT: a setup file, or a snapshot when OUT ends in\n"
-     ".json. Without -o the snapshot goes to standard output. Nothing is written when the\n"
-     "transfer fails.\n"
-     "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
-     "(the newest 100 per logger) unless --no-backup is given.\n"},
-    {"send",
-     "usage: brennicsetup-cli send [IN...] --port P [--baud B] [--set-system-time] [--backup-first]\n"
-     "\n"
-     "Starts from a new configuration, loads each IN in order (setup files or .json\n"
-     "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
-     "logger clock from this computer's clock (unless the configuration sets it itself).\n"
-     "Without --baud the configuration's PC speed is used (115200 unless a snapshot says\n"
-     "otherwise).\n"
-     "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"
-     "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
-     "sending; when that retrieve fails nothing is sent.\n"},
-    {"reset",
-     "usage: brennicsetup-cli reset --port P [--baud B] [-o OUT] [--no-backup]\n"
-     "\n"
-     "Resets the logger to its default configuration and writes what it reports as\n"
-     "retrieve does, and keeps a backup of it as retrieve does.\n"},
-    {"live",
-     "usage: brennicsetup-cli live [IN...] --port P [--baud B] [--count N] [--seconds S]\n"
-     "                             [--format csv|tsv] [--verbose]\n"
-     "\n"
-     "Listens to the measurement lines the logger prints outside service mode and prints\n"
-     "one row per line on standard output, in arrival order, after a header row: Date,\n"
-     "Time and one column per logged value. The configuration (a new one, or the INs\n"
-     "loaded over it) gives the value columns and the separator, as in the window.\n"
-     "Nothing is sent to the logger.\n"
-     "\n"
-     "Ends after N rows, after S seconds, or at Ctrl-C (exit code 0); the port is closed\n"
-     "in every case. --format picks comma- (default) or tab-separated output. With\n"
-     "--verbose the lines that are not measurements go to standard error.\n"},
-    {"diff",
-     "usage: brennicsetup-cli diff A [B] [--json]\n"
-     "       brennicsetup-cli diff A --port P [--baud B] [--json] [--no-backup]\n"
-     "\n"
-     "Compares configuration A with B (or with the defaults when B is left out), or with\n"
-     "the logger's on port P. Each input is loaded over the defaults (.json: snapshot,\n"
-     "anything else a setup file). Prints one line per differing field,\n"
-     "  Record[index].Field: left -> right\n"
-     "with texts quoted; --json prints a JSON array instead. PIN and passwords show only\n"
-     "\"(changed)\". Fields a setup file does not carry (warning rules, SMS numbers, clock,\n"
-     "extra settings, ...) are not compared when either side is a setup file.\n"
-     "A logger read for the comparison is backed up as retrieve does.\n"
-     "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
-     "be read.\n"},
-    {"backups",
-     "usage: brennicsetup-cli backups [SERIAL]\n"
-     "\n"
-     "Without SERIAL lists the loggers that have backups (folder, number of backups,\n"
-     "serial number, name, model). With SERIAL lists that logger's backups, newest first:\n"
-     "file, local time, firmware, name. Backups are kept in\n"
-     "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n"},
-};
-
-bool EndsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+bool IsSetupFileName(const std::string& path) {
+    return FileKindOfPath(path) == FileKind::SetupFile;
 }
-
-bool IsSnapshotName(const std::string& path) { return EndsWith(path, ".json"); }
-
-struct Parsed {
-    std::vector<std::string> inputs;
-    std::string output;
-    std::string port;
-    std::string baud;
-    bool setSystemTime = false;
-    std::string count, seconds, format;
-    bool verbose = false;
-    bool noBackup = false;
-    bool backupFirst = false;
-    bool json = false;
-    bool help = false;
-    std::string error;
-};
-
-Parsed ParseArgs(const std::vector<std::string>& args, size_t from) {
-    Parsed p;
-    for (size_t i = from; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            p.help = true;
-        } else if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) {
-                p.error = a + " needs a file name";
-                return p;
-            }
-            p.output = args[++i];
-        } else if (a.rfind("--output=", 0) == 0) {
-            p.output = a.substr(9);
-        } else if (a == "--port" || a == "--baud") {
-            if (i + 1 >= args.size()) {
-                p.error = a + " needs a value";
-                return p;
-            }
-            (a == "--port" ? p.port : p.baud) = args[++i];
-        } else if (a.rfind("--port=", 0) == 0) {
-            p.port = a.substr(7);
-        } else if (a.rfind("--baud=", 0) == 0) {
-            p.baud = a.substr(7);
-        } else if (a == "--set-system-time") {
-            p.setSystemTime = true;
-        } else if (a == "--count" || a == "--seconds" || a == "--format") {
-            if (i + 1 >= args.size()) {
-                p.error = a + " needs a value";
-                return p;
-            }
-            (a == "--count" ? p.count : a == "--seconds" ? p.seconds : p.format) = args[++i];
-        } else if (a.rfind("--count=", 0) == 0) {
-            p.count = a.substr(8);
-        } else if (a.rfind("--seconds=", 0) == 0) {
-            p.seconds = a.substr(10);
-        } else if (a.rfind("--format=", 0) == 0) {
-            p.format = a.substr(9);
-        } else if (a == "--verbose" || a == "-v") {
-            p.verbose = true;
-        } else if (a == "--no-backup") {
-            p.noBackup = true;
-        } else if (a == "--backup-first") {
-            p.backupFirst = true;
-        } else if (a == "--json") {
-            p.json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            p.error = "unknown option " + a;
-            return p;
-        } else {
-            p.inputs.push_back(a);
-        }
-    }
-    return p;
-}
-
-// Line ends of the logger's lines (CR, CR LF) as the terminal's.
-std::string TerminalLines(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    if (!out.empty() && out.back() != '\n') out.push_back('\n');
-    return out;
-}
-
-// A host with no window: pages do not exist, messages go to standard error, and the
-// progress is a bar on standard error when that is a terminal.
-class CliHost : public DocumentHost {
-public:
-    CliHost(std::ostream& err, bool progressBar) : m_err(err), m_progressBar(progressBar) {}
-    void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        EndBar();
-        if (caption == kNoResponseListCaption) {
-            m_err << caption << ":\n" << TerminalLines(text);
-        } else {
-            m_err << "brennicsetup-cli: " << TerminalLines(text);
-        }
-        m_err.flush();
-    }
-    void ReportProgress(int position) override {
-        if (!m_progressBar) return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (position == 0 && !m_drawn) return;
-        int filled = position * 40 / 100;
-        m_err << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << position << "%";
-        m_err.flush();
-        m_drawn = position != 0;
-        if (position == 0) m_err << "\r" << std::string(48, ' ') << "\r";
-    }
-    void EndBar() {
-        if (m_drawn) m_err << "\n";
-        m_drawn = false;
-    }
-
-private:
-    std::ostream& m_err;
-    bool m_progressBar;
-    bool m_drawn = false;
-    std::mutex m_mutex;
-};
 
 int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err) {
     for (const auto& in : inputs) {
-        FileResult r = IsSnapshotName(in) ? doc.OpenSnapshot(in) : doc.OpenSetupFile(in);
+        FileResult r = doc.OpenFile(in);
         if (!r.Ok()) {
             err << "brennicsetup-cli: " << r.message << "\n";
             return kExitUsage;
@@ -285,8 +38,10 @@ int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std
     return kExitOk;
 }
 
-int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, bool snapshot, std::ostream& out,
+// OUT in the form given, or standard output for no OUT or "-".
+int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, FileKind form, std::ostream& out,
                 std::ostream& err) {
+    const bool snapshot = form == FileKind::Snapshot;
     if (output.empty() || output == "-") {
         auto lock = doc.LockStore();
         out << (snapshot ? SnapshotToJson(doc.Store()) : script::SetupFileBytes(doc.Store()));
@@ -303,25 +58,25 @@ int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, bool snapshot, 
 
 // The configuration names the link of the command line, as the window's names its own:
 // a retrieved snapshot or backup tells which port and speed it came over.
-void SetLink(CArdvelSetupDoc& doc, const Parsed& p) {
+void SetLink(CArdvelSetupDoc& doc, const ParsedLine& p) {
     auto lock = doc.LockStore();
     auto& pc = doc.Store().Pc;
-    pc.PcComPort = Utf8ToWide(p.port);
-    if (!p.baud.empty()) pc.PcBaudRate = Utf8ToWide(p.baud);
-    if (p.setSystemTime) pc.SetSystemTime = 1;
+    pc.PcComPort = Utf8ToWide(p.Value(Option::Port));
+    if (p.Has(Option::Baud)) pc.PcBaudRate = Utf8ToWide(p.Value(Option::Baud));
+    if (p.Has(Option::SetSystemTime)) pc.SetSystemTime = 1;
 }
 
 // --port and --baud; without --baud the configuration's PC speed.
-LinkTarget CommandLineTarget(CArdvelSetupDoc& doc, const Parsed& p) {
-    std::wstring baud = Utf8ToWide(p.baud);
+LinkTarget CommandLineTarget(CArdvelSetupDoc& doc, const ParsedLine& p) {
+    std::wstring baud = Utf8ToWide(p.Value(Option::Baud));
     if (baud.empty()) {
         auto lock = doc.LockStore();
         baud = doc.Store().Pc.PcBaudRate;
     }
-    return MakeLinkTarget(Utf8ToWide(p.port), baud);
+    return MakeLinkTarget(Utf8ToWide(p.Value(Option::Port)), baud);
 }
 
-int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&), const Parsed& p,
+int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&), const ParsedLine& p,
                 CliHost& host) {
     doc.SetTimeScale(TestTimeScale());
     (doc.*start)(CommandLineTarget(doc, p));
@@ -329,7 +84,6 @@ int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkT
     host.EndBar();
     return ExitCodeOf(doc.LastOutcome());
 }
-
 
 // Every serial device with what stands in its way, for the technician who wonders why
 // a port is not offered.
@@ -376,237 +130,399 @@ std::string LocalTimeText(std::time_t t) {
     return buf;
 }
 
-int ListBackupsCommand(const Parsed& p, std::ostream& out, std::ostream& err) {
-    if (p.inputs.size() > 1 || !p.output.empty()) {
-        err << "brennicsetup-cli backups: takes at most one serial number\n";
-        return kExitUsage;
+// ---- the commands ----
+
+int New(Invocation& in) {
+    if (!in.line.inputs.empty()) return in.Usage("takes no input files", true);
+    // Always a setup file, whatever OUT is called.
+    return WriteOutput(*in.doc, in.line.Value(Option::Output), FileKind::SetupFile, in.out, in.err);
+}
+
+int Show(Invocation& in) {
+    if (in.line.Has(Option::Output))
+        return in.Usage("prints to standard output; use convert to write a file", false);
+    if (int rc = LoadInputs(*in.doc, in.line.inputs, in.err)) return rc;
+    return WriteOutput(*in.doc, "", FileKind::Snapshot, in.out, in.err);
+}
+
+int Convert(Invocation& in) {
+    const std::string& output = in.line.Value(Option::Output);
+    if (in.line.inputs.empty() || output.empty())
+        return in.Usage("needs at least one input and -o OUT", true);
+    if (int rc = LoadInputs(*in.doc, in.line.inputs, in.err)) return rc;
+    return WriteOutput(*in.doc, output, FileKindOfPath(output), in.out, in.err);
+}
+
+int Ports(Invocation& in) {
+    if (!in.line.inputs.empty() || in.line.Has(Option::Output)) return in.Usage("takes no arguments", false);
+    if (in.line.Has(Option::Verbose)) return ListPortsVerbose(in.out, in.err);
+    auto lock = in.doc->LockStore();
+    const auto& pc = in.doc->Store().Pc;
+    for (int n = 1; n < kComPortSlots; ++n)
+        if (pc.ComPortAvailable[n] == 1) in.out << "COM" << n << "\t" << ComPortDevicePath(n) << "\n";
+    for (const auto& device : pc.SerialDevices) in.out << WideToUtf8(device) << "\n";
+    return kExitOk;
+}
+
+// Retrieve and reset read the logger's configuration back the same way.
+int ReadBack(Invocation& in, bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
+    const ParsedLine& p = in.line;
+    CArdvelSetupDoc& doc = *in.doc;
+    if (!p.inputs.empty()) return in.Usage("takes no input files", true);
+    const bool backup = !p.Has(Option::NoBackup);
+    SetLink(doc, p);
+    if (backup) doc.SetBackupRoot(DefaultBackupRoot());
+    int rc = RunTransfer(doc, start, p, in.host);
+    if (rc != kExitOk) return rc;
+    // The configuration was read: a backup that failed is worth a word, not a failure.
+    if (backup) ReportBackup(doc.LastOutcome(), in.err);
+    const std::string& output = p.Value(Option::Output);
+    return WriteOutput(doc, output, output.empty() ? FileKind::Snapshot : FileKindOfPath(output), in.out,
+                       in.err);
+}
+
+int Retrieve(Invocation& in) {
+    return ReadBack(in, &CArdvelSetupDoc::StartRetrieve);
+}
+int Reset(Invocation& in) {
+    return ReadBack(in, &CArdvelSetupDoc::StartSetDefault);
+}
+
+int Send(Invocation& in) {
+    const ParsedLine& p = in.line;
+    CArdvelSetupDoc& doc = *in.doc;
+    if (p.Has(Option::Output)) return in.Usage("writes no output file", true);
+    if (int rc = LoadInputs(doc, p.inputs, in.err)) return rc;
+    if (p.Has(Option::BackupFirst)) {
+        ConfigurationStore loggerStore;
+        CArdvelSetupDoc logger(loggerStore, in.host);
+        logger.SetProbePortsOnNew(false);
+        logger.OnNewDocument();
+        SetLink(logger, p);
+        logger.SetBackupRoot(DefaultBackupRoot());
+        if (int rc = RunTransfer(logger, &CArdvelSetupDoc::StartRetrieve, p, in.host)) return rc;
+        // The backup was asked for; without it the logger is not overwritten.
+        if (!ReportBackup(logger.LastOutcome(), in.err)) {
+            in.err << "brennicsetup-cli send: nothing was sent\n";
+            return kExitUsage;
+        }
     }
+    SetLink(doc, p);
+    return RunTransfer(doc, &CArdvelSetupDoc::StartSend, p, in.host);
+}
+
+int Live(Invocation& in) {
+    const ParsedLine& p = in.line;
+    if (p.Has(Option::Output)) return in.Usage("prints to standard output", true);
+    if (int rc = LoadInputs(*in.doc, p.inputs, in.err)) return rc;
+    SetLink(*in.doc, p);
+    const LiveOptions options{p.Value(Option::Count), p.Value(Option::Seconds), p.Value(Option::Format),
+                              p.Has(Option::Verbose), CommandLineTarget(*in.doc, p)};
+    return RunLive(*in.doc, options, in.out, in.err);
+}
+
+int Diff(Invocation& in) {
+    const ParsedLine& p = in.line;
+    CArdvelSetupDoc& doc = *in.doc;
+    const bool withLogger = p.Has(Option::Port);
+    if (p.inputs.empty() || p.inputs.size() > (withLogger ? 1u : 2u) || p.Has(Option::Output))
+        return in.Usage("needs A and at most one of B or --port P", true);
+    if (int rc = LoadInputs(doc, {p.inputs[0]}, in.err)) return rc;
+    ConfigurationStore rightStore;
+    CArdvelSetupDoc right(rightStore, in.host);
+    right.SetProbePortsOnNew(false);
+    right.OnNewDocument();
+    bool rightIsSetupFile = false;
+    if (withLogger) {
+        const bool backup = !p.Has(Option::NoBackup);
+        SetLink(right, p);
+        if (backup) right.SetBackupRoot(DefaultBackupRoot());
+        if (int rc = RunTransfer(right, &CArdvelSetupDoc::StartRetrieve, p, in.host)) return rc;
+        if (backup) ReportBackup(right.LastOutcome(), in.err);
+    } else if (p.inputs.size() == 2) {
+        if (int rc = LoadInputs(right, {p.inputs[1]}, in.err)) return rc;
+        rightIsSetupFile = IsSetupFileName(p.inputs[1]);
+    }
+    std::vector<FieldComparison> all;
+    {
+        auto leftLock = doc.LockStore();
+        auto rightLock = right.LockStore();
+        all = CompareConfigurations(doc.Store(), IsSetupFileName(p.inputs[0]), rightStore, rightIsSetupFile);
+    }
+    in.out << (p.Has(Option::Json) ? DifferencesAsJson(all) : DifferencesAsText(all));
+    in.out.flush();
+    bool differ = std::any_of(all.begin(), all.end(),
+                              [](const FieldComparison& c) { return c.state == FieldState::Different; });
+    return differ ? kExitDiffers : kExitOk;
+}
+
+int Backups(Invocation& in) {
+    const ParsedLine& p = in.line;
+    if (p.inputs.size() > 1 || p.Has(Option::Output))
+        return in.Usage("takes at most one serial number", false);
     const std::string root = DefaultBackupRoot();
     if (p.inputs.empty()) {
         for (const auto& logger : ListBackupLoggers(root)) {
             const BackupEntry& e = logger.newest;
-            out << logger.folder << "\t" << logger.count << "\t" << ListingText(e.serialNumber) << "\t"
-                << ListingText(e.name) << "\t" << ListingText(e.model) << "\n";
+            in.out << logger.folder << "\t" << logger.count << "\t" << ListingText(e.serialNumber) << "\t"
+                   << ListingText(e.name) << "\t" << ListingText(e.model) << "\n";
         }
         return kExitOk;
     }
     const std::string folder = BackupFolderName(Utf8ToWide(p.inputs[0]));
     std::vector<BackupEntry> entries = ListBackups(root, folder);
-    if (entries.empty()) err << "brennicsetup-cli backups: no backups of " << folder << "\n";
+    if (entries.empty()) in.err << "brennicsetup-cli backups: no backups of " << folder << "\n";
     for (const auto& e : entries) {
-        out << e.path << "\t" << LocalTimeText(e.time) << "\t";
-        if (e.readable) out << ListingText(e.firmware) << "\t" << ListingText(e.name) << "\n";
-        else out << "(damaged)\t\n";
+        in.out << e.path << "\t" << LocalTimeText(e.time) << "\t";
+        if (e.readable)
+            in.out << ListingText(e.firmware) << "\t" << ListingText(e.name) << "\n";
+        else
+            in.out << "(damaged)\t\n";
     }
     return kExitOk;
+}
+
+// ---- the table ----
+
+const char* const kMainHeader =
+    "usage: brennicsetup-cli COMMAND [ARGS]\n"
+    "\n"
+    "Edit, convert and inspect data-logger configurations without the window.\n"
+    "\n"
+    "commands:\n";
+
+const char* const kMainFooter =
+    "\n"
+    "Inputs ending in .json are snapshots, anything else a setup file. A port is COMn\n"
+    "(/dev/ttyS<n-1>) or a device path such as /dev/ttyUSB0.\n"
+    "\n"
+    "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
+    "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
+    "6 diff found differences\n"
+    "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
+    "prints the version.\n";
+
+// In the order of the main help. A form lists the options it takes; which of them are
+// required, and what ports --verbose has always let pass unused.
+const std::vector<CommandSpec>& Commands() {
+    static const std::vector<CommandSpec> commands = {
+        {"new",
+         {{"[-o OUT]",
+           "a new configuration with all defaults, as a setup file",
+           std::nullopt,
+           {Option::Output},
+           {},
+           {},
+           DocumentUse::New}},
+         "Writes a new configuration (all defaults, sensor library from sensor.ini) as a\n"
+         "setup file to OUT, or to standard output.\n",
+         New},
+        {"show",
+         {{"[IN...]",
+           "load the inputs over the defaults, print the whole store as JSON",
+           std::nullopt,
+           {},
+           {},
+           {},
+           DocumentUse::New}},
+         "Starts from a new configuration, opens each IN in order as File Open does (a .json\n"
+         "IN is a snapshot, anything else a setup file) and prints the whole store as a JSON\n"
+         "snapshot on standard output.\n",
+         Show},
+        {"convert",
+         {{"IN... -o OUT",
+           "load the inputs over the defaults, write OUT",
+           std::nullopt,
+           {Option::Output},
+           {},
+           {},
+           DocumentUse::New}},
+         "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
+         "snapshot when OUT ends in .json, a setup file otherwise.\n",
+         Convert},
+        {"ports",
+         {{"[--verbose]",
+           "list the serial ports that can be opened",
+           std::nullopt,
+           {Option::Verbose},
+           {},
+           {},
+           DocumentUse::NewWithPortProbe},
+          {nullptr,
+           nullptr,
+           Option::Verbose,
+           {Option::Verbose},
+           {},
+           {Option::NoBackup, Option::BackupFirst, Option::Json},
+           DocumentUse::None}},
+         "Lists the serial ports that could be opened just now: COMn names and device paths.\n"
+         "--verbose lists every serial device instead, one per line with tab-separated fields:\n"
+         "the device, its state (ready, busy by which process, no permission, ...) and, for\n"
+         "USB adapters, vendor and product ids and names, serial number and the stable\n"
+         "/dev/serial/by-id name.\n",
+         Ports},
+        {"retrieve",
+         {{"--port P [--baud B] [-o OUT] [--no-backup]",
+           "read the logger's whole configuration",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup},
+           {Option::Port},
+           {},
+           DocumentUse::New}},
+         "Reads the logger's whole configuration over port P (COMn or a device path) at B bps\n"
+         "(default 115200) and writes it to OUT: a setup file, or a snapshot when OUT ends in\n"
+         ".json. Without -o the snapshot goes to standard output. Nothing is written when the\n"
+         "transfer fails.\n"
+         "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
+         "(the newest 100 per logger) unless --no-backup is given.\n",
+         Retrieve},
+        {"send",
+         {{"[IN...] --port P [--baud B] [--set-system-time] [--backup-first]",
+           "send a configuration to the logger and have it saved",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst},
+           {Option::Port},
+           {},
+           DocumentUse::New}},
+         "Starts from a new configuration, loads each IN in order (setup files or .json\n"
+         "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
+         "logger clock from this computer's clock (unless the configuration sets it itself).\n"
+         "Without --baud the configuration's PC speed is used (115200 unless a snapshot says\n"
+         "otherwise).\n"
+         "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"
+         "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
+         "sending; when that retrieve fails nothing is sent.\n",
+         Send},
+        {"reset",
+         {{"--port P [--baud B] [-o OUT] [--no-backup]",
+           "reset the logger to its default configuration",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup},
+           {Option::Port},
+           {},
+           DocumentUse::New}},
+         "Resets the logger to its default configuration and writes what it reports as\n"
+         "retrieve does, and keeps a backup of it as retrieve does.\n",
+         Reset},
+        {"live",
+         {{"[IN...] --port P [--baud B] [--count N] [--seconds S]\n[--format csv|tsv] [--verbose]",
+           "print the logger's measurement lines as rows",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Count, Option::Seconds, Option::Format, Option::Verbose},
+           {Option::Port},
+           {},
+           DocumentUse::New}},
+         "Listens to the measurement lines the logger prints outside service mode and prints\n"
+         "one row per line on standard output, in arrival order, after a header row: Date,\n"
+         "Time and one column per logged value. The configuration (a new one, or the INs\n"
+         "loaded over it) gives the value columns and the separator, as in the window.\n"
+         "Nothing is sent to the logger.\n"
+         "\n"
+         "Ends after N rows, after S seconds, or at Ctrl-C (exit code 0); the port is closed\n"
+         "in every case. --format picks comma- (default) or tab-separated output. With\n"
+         "--verbose the lines that are not measurements go to standard error.\n",
+         Live},
+        {"diff",
+         {{"A [B] [--json]",
+           "compare two configurations field by field",
+           std::nullopt,
+           {Option::Json},
+           {},
+           {},
+           DocumentUse::New},
+          {"A --port P [--baud B] [--json] [--no-backup]",
+           "compare a configuration with the logger's",
+           Option::Port,
+           {Option::Port, Option::Baud, Option::Json, Option::NoBackup},
+           {Option::Port},
+           {},
+           DocumentUse::New}},
+         "Compares configuration A with B (or with the defaults when B is left out), or with\n"
+         "the logger's on port P. Each input is loaded over the defaults (.json: snapshot,\n"
+         "anything else a setup file). Prints one line per differing field,\n"
+         "  Record[index].Field: left -> right\n"
+         "with texts quoted; --json prints a JSON array instead. PIN and passwords show only\n"
+         "\"(changed)\". Fields a setup file does not carry (warning rules, SMS numbers, clock,\n"
+         "extra settings, ...) are not compared when either side is a setup file.\n"
+         "A logger read for the comparison is backed up as retrieve does.\n"
+         "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
+         "be read.\n",
+         Diff},
+        {"backups",
+         {{"[SERIAL]",
+           "list the automatic backups (of one logger)",
+           std::nullopt,
+           {},
+           {},
+           {},
+           DocumentUse::None}},
+         "Without SERIAL lists the loggers that have backups (folder, number of backups,\n"
+         "serial number, name, model). With SERIAL lists that logger's backups, newest first:\n"
+         "file, local time, firmware, name. Backups are kept in\n"
+         "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n",
+         Backups},
+    };
+    return commands;
 }
 
 }  // namespace
 
 int ExitCodeOf(const TransferOutcome& outcome) {
     switch (outcome.kind) {
-        case TransferOutcome::Kind::NoResponse: return kExitNoResponse;
-        case TransferOutcome::Kind::PortInUse: return kExitPortInUse;
-        case TransferOutcome::Kind::CommunicationError: return kExitCommError;
-        case TransferOutcome::Kind::Success: break;
+        case TransferOutcome::Kind::NoResponse:
+            return kExitNoResponse;
+        case TransferOutcome::Kind::PortInUse:
+            return kExitPortInUse;
+        case TransferOutcome::Kind::CommunicationError:
+            return kExitCommError;
+        case TransferOutcome::Kind::Success:
+            break;
     }
     return outcome.unacknowledged.empty() ? kExitOk : kExitUnacknowledged;
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::string mainHelp = MainHelp(Commands(), kMainHeader, kMainFooter);
     if (args.empty()) {
-        err << kMainHelp;
+        err << mainHelp;
         return kExitUsage;
     }
-    const std::string& command = args[0];
-    if (command == "-h" || command == "--help" || command == "help") {
-        out << kMainHelp;
+    const std::string& name = args[0];
+    if (name == "-h" || name == "--help" || name == "help") {
+        out << mainHelp;
         return kExitOk;
     }
-    if (command == "--version" || command == "version") {
+    if (name == "--version" || name == "version") {
         out << VersionText() << "\n";
         return kExitOk;
     }
-    auto help = kCommandHelp.find(command);
-    if (help == kCommandHelp.end()) {
-        err << "brennicsetup-cli: unknown command '" << command << "'\n\n" << kMainHelp;
+    const auto& commands = Commands();
+    auto command =
+        std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& c) { return name == c.name; });
+    if (command == commands.end()) {
+        err << "brennicsetup-cli: unknown command '" << name << "'\n\n" << mainHelp;
         return kExitUsage;
     }
-    Parsed p = ParseArgs(args, 1);
-    if (p.help) {
-        out << help->second;
+    const std::string help = CommandHelp(*command);
+    const ParsedLine line = ParseCommandLine(args, 1);
+    if (line.help) {
+        out << help;
         return kExitOk;
     }
-    if (!p.error.empty()) {
-        err << "brennicsetup-cli " << command << ": " << p.error << "\n\n" << help->second;
-        return kExitUsage;
-    }
-
-    const bool diffWithLogger = command == "diff" && !p.port.empty();
-    const bool linkCommand = command == "retrieve" || command == "send" || command == "reset" || command == "live";
-    if (linkCommand && p.port.empty()) {
-        err << "brennicsetup-cli " << command << ": needs --port P\n\n" << help->second;
-        return kExitUsage;
-    }
-    if (!linkCommand && !diffWithLogger && (!p.port.empty() || !p.baud.empty() || p.setSystemTime)) {
-        err << "brennicsetup-cli " << command << ": takes no --port, --baud or --set-system-time\n";
-        return kExitUsage;
-    }
-    if (command != "live" && (!p.count.empty() || !p.seconds.empty() || !p.format.empty())) {
-        err << "brennicsetup-cli " << command << ": --count, --seconds and --format belong to live\n";
-        return kExitUsage;
-    }
-    if (p.setSystemTime && command != "send") {
-        err << "brennicsetup-cli " << command << ": --set-system-time belongs to send\n";
-        return kExitUsage;
-    }
-    if (p.verbose && command != "ports" && command != "live") {
-        err << "brennicsetup-cli " << command << ": --verbose belongs to ports and live\n";
-        return kExitUsage;
-    }
-    if (command == "ports" && p.verbose) {
-        if (!p.inputs.empty() || !p.output.empty()) {
-            err << "brennicsetup-cli ports: takes no arguments\n";
-            return kExitUsage;
-        }
-        return ListPortsVerbose(out, err);
-    }
-    if (p.noBackup && command != "retrieve" && command != "reset" && !diffWithLogger) {
-        err << "brennicsetup-cli " << command << ": --no-backup belongs to retrieve, reset and diff --port\n";
-        return kExitUsage;
-    }
-    if (p.backupFirst && command != "send") {
-        err << "brennicsetup-cli " << command << ": --backup-first belongs to send\n";
-        return kExitUsage;
-    }
-    if (p.json && command != "diff") {
-        err << "brennicsetup-cli " << command << ": --json belongs to diff\n";
-        return kExitUsage;
-    }
-    if (command == "backups") return ListBackupsCommand(p, out, err);
+    CliHost host(err, &err == &std::cerr && ::isatty(STDERR_FILENO));
+    Invocation invocation{line, command->name, help, out, err, nullptr, host};
+    if (!line.error.empty()) return invocation.Usage(line.error, true);
+    const CommandForm& form = SelectForm(*command, line);
+    if (auto problem = CheckOptions(form, line)) return invocation.Usage(problem->message, problem->withHelp);
+    if (form.document == DocumentUse::None) return command->run(invocation);
 
     ConfigurationStore store;
-    CliHost host(err, &err == &std::cerr && ::isatty(STDERR_FILENO));
     CArdvelSetupDoc doc(store, host);
     // Only ports needs the probe of every serial port; the others know their port.
-    doc.SetProbePortsOnNew(command == "ports");
+    doc.SetProbePortsOnNew(form.document == DocumentUse::NewWithPortProbe);
     doc.OnNewDocument();
-
-    if (command == "ports") {
-        if (!p.inputs.empty() || !p.output.empty()) {
-            err << "brennicsetup-cli ports: takes no arguments\n";
-            return kExitUsage;
-        }
-        auto lock = doc.LockStore();
-        const auto& pc = doc.Store().Pc;
-        for (int n = 1; n < kComPortSlots; ++n)
-            if (pc.ComPortAvailable[n] == 1) out << "COM" << n << "\t" << ComPortDevicePath(n) << "\n";
-        for (const auto& device : pc.SerialDevices) out << WideToUtf8(device) << "\n";
-        return kExitOk;
-    }
-    if (command == "retrieve" || command == "reset") {
-        if (!p.inputs.empty()) {
-            err << "brennicsetup-cli " << command << ": takes no input files\n\n" << help->second;
-            return kExitUsage;
-        }
-        SetLink(doc, p);
-        if (!p.noBackup) doc.SetBackupRoot(DefaultBackupRoot());
-        int rc = RunTransfer(doc, command == "retrieve" ? &CArdvelSetupDoc::StartRetrieve
-                                                       : &CArdvelSetupDoc::StartSetDefault, p, host);
-        if (rc != kExitOk) return rc;
-        // The configuration was read: a backup that failed is worth a word, not a failure.
-        if (!p.noBackup) ReportBackup(doc.LastOutcome(), err);
-        return WriteOutput(doc, p.output, p.output.empty() || IsSnapshotName(p.output), out, err);
-    }
-    if (command == "send") {
-        if (!p.output.empty()) {
-            err << "brennicsetup-cli send: writes no output file\n\n" << help->second;
-            return kExitUsage;
-        }
-        if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
-        if (p.backupFirst) {
-            ConfigurationStore loggerStore;
-            CArdvelSetupDoc logger(loggerStore, host);
-            logger.SetProbePortsOnNew(false);
-            logger.OnNewDocument();
-            SetLink(logger, p);
-            logger.SetBackupRoot(DefaultBackupRoot());
-            if (int rc = RunTransfer(logger, &CArdvelSetupDoc::StartRetrieve, p, host)) return rc;
-            // The backup was asked for; without it the logger is not overwritten.
-            if (!ReportBackup(logger.LastOutcome(), err)) {
-                err << "brennicsetup-cli send: nothing was sent\n";
-                return kExitUsage;
-            }
-        }
-        SetLink(doc, p);
-        return RunTransfer(doc, &CArdvelSetupDoc::StartSend, p, host);
-    }
-    if (command == "diff") {
-        if (p.inputs.empty() || p.inputs.size() > (diffWithLogger ? 1u : 2u) || !p.output.empty()) {
-            err << "brennicsetup-cli diff: needs A and at most one of B or --port P\n\n" << help->second;
-            return kExitUsage;
-        }
-        if (int rc = LoadInputs(doc, {p.inputs[0]}, err)) return rc;
-        ConfigurationStore rightStore;
-        CArdvelSetupDoc right(rightStore, host);
-        right.SetProbePortsOnNew(false);
-        right.OnNewDocument();
-        bool rightIsSetupFile = false;
-        if (diffWithLogger) {
-            SetLink(right, p);
-            if (!p.noBackup) right.SetBackupRoot(DefaultBackupRoot());
-            if (int rc = RunTransfer(right, &CArdvelSetupDoc::StartRetrieve, p, host)) return rc;
-            if (!p.noBackup) ReportBackup(right.LastOutcome(), err);
-        } else if (p.inputs.size() == 2) {
-            if (int rc = LoadInputs(right, {p.inputs[1]}, err)) return rc;
-            rightIsSetupFile = !IsSnapshotName(p.inputs[1]);
-        }
-        std::vector<FieldComparison> all;
-        {
-            auto leftLock = doc.LockStore();
-            auto rightLock = right.LockStore();
-            all = CompareConfigurations(store, !IsSnapshotName(p.inputs[0]), rightStore, rightIsSetupFile);
-        }
-        out << (p.json ? DifferencesAsJson(all) : DifferencesAsText(all));
-        out.flush();
-        bool differ = std::any_of(all.begin(), all.end(),
-                                  [](const FieldComparison& c) { return c.state == FieldState::Different; });
-        return differ ? kExitDiffers : kExitOk;
-    }
-
-    if (command == "live") {
-        if (!p.output.empty()) {
-            err << "brennicsetup-cli live: prints to standard output\n\n" << help->second;
-            return kExitUsage;
-        }
-        if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
-        SetLink(doc, p);
-        const LiveOptions options{p.count, p.seconds, p.format, p.verbose, CommandLineTarget(doc, p)};
-        return RunLive(doc, options, out, err);
-    }
-
-    if (command == "new") {
-        if (!p.inputs.empty()) {
-            err << "brennicsetup-cli new: takes no input files\n\n" << help->second;
-            return kExitUsage;
-        }
-        return WriteOutput(doc, p.output, false, out, err);
-    }
-    if (command == "show") {
-        if (!p.output.empty()) {
-            err << "brennicsetup-cli show: prints to standard output; use convert to write a file\n";
-            return kExitUsage;
-        }
-        if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
-        return WriteOutput(doc, "", true, out, err);
-    }
-    // convert
-    if (p.inputs.empty() || p.output.empty()) {
-        err << "brennicsetup-cli convert: needs at least one input and -o OUT\n\n" << help->second;
-        return kExitUsage;
-    }
-    if (int rc = LoadInputs(doc, p.inputs, err)) return rc;
-    return WriteOutput(doc, p.output, IsSnapshotName(p.output), out, err);
+    invocation.doc = &doc;
+    return command->run(invocation);
 }
 
 }  // namespace brennic::cli

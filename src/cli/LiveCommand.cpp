@@ -32,8 +32,7 @@ public:
 
     void LiveStarted(const std::vector<std::wstring>& valueColumns) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_header = {"Date", "Time"};
-        for (const auto& title : valueColumns) m_header.push_back(WideToUtf8(title));
+        m_table = LiveTableWriter(m_form, valueColumns);
     }
     void LiveLinesArrived(std::vector<LiveLine> lines) override {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -44,9 +43,7 @@ public:
             }
             if (m_limit > 0 && m_rows >= m_limit) continue;
             PrintHeader();
-            std::vector<std::string> cells;
-            for (const auto& cell : line.cells) cells.push_back(WideToUtf8(cell));
-            m_out << DelimitedLine(cells, m_form) << std::flush;
+            m_out << m_table.Row(line.cells) << std::flush;
             ++m_rows;
         }
         m_changed.notify_all();
@@ -72,7 +69,7 @@ public:
 private:
     void PrintHeader() {
         if (m_headerDone) return;
-        m_out << DelimitedLine(m_header, m_form) << std::flush;
+        m_out << m_table.Header() << std::flush;
         m_headerDone = true;
     }
 
@@ -83,7 +80,7 @@ private:
     bool m_verbose;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<std::string> m_header{"Date", "Time"};
+    LiveTableWriter m_table{m_form};
     bool m_headerDone = false;
     long m_rows = 0;
     bool m_ended = false;

@@ -190,6 +190,40 @@ TEST_F(DocumentTest, OpeningBadFilesNeverHurts) {
     EXPECT_EQ(store.System.Name, std::wstring(300, L'C'));
 }
 
+TEST_F(DocumentTest, OpenAndSaveTellSnapshotsBySuffix) {
+    struct Case {
+        const char* name;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"a.json", FileKind::Snapshot},    {"dir.json/a.txt", FileKind::SetupFile},
+        {"a.JSON", FileKind::SetupFile},   {"a.json.txt", FileKind::SetupFile},
+        {"json", FileKind::SetupFile},     {".json", FileKind::Snapshot},
+        {"a", FileKind::SetupFile},        {"", FileKind::SetupFile},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileKindOfPath(c.name), c.kind) << c.name;
+
+    doc.OnNewDocument();
+    store.System.Name = L"LOG7";
+    store.Modem.SmsNumbers[3] = L"+4";  // only a snapshot carries it
+    ASSERT_TRUE(doc.SaveFile((dir / "a.json").string()).Ok());
+    ASSERT_TRUE(doc.SaveFile((dir / "a.JSON").string()).Ok());
+    EXPECT_EQ(ReadFile(dir / "a.json").front(), '{');
+    EXPECT_NE(ReadFile(dir / "a.JSON").find("Name LOG7\r\n"), std::string::npos);
+
+    doc.OnNewDocument();
+    store.Modem.SmsNumbers[3] = L"";  // New leaves the numbers as they were
+    ASSERT_TRUE(doc.OpenFile((dir / "a.JSON").string()).Ok());
+    EXPECT_EQ(store.System.Name, L"LOG7");
+    EXPECT_EQ(store.Modem.SmsNumbers[3], L"");
+    ASSERT_TRUE(doc.OpenFile((dir / "a.json").string()).Ok());
+    EXPECT_EQ(store.Modem.SmsNumbers[3], L"+4");
+    // A setup file named .json is read as a snapshot, and refused as one.
+    WriteFile(dir / "lines.json", "Name OTHER\r\n");
+    EXPECT_EQ(doc.OpenFile((dir / "lines.json").string()).status, FileResult::Status::Failed);
+    EXPECT_EQ(store.System.Name, L"LOG7");
+}
+
 TEST_F(DocumentTest, SnapshotFileRoundTripAndBadSnapshot) {
     doc.OnNewDocument();
     store.Modem.SmsNumbers[3] = L"+4";

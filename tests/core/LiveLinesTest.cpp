@@ -22,8 +22,8 @@ std::vector<LiveLine> Read(const std::vector<std::string>& reads, LiveSeparator 
     return out;
 }
 
-LiveLine Row(const std::wstring& text, Cells cells) { return {text, true, std::move(cells)}; }
-LiveLine Noise(const std::wstring& text) { return {text, false, {}}; }
+LiveLine Row(const std::wstring& text, Cells cells) { return LiveLine::Measurement(text, std::move(cells)); }
+LiveLine Noise(const std::wstring& text) { return LiveLine::Other(text); }
 
 }  // namespace
 
@@ -193,6 +193,52 @@ TEST(LiveCsv, CellsReadBackExactly) {
     for (const auto& c : cases) {
         EXPECT_EQ(DelimitedLine(c.cells, DelimitedForm::Csv), c.csv);
         EXPECT_EQ(DelimitedLine(c.cells, DelimitedForm::Tsv), c.tsv);
+    }
+}
+
+TEST(LiveLines, RowsCarryTheirTimeAndNumbers) {
+    // Read from the reader's own cells, so hosts never parse a cell again.
+    const auto lines = Read({"14.03.2026,09:27:53, 1.5,abc,-2e-3,,7 mm\r\n31.04.2026,09:27:53,3\r\n"},
+                            LiveSeparator::Comma, 5);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].time, std::optional<int64_t>(1773480473));
+    const std::vector<std::optional<double>> values{1.5, std::nullopt, -2e-3, std::nullopt, 7.0};
+    EXPECT_EQ(lines[0].values, values);
+    EXPECT_EQ(lines[1].time, std::nullopt);  // no such day
+    EXPECT_EQ(lines[1].values, (std::vector<std::optional<double>>{3.0, std::nullopt, std::nullopt,
+                                                                     std::nullopt, std::nullopt}));
+    // An unknown separator leaves Time empty: no time, and no value in the empty cells.
+    const auto unknown = Read({"14.03.2026;09:27:53;1.5\r\n"}, LiveSeparator::Unknown, 1);
+    ASSERT_EQ(unknown.size(), 1u);
+    EXPECT_EQ(unknown[0].time, std::nullopt);
+    EXPECT_EQ(unknown[0].values, (std::vector<std::optional<double>>{std::nullopt}));
+    EXPECT_EQ(Read({"Battery 12.6 V\r\n"}, LiveSeparator::Blank, 1), (std::vector<LiveLine>{Noise(L"Battery 12.6 V")}));
+}
+
+TEST(LiveCsv, OneWriterForHeaderAndRows) {
+    struct Case {
+        const char* name;
+        DelimitedForm form;
+        std::vector<std::wstring> columns;
+        Cells row;
+        std::string header, line;
+    };
+    const Case cases[] = {
+        {"no value columns", DelimitedForm::Csv, {}, {L"01.02.2026", L"10:00:00"}, "Date,Time\n",
+         "01.02.2026,10:00:00\n"},
+        {"titles and cells are quoted alike", DelimitedForm::Csv, {L"LEVEL, m", L"Say \"x\""},
+         {L"01.02.2026", L"10:00:00", L"1,5", L""}, "Date,Time,\"LEVEL, m\",\"Say \"\"x\"\"\"\n",
+         "01.02.2026,10:00:00,\"1,5\",\n"},
+        {"TSV keeps commas and blanks out tabs", DelimitedForm::Tsv, {L"A\tB", L"C,D"},
+         {L"01.02.2026", L"10:00:00", L"1,5", L"x\ty"}, "Date\tTime\tA B\tC,D\n", "01.02.2026\t10:00:00\t1,5\tx y\n"},
+        {"characters above 127 become UTF-8", DelimitedForm::Csv, {L"T \u00b0C"},
+         {L"01.02.2026", L"10:00:00", L"\u00b05"}, "Date,Time,T \xc2\xb0" "C\n", "01.02.2026,10:00:00,\xc2\xb0" "5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LiveTableWriter table(c.form, c.columns);
+        EXPECT_EQ(table.Header(), c.header);
+        EXPECT_EQ(table.Row(c.row), c.line);
     }
 }
 

@@ -41,7 +41,7 @@ LiveLine Row(const std::wstring& date, const std::wstring& time, std::vector<std
     cells.insert(cells.end(), values.begin(), values.end());
     std::wstring text = date + L" " + time;
     for (const auto& v : values) text += L" " + v;
-    return {text, true, cells};
+    return LiveLine::Measurement(text, cells);
 }
 
 QStringList ShownRow(CLiveView* page, int row) {
@@ -104,13 +104,13 @@ private slots:
         frame.SwitchView(kLivePage);
         live->OnReaderStarted({L"LEVEL", L"TEMP"});
         live->OnLinesArrived({Row(L"01.02.2026", L"10:00:00", {L"1.5", L"20.1"}),
-                              {L"Battery low", false, {}}});
+                              LiveLine::Other(L"Battery low")});
         live->OnLinesArrived({Row(L"01.02.2026", L"10:00:10", {L"1.7", L"20.3"})});
         QCOMPARE(live->Model().RowTotal(), 2);
         QCOMPARE(ShownRow(live, 0), (QStringList{"01.02.2026", "10:00:10", "1.7", "20.3"}));
         QCOMPARE(ShownRow(live, 1), (QStringList{"01.02.2026", "10:00:00", "1.5", "20.1"}));
         QCOMPARE(live->ControlAs<QLineEdit>(kLiveTextId)->text(), QStringLiteral("01.02.2026 10:00:10 1.7 20.3"));
-        live->OnLinesArrived({{L"Sensor 2 error", false, {}}});
+        live->OnLinesArrived({LiveLine::Other(L"Sensor 2 error")});
         QCOMPARE(live->Model().RowTotal(), 2);
         QCOMPARE(live->ControlAs<QLineEdit>(kLiveTextId)->text(), QStringLiteral("Sensor 2 error"));
         // Loading the page shows the same line; it never reads the field back.
@@ -218,7 +218,7 @@ private slots:
                                 {QString::number(1.0 + std::sin(i / 30.0), 'f', 3).toStdWString(),
                                  i % 2 ? L"" : L"20.5"}));
         }
-        lines.push_back({L"Battery low", false, {}});
+        lines.push_back(LiveLine::Other(L"Battery low"));
         live->OnLinesArrived(lines);
         QCOMPARE(live->Plot()->PointCount(), size_t{600});
         // Someone looking at older rows keeps them in view as new ones come in.

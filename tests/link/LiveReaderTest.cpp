@@ -105,9 +105,9 @@ TEST_F(LiveReaderTest, ListsWholeLinesAndEndsWithThePortClosed) {
     ASSERT_TRUE(peer->Write("0,1.5\r\n"));
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return s.lines.size() == 2; }));
     auto lines = sink.Lines();
-    EXPECT_EQ(lines[0], (LiveLine{L"Battery ok", false, {}}));
-    EXPECT_EQ(lines[1], (LiveLine{L"14.03.2026,09:00:00,1.250,1.5", true,
-                                  {L"14.03.2026", L"09:00:00", L"1.250", L"1.5"}}));
+    EXPECT_EQ(lines[0], (LiveLine::Other(L"Battery ok")));
+    EXPECT_EQ(lines[1], LiveLine::Measurement(L"14.03.2026,09:00:00,1.250,1.5",
+                                              {L"14.03.2026", L"09:00:00", L"1.250", L"1.5"}));
 
     StopAndWait();
     EXPECT_EQ(doc.OperationFlags().load(), 0u);

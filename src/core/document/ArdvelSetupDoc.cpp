@@ -144,4 +144,12 @@ FileResult CArdvelSetupDoc::OpenSnapshot(const std::string& path) {
     return {};
 }
 
+FileResult CArdvelSetupDoc::OpenFile(const std::string& path) {
+    return FileKindOfPath(path) == FileKind::Snapshot ? OpenSnapshot(path) : OpenSetupFile(path);
+}
+
+FileResult CArdvelSetupDoc::SaveFile(const std::string& path) {
+    return FileKindOfPath(path) == FileKind::Snapshot ? SaveSnapshot(path) : SaveSetupFile(path);
+}
+
 }  // namespace brennic

@@ -17,6 +17,7 @@
 
 #include "document/ByteArchive.h"
 #include "document/DocumentHost.h"
+#include "document/FileKind.h"
 #include "link/LinkContext.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
@@ -70,6 +71,10 @@ public:
     FileResult OpenSetupFile(const std::string& path);
     FileResult SaveSnapshot(const std::string& path);
     FileResult OpenSnapshot(const std::string& path);
+    // Open and Save as the user asks for them: a snapshot or a setup file by the name
+    // (FileKindOfPath).
+    FileResult OpenFile(const std::string& path);
+    FileResult SaveFile(const std::string& path);
 
     const std::string& PathName() const { return m_pathName; }
 

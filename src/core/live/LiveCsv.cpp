@@ -1,5 +1,7 @@
 #include "live/LiveCsv.h"
 
+#include "util/Text.h"
+
 namespace brennic {
 
 namespace {
@@ -35,6 +37,22 @@ std::string DelimitedLine(const std::vector<std::string>& cells, DelimitedForm f
     }
     out.push_back('\n');
     return out;
+}
+
+LiveTableWriter::LiveTableWriter(DelimitedForm form, const std::vector<std::wstring>& valueColumns)
+    : m_form(form), m_titles{"Date", "Time"} {
+    for (const auto& title : valueColumns) m_titles.push_back(WideToUtf8(title));
+}
+
+std::string LiveTableWriter::Header() const {
+    return DelimitedLine(m_titles, m_form);
+}
+
+std::string LiveTableWriter::Row(const std::vector<std::wstring>& cells) const {
+    std::vector<std::string> utf8;
+    utf8.reserve(cells.size());
+    for (const auto& cell : cells) utf8.push_back(WideToUtf8(cell));
+    return DelimitedLine(utf8, m_form);
 }
 
 }  // namespace brennic

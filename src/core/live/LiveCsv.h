@@ -1,7 +1,7 @@
 #pragma once
 
-// Rows of cells as delimited text, for the page's "Save CSV..." and the command-line
-// tool's live output.
+// The live rows as delimited text, for the page's "Save CSV..." and the command-line
+// tool's live output: one header of the column titles, then one line per row.
 
 #include <string>
 #include <string_view>
@@ -15,5 +15,20 @@ enum class DelimitedForm { Csv, Tsv };
 // (quotes doubled), so every cell reads back exactly; TSV has no quoting, so tabs and
 // line breaks inside a cell become blanks.
 std::string DelimitedLine(const std::vector<std::string>& cells, DelimitedForm form);
+
+// Header and rows of one reading in one form, as UTF-8.
+class LiveTableWriter {
+public:
+    // The header is "Date", "Time" and these value columns.
+    explicit LiveTableWriter(DelimitedForm form, const std::vector<std::wstring>& valueColumns = {});
+
+    std::string Header() const;
+    // A row's cells (Date, Time, values) as they were shown.
+    std::string Row(const std::vector<std::wstring>& cells) const;
+
+private:
+    DelimitedForm m_form;
+    std::vector<std::string> m_titles;
+};
 
 }  // namespace brennic

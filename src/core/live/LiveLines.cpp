@@ -128,6 +128,20 @@ std::vector<std::wstring> SplitMeasurementLine(std::wstring_view line, LiveSepar
     return cells;
 }
 
+LiveLine LiveLine::Measurement(std::wstring text, std::vector<std::wstring> cells) {
+    LiveLine line;
+    line.text = std::move(text);
+    line.measurement = true;
+    line.cells = std::move(cells);
+    if (line.cells.size() >= 2) line.time = LiveTimestamp(line.cells[0], line.cells[1]);
+    for (size_t i = 2; i < line.cells.size(); ++i) {
+        bool found = false;
+        const double value = ReadReal(line.cells[i], &found);
+        line.values.push_back(found ? std::optional<double>(value) : std::nullopt);
+    }
+    return line;
+}
+
 void LiveLineReader::Feed(std::string_view bytes, std::vector<LiveLine>& out) {
     m_liveText.reserve(m_liveText.size() + bytes.size());
     for (char c : bytes) {
@@ -154,8 +168,8 @@ void LiveLineReader::Feed(std::string_view bytes, std::vector<LiveLine>& out) {
         // The LF stays and goes as leading white space of the next line.
         start = end + 1;
         if (IsMeasurementLine(line.text)) {
-            line.measurement = true;
-            line.cells = SplitMeasurementLine(line.text, m_separator, m_valueColumns);
+            auto cells = SplitMeasurementLine(line.text, m_separator, m_valueColumns);
+            line = LiveLine::Measurement(std::move(line.text), std::move(cells));
         }
         out.push_back(std::move(line));
     }

@@ -2,7 +2,7 @@
 
 // What the live reading makes of the logger's output: the value columns the
 // configuration gives, the received text cut into CR LF lines, and a measurement line
-// cut into its cells. No port, no thread: the reader, the fuzzer and the tests feed it.
+// cut into its cells and read as a time and numbers. No port, no thread: the reader, the fuzzer and the tests feed it.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,19 @@ struct LiveLine {
     std::wstring text;                // trimmed, as edit 1549 shows it
     bool measurement = false;         // listed as a row when true
     std::vector<std::wstring> cells;  // Date, Time, values (measurements only)
+    // What the cells say, read once here so no host reads them again: LiveTimestamp of
+    // Date and Time, and the number each value cell starts with (none for text).
+    std::optional<int64_t> time;
+    std::vector<std::optional<double>> values;  // one per cell after Time
+
+    // A measurement line of these cells, with its time and values read from them.
+    static LiveLine Measurement(std::wstring text, std::vector<std::wstring> cells);
+    // Any other line: shown, never a row.
+    static LiveLine Other(std::wstring text) {
+        LiveLine line;
+        line.text = std::move(text);
+        return line;
+    }
 
     bool operator==(const LiveLine&) const = default;
 };

@@ -61,8 +61,6 @@ private:
     QProgressBar& m_bar;
 };
 
-bool IsSnapshotPath(const QString& path) { return path.endsWith(QStringLiteral(".json")); }
-
 }  // namespace
 
 BackupActions::BackupActions(CMainFrame& frame, CArdvelSetupDoc& doc, MessagePresenter& messages)
@@ -168,7 +166,7 @@ void BackupActions::CompareWithFile() {
     } else {
         path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Compare with File"),
                                             QFileInfo(m_frame.CurrentPath()).absolutePath(),
-                                            QStringLiteral("SetupFiles (*.txt);;Snapshots (*.json)"));
+                                            QString::fromLatin1(kConfigurationFileFilter));
     }
     if (path.isEmpty()) return;
     std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
@@ -181,15 +179,15 @@ void BackupActions::CompareWithFile() {
         CArdvelSetupDoc reader(*other, quiet);
         reader.SetProbePortsOnNew(false);
         reader.OnNewDocument();
-        const std::string file = path.toStdString();
-        result = IsSnapshotPath(path) ? reader.OpenSnapshot(file) : reader.OpenSetupFile(file);
+        result = reader.OpenFile(path.toStdString());
     }
     if (!result.Ok()) {
         m_messages.ShowModal(QString::fromLatin1(kErrorCaption), QString::fromStdString(result.message),
                              BoxIcon::Error);
         return;
     }
-    CompareDialog dialog(CompareConfigurations(*mine, false, *other, !IsSnapshotPath(path)),
+    CompareDialog dialog(CompareConfigurations(*mine, false, *other,
+                                               FileKindOfPath(path.toStdString()) == FileKind::SetupFile),
                          QStringLiteral("This configuration"), QFileInfo(path).fileName(),
                          CompareDialog::Purpose::Compare, &m_frame);
     Run(dialog);

@@ -39,7 +39,6 @@ namespace {
 constexpr int kMaxRecentFiles = 4;
 constexpr const char* kAppTitle = "BrennicSetup";
 const char* const kRecentKey = "RecentFiles";
-const char* const kFileFilters = "SetupFiles (*.txt);;Snapshots (*.json)";
 
 struct ToolbarButton {
     int page;
@@ -69,10 +68,6 @@ bool HasToolbarCommand(int page) {
     for (const ToolbarButton& b : kToolbarButtons)
         if (b.page == page) return b.hasCommand;
     return false;
-}
-
-bool IsSnapshot(const QString& path) {
-    return path.endsWith(QStringLiteral(".json"));  // as the command-line tool reads it
 }
 
 QAction* MakeAction(QObject* parent, const QString& text, const char* objectName, const QString& tip = {}) {
@@ -396,7 +391,7 @@ bool CMainFrame::FileNew() {
 
 bool CMainFrame::OpenFile(const QString& path) {
     const std::string file = path.toStdString();
-    FileResult result = IsSnapshot(path) ? m_doc.OpenSnapshot(file) : m_doc.OpenSetupFile(file);
+    FileResult result = m_doc.OpenFile(file);
     if (!result.Ok()) {
         if (result.status == FileResult::Status::Failed) RemoveRecentFile(path);
         ShowError(QString::fromStdString(result.message));
@@ -411,7 +406,7 @@ bool CMainFrame::OpenFile(const QString& path) {
 
 bool CMainFrame::SaveFile(const QString& path) {
     const std::string file = path.toStdString();
-    FileResult result = IsSnapshot(path) ? m_doc.SaveSnapshot(file) : m_doc.SaveSetupFile(file);
+    FileResult result = m_doc.SaveFile(file);
     if (!result.Ok()) {
         // The document writes beside the file and renames, so the old file is intact.
         ShowError(QStringLiteral("%1 was not saved.\n%2")
@@ -444,17 +439,17 @@ QString CMainFrame::AskForFile(FileDialogKind kind) {
     const QString dir = m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).absolutePath();
     QFileDialog dialog(this,
                        kind == FileDialogKind::Open ? QStringLiteral("Open") : QStringLiteral("Save As"), dir,
-                       QString::fromLatin1(kFileFilters));
+                       QString::fromLatin1(kConfigurationFileFilter));
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.setDefaultSuffix(QString::fromLatin1(kSetupFileSuffix));
         if (!m_currentPath.isEmpty()) dialog.selectFile(m_currentPath);
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.json")) ? QStringLiteral("json")
-                                                                              : QStringLiteral("txt"));
+            const QString snapshots = QStringLiteral("*.") + QString::fromLatin1(kSnapshotSuffix);
+            dialog.setDefaultSuffix(QString::fromLatin1(filter.contains(snapshots) ? kSnapshotSuffix : kSetupFileSuffix));
         });
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "live/LiveLines.h"
-
 namespace brennic::gui {
 
 void LiveTableModel::SetValueColumns(const QStringList& titles) {
@@ -16,26 +14,34 @@ void LiveTableModel::SetValueColumns(const QStringList& titles) {
     m_ends.shrink_to_fit();
     m_times.clear();
     m_times.shrink_to_fit();
+    m_values.clear();
+    m_values.shrink_to_fit();
     endResetModel();
 }
 
-void LiveTableModel::AppendRows(const std::vector<std::vector<std::wstring>>& rows) {
-    if (rows.empty()) return;
+int LiveTableModel::AppendRows(const std::vector<LiveLine>& lines) {
+    int rows = 0;
+    for (const LiveLine& line : lines) rows += line.measurement ? 1 : 0;
+    if (rows == 0) return 0;
     const size_t columns = static_cast<size_t>(m_titles.size());
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     // The newest row is row 0 of the view, so new rows go in at the top.
-    beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
-    for (const auto& row : rows) {
+    beginInsertRows({}, 0, rows - 1);
+    for (const LiveLine& line : lines) {
+        if (!line.measurement) continue;
         for (size_t c = 0; c < columns; ++c) {
-            if (c < row.size())
+            if (c < line.cells.size())
                 // The reader's characters are single bytes widened; nothing is wider
                 // than UTF-16 can hold in one unit.
-                for (wchar_t ch : row[c]) m_text.push_back(ch <= 0xFFFF ? static_cast<char16_t>(ch) : u'\uFFFD');
+                for (wchar_t ch : line.cells[c]) m_text.push_back(ch <= 0xFFFF ? static_cast<char16_t>(ch) : u'\uFFFD');
             m_ends.push_back(m_text.size());
         }
-        const auto when = row.size() >= 2 ? LiveTimestamp(row[0], row[1]) : std::nullopt;
-        m_times.push_back(when ? static_cast<double>(*when) : std::numeric_limits<double>::quiet_NaN());
+        for (size_t v = 0; v + 2 < columns; ++v)
+            m_values.push_back(v < line.values.size() && line.values[v] ? *line.values[v] : kNone);
+        m_times.push_back(line.time ? static_cast<double>(*line.time) : kNone);
     }
     endInsertRows();
+    return rows;
 }
 
 QString LiveTableModel::Cell(int arrival, int column) const {
@@ -46,7 +52,7 @@ QString LiveTableModel::Cell(int arrival, int column) const {
 
 size_t LiveTableModel::HeldBytes() const {
     return m_text.capacity() * sizeof(char16_t) + m_ends.capacity() * sizeof(size_t) +
-           m_times.capacity() * sizeof(double);
+           (m_times.capacity() + m_values.capacity()) * sizeof(double);
 }
 
 int LiveTableModel::rowCount(const QModelIndex& parent) const {

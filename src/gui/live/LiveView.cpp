@@ -24,7 +24,6 @@
 #include "pages/Logo.h"
 #include "pages/PageNumbers.h"
 #include "pages/PcComGroup.h"
-#include "util/Text.h"
 
 namespace brennic::gui {
 
@@ -214,13 +213,15 @@ void CLiveView::RebuildPlot() {
     const int valueIndex = m_plotColumn->currentIndex();
     m_plot->SetTitle(valueIndex >= 0 ? m_plotColumn->currentText() : QStringLiteral("No value column"));
     if (valueIndex < 0) return;
-    const int column = valueIndex + 2;
     m_plot->Reserve(static_cast<size_t>(m_model->RowTotal()));
-    for (int i = 0; i < m_model->RowTotal(); ++i) {
-        bool found = false;
-        const double v = ReadReal(m_model->Cell(i, column).toStdWString(), &found);
-        if (found) m_plot->Append(m_model->Time(i), v);
-    }
+    PlotRows(0);
+}
+
+void CLiveView::PlotRows(int from) {
+    const int valueIndex = m_plotColumn->currentIndex();
+    if (valueIndex < 0 || valueIndex + 2 >= m_model->ColumnTotal()) return;
+    // Rows whose cell held no number leave no point.
+    for (int i = from; i < m_model->RowTotal(); ++i) m_plot->Append(m_model->Time(i), m_model->Value(i, valueIndex));
 }
 
 void CLiveView::OnStart() {
@@ -243,9 +244,6 @@ void CLiveView::OnReaderStarted(const std::vector<std::wstring>& valueColumns) {
 
 void CLiveView::OnLinesArrived(const std::vector<LiveLine>& lines) {
     if (lines.empty()) return;
-    std::vector<std::vector<std::wstring>> rows;
-    for (const LiveLine& line : lines)
-        if (line.measurement) rows.push_back(line.cells);
     m_lastLineText = QString::fromStdWString(lines.back().text);
     m_lastLine->setText(m_lastLineText);
 
@@ -253,21 +251,13 @@ void CLiveView::OnLinesArrived(const std::vector<LiveLine>& lines) {
     // Someone reading older rows keeps them in view; at the top the newest rows show.
     QScrollBar* bar = m_list->verticalScrollBar();
     const int scrolled = bar->value();
-    m_model->AppendRows(rows);
+    const int added = m_model->AppendRows(lines);
     if (scrolled > 0) {
         // The view widens the bar's range only at its next layout; the rows are there now.
-        const int added = static_cast<int>(rows.size());
         bar->setMaximum(bar->maximum() + added);
         bar->setValue(scrolled + added);
     }
-    const int valueIndex = m_plotColumn->currentIndex();
-    if (valueIndex >= 0 && valueIndex + 2 < m_model->ColumnTotal()) {
-        for (int i = before; i < m_model->RowTotal(); ++i) {
-            bool found = false;
-            const double v = ReadReal(m_model->Cell(i, valueIndex + 2).toStdWString(), &found);
-            if (found) m_plot->Append(m_model->Time(i), v);
-        }
-    }
+    PlotRows(before);
     UpdateStatus();
 }
 
@@ -284,16 +274,16 @@ void CLiveView::UpdateStatus() {
 }
 
 QString CLiveView::SaveCsv(const QString& path) const {
-    auto utf8 = [](const QString& s) { return s.toStdString(); };
-    std::string content;
+    std::vector<std::wstring> valueColumns;
+    for (const QString& title : m_model->ColumnTitles().mid(2)) valueColumns.push_back(title.toStdWString());
+    const LiveTableWriter table(DelimitedForm::Csv, valueColumns);
+    std::string content = table.Header();
     const int columns = m_model->ColumnTotal();
-    std::vector<std::string> cells;
-    for (const QString& title : m_model->ColumnTitles()) cells.push_back(utf8(title));
-    content += DelimitedLine(cells, DelimitedForm::Csv);
+    std::vector<std::wstring> cells;
     for (int row = 0; row < m_model->RowTotal(); ++row) {
         cells.clear();
-        for (int c = 0; c < columns; ++c) cells.push_back(utf8(m_model->Cell(row, c)));
-        content += DelimitedLine(cells, DelimitedForm::Csv);
+        for (int c = 0; c < columns; ++c) cells.push_back(m_model->Cell(row, c).toStdWString());
+        content += table.Row(cells);
     }
     const std::string error = WriteFileAtomically(QFile::encodeName(path).toStdString(), content);
     return QString::fromStdString(error);

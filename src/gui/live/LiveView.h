@@ -69,6 +69,8 @@ private:
     void OnSaveCsv();
     void SetColumns(const QStringList& titles);
     void RebuildPlot();
+    // Points for the rows from arrival `from` on, of the plotted column.
+    void PlotRows(int from);
     void UpdateStatus();
 
     std::unique_ptr<Sink> m_sink;

@@ -1,0 +1,182 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+
+#include "cli/Commands.h"
+
+namespace brennic::cli {
+
+namespace {
+
+constexpr const char* kProgram = "brennicsetup-cli";
+// Summaries in the main help start in this column.
+constexpr size_t kSummaryColumn = 26;
+
+bool Contains(const std::vector<Option>& options, Option option) {
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+const char* GroupMessage(OptionGroup group) {
+    switch (group) {
+        case OptionGroup::Link:
+            return "takes no --port, --baud or --set-system-time";
+        case OptionGroup::Live:
+            return "--count, --seconds and --format belong to live";
+        case OptionGroup::None:
+            break;
+    }
+    return nullptr;
+}
+
+// The synopsis on one line, or wrapped where it says, continued under its first word.
+std::string Synopsis(const char* synopsis, const std::string& indent) {
+    std::string out;
+    for (const char* c = synopsis; *c; ++c) {
+        if (*c == '\n') {
+            out += "\n" + indent;
+        } else {
+            out.push_back(*c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+constexpr std::array<OptionSpec, kOptionCount> kOptions{{
+    {Option::Output, "--output", "-o", "OUT", "needs a file name", OptionGroup::None, nullptr},
+    {Option::Port, "--port", nullptr, "P", "needs a value", OptionGroup::Link, nullptr},
+    {Option::Baud, "--baud", nullptr, "B", "needs a value", OptionGroup::Link, nullptr},
+    {Option::SetSystemTime, "--set-system-time", nullptr, nullptr, nullptr, OptionGroup::Link,
+     "--set-system-time belongs to send"},
+    {Option::Count, "--count", nullptr, "N", "needs a value", OptionGroup::Live, nullptr},
+    {Option::Seconds, "--seconds", nullptr, "S", "needs a value", OptionGroup::Live, nullptr},
+    {Option::Format, "--format", nullptr, "csv|tsv", "needs a value", OptionGroup::Live, nullptr},
+    {Option::Verbose, "--verbose", "-v", nullptr, nullptr, OptionGroup::None,
+     "--verbose belongs to ports and live"},
+    {Option::NoBackup, "--no-backup", nullptr, nullptr, nullptr, OptionGroup::None,
+     "--no-backup belongs to retrieve, reset and diff --port"},
+    {Option::BackupFirst, "--backup-first", nullptr, nullptr, nullptr, OptionGroup::None,
+     "--backup-first belongs to send"},
+    {Option::Json, "--json", nullptr, nullptr, nullptr, OptionGroup::None, "--json belongs to diff"},
+}};
+
+// kOptions is looked up by an Option's value.
+static_assert([] {
+    for (size_t i = 0; i < kOptionCount; ++i)
+        if (static_cast<size_t>(kOptions[i].option) != i) return false;
+    return true;
+}());
+
+bool ParsedLine::Has(Option option) const {
+    return m_flags[Index(option)] || !m_values[Index(option)].empty();
+}
+
+ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
+    ParsedLine p;
+    for (size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            p.help = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::optional<std::string> attached;
+        for (const OptionSpec& o : kOptions) {
+            if (a == o.name || (o.shortName && a == o.shortName)) {
+                spec = &o;
+            } else if (o.valueName && a.rfind(std::string(o.name) + "=", 0) == 0) {
+                spec = &o;
+                attached = a.substr(std::string(o.name).size() + 1);
+            }
+            if (spec) break;
+        }
+        if (!spec) {
+            if (a.size() > 1 && a[0] == '-') {
+                p.error = "unknown option " + a;
+                return p;
+            }
+            p.inputs.push_back(a);
+            continue;
+        }
+        const size_t index = ParsedLine::Index(spec->option);
+        if (!spec->valueName) {
+            p.m_flags[index] = true;
+        } else if (attached) {
+            p.m_values[index] = *attached;
+        } else if (i + 1 < args.size()) {
+            p.m_values[index] = args[++i];
+        } else {
+            p.error = a + " " + spec->missingValue;
+            return p;
+        }
+    }
+    return p;
+}
+
+const CommandForm& SelectForm(const CommandSpec& command, const ParsedLine& line) {
+    const CommandForm* chosen = &command.forms.front();
+    for (const CommandForm& form : command.forms)
+        if (form.selectedBy && line.Has(*form.selectedBy)) chosen = &form;
+    return *chosen;
+}
+
+std::optional<OptionProblem> CheckOptions(const CommandForm& form, const ParsedLine& line) {
+    for (Option option : form.required) {
+        if (line.Has(option)) continue;
+        const OptionSpec& spec = kOptions[static_cast<size_t>(option)];
+        return OptionProblem{std::string("needs ") + spec.name + " " + spec.valueName, true};
+    }
+    auto takesAnyOf = [&](OptionGroup group) {
+        return std::any_of(form.options.begin(), form.options.end(),
+                           [&](Option o) { return kOptions[static_cast<size_t>(o)].group == group; });
+    };
+    for (const OptionSpec& spec : kOptions)
+        if (spec.group != OptionGroup::None && line.Has(spec.option) && !takesAnyOf(spec.group))
+            return OptionProblem{GroupMessage(spec.group), false};
+    for (const OptionSpec& spec : kOptions) {
+        if (!spec.misplaced || !line.Has(spec.option)) continue;
+        if (!Contains(form.options, spec.option) && !Contains(form.overlooked, spec.option))
+            return OptionProblem{spec.misplaced, false};
+    }
+    return std::nullopt;
+}
+
+int Invocation::Usage(const std::string& text, bool withHelp) const {
+    err << kProgram << " " << command << ": " << text << "\n";
+    if (withHelp) err << "\n" << help;
+    return kExitUsage;
+}
+
+std::string CommandHelp(const CommandSpec& command) {
+    std::string out;
+    for (const CommandForm& form : command.forms) {
+        if (!form.synopsis) continue;
+        const std::string start = std::string(kProgram) + " " + command.name + " ";
+        out += (out.empty() ? "usage: " : "       ") + start;
+        out += Synopsis(form.synopsis, std::string(start.size() + 7, ' ')) + "\n";
+    }
+    return out + "\n" + command.description;
+}
+
+std::string MainHelp(const std::vector<CommandSpec>& commands, const char* header, const char* footer) {
+    std::string out = header;
+    for (const CommandSpec& command : commands) {
+        for (const CommandForm& form : command.forms) {
+            if (!form.synopsis) continue;
+            std::string usage = std::string("  ") + command.name + " " + form.synopsis;
+            std::replace(usage.begin(), usage.end(), '\n', ' ');
+            // Two blanks at least between a usage and its summary, else the summary goes
+            // on a line of its own.
+            if (usage.size() + 2 <= kSummaryColumn) {
+                usage.resize(kSummaryColumn, ' ');
+            } else {
+                usage += "\n" + std::string(kSummaryColumn, ' ');
+            }
+            out += usage + form.summary + "\n";
+        }
+    }
+    return out + footer;
+}
+
+}  // namespace brennic::cli

@@ -1,0 +1,131 @@
+#pragma once
+
+// The command line of brennicsetup-cli as tables: the options every command knows, and
+// per command its forms (which options each takes), its help and its handler. One
+// parser reads a command line by the option table; the usage lines and the main help's
+// list of commands are made from the command table.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace brennic {
+class CArdvelSetupDoc;
+}
+
+namespace brennic::cli {
+
+class CliHost;
+
+// In the order their misplacement is reported.
+enum class Option {
+    Output,
+    Port,
+    Baud,
+    SetSystemTime,
+    Count,
+    Seconds,
+    Format,
+    Verbose,
+    NoBackup,
+    BackupFirst,
+    Json
+};
+inline constexpr size_t kOptionCount = 11;
+
+// Options that only make sense together: a command that takes none of a group is told
+// so for the whole group, before any single option is.
+enum class OptionGroup { None, Link, Live };
+
+struct OptionSpec {
+    Option option;
+    const char* name;       // "--port"; a value may also follow as "--port=P"
+    const char* shortName;  // or nullptr
+    const char* valueName;  // "P" in "--port P"; nullptr for a flag
+    // What is said when the value is missing ("needs a value").
+    const char* missingValue;
+    OptionGroup group;
+    // Said when the command's form does not take it; nullptr when its group's message
+    // or the command's own checks answer for it.
+    const char* misplaced;
+};
+
+// Every option may be given more than once: of a value the last one counts (an empty
+// value counts as not given), a flag is given once or more.
+extern const std::array<OptionSpec, kOptionCount> kOptions;
+
+// A command line after the command's name.
+class ParsedLine {
+public:
+    std::vector<std::string> inputs;  // the words that are no option, in order
+    bool help = false;                // -h or --help before any error
+    std::string error;                // the first thing that could not be read
+
+    bool Has(Option option) const;
+    const std::string& Value(Option option) const { return m_values[Index(option)]; }
+
+private:
+    friend ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from);
+    static size_t Index(Option option) { return static_cast<size_t>(option); }
+
+    std::array<std::string, kOptionCount> m_values;
+    std::array<bool, kOptionCount> m_flags{};
+};
+
+// Reads args[from...] by kOptions; stops at the first error.
+ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from);
+
+// What a form needs made before its handler runs.
+enum class DocumentUse { None, New, NewWithPortProbe };
+
+struct CommandForm {
+    // After the command's name in its usage line; '\n' is where the command's own help
+    // wraps it. nullptr: the form shares the usage line of the form before it.
+    const char* synopsis;
+    const char* summary;               // its line in the main help
+    std::optional<Option> selectedBy;  // this form applies when the option is given
+    std::vector<Option> options;       // the options it takes
+    std::vector<Option> required;      // refused with the command's help without them
+    std::vector<Option> overlooked;    // neither used nor refused
+    DocumentUse document = DocumentUse::New;
+};
+
+// Everything a handler gets.
+struct Invocation {
+    const ParsedLine& line;
+    const char* command;
+    const std::string& help;  // the command's help, for usage errors
+    std::ostream& out;
+    std::ostream& err;
+    CArdvelSetupDoc* doc;  // per the form's DocumentUse, else nullptr
+    CliHost& host;
+
+    // "brennicsetup-cli COMMAND: " + text, and the command's help when asked; exit code 2.
+    int Usage(const std::string& text, bool withHelp) const;
+};
+
+struct CommandSpec {
+    const char* name;
+    std::vector<CommandForm> forms;  // the first one unless another is selected
+    const char* description;         // its help after the usage lines
+    int (*run)(Invocation&);
+};
+
+// The form the line selects: the last whose option is given, else the first.
+const CommandForm& SelectForm(const CommandSpec& command, const ParsedLine& line);
+
+struct OptionProblem {
+    std::string message;  // after "brennicsetup-cli COMMAND: "
+    bool withHelp;
+};
+// The first option the form is missing or does not take.
+std::optional<OptionProblem> CheckOptions(const CommandForm& form, const ParsedLine& line);
+
+std::string CommandHelp(const CommandSpec& command);
+// header, one line per usage (wrapped after long synopses), footer.
+std::string MainHelp(const std::vector<CommandSpec>& commands, const char* header, const char* footer);
+
+}  // namespace brennic::cli
