@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/TempDir.h"
 #include "TestSupport.h"
 #include "backup/Backups.h"
 #include "model/Snapshot.h"
@@ -17,10 +18,6 @@ namespace {
 class BackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-backup-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         root = (dir / "data" / "brennicsetup" / "backups").string();
         store = DefaultStore();
         store.System.SerialNumber = L"AB12030042";
@@ -30,7 +27,6 @@ protected:
     }
     void TearDown() override {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
     }
     static mode_t Mode(const fs::path& p) {
         struct stat st{};
@@ -38,7 +34,8 @@ protected:
         return st.st_mode & 07777;
     }
 
-    fs::path dir;
+    testsupport::TempDir tmp{"backup"};
+    fs::path dir = tmp.Path();
     std::string root;
     ConfigurationStore store;
 };

@@ -137,18 +137,18 @@ TEST_P(WireGolden, DialogueWithTheLogger) {
 // The simulator program writes the same records of what it received.
 TEST_P(WireGolden, TheSimulatorsTranscriptAgrees) {
     testsupport::TempDir dir("golden-wire");
-    std::ofstream(dir / "logger.json") << SnapshotToJson(LoggerStore());
-    const std::string transcript = dir.File("transcript.jsonl");
-    SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", dir.File("logger.json"), "--interval", "0", "--transcript", transcript});
+    const ConfigurationStore loggerStore = LoggerStore();
+    testsupport::SimulatedLogger sim(BRENNIC_SIM_PATH, dir.Path(), &loggerStore);
     ASSERT_FALSE(sim.Path().empty());
     ConfigurationStore store = PcStore();
     DocumentHost host;
     CArdvelSetupDoc doc(store, host);
-    store.Pc.PcComPort = WidenBytes(sim.Path());
+    store.Pc.PcComPort = sim.PortText();
     store.Pc.PcBaudRate = L"115200";
     ASSERT_TRUE((doc.*GetParam().start)());
     ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
-    sim.Stop();
+    // Stopped, so the transcript holds every line the program read.
+    EXPECT_EQ(sim.Process().Terminate(), 0);
 
     std::string golden;
     if (!testsupport::ReadGoldenFile(std::string("wire/") + GetParam().name + ".txt", golden))
@@ -157,7 +157,7 @@ TEST_P(WireGolden, TheSimulatorsTranscriptAgrees) {
     std::istringstream lines(golden);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("> ", 0) == 0) received += line.substr(2) + "\n";
-    std::ifstream in(transcript, std::ios::binary);
+    std::ifstream in(sim.TranscriptFile(), std::ios::binary);
     std::stringstream written;
     written << in.rdbuf();
     EXPECT_EQ(written.str(), received) << testsupport::GoldenDiff(received, written.str());
