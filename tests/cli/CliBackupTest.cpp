@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "../support/TempDir.h"
 #include "../support/SimProcess.h"
-#include "backup/Backups.h"
+#include "../support/TempDir.h"
 #include "CliTestSupport.h"
+#include "backup/Backups.h"
 #include "cli/Commands.h"
 #include "model/ConfigurationStore.h"
 #include "model/Snapshot.h"

@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "../support/TempDir.h"
 #include "../support/SimProcess.h"
+#include "../support/TempDir.h"
 #include "CliTestSupport.h"
 #include "cli/Commands.h"
 
@@ -49,8 +49,8 @@ protected:
 TEST_F(CliLiveTest, PrintsAHeaderAndCountRows) {
     for (const char* format : {"csv", "tsv"}) {
         SCOPED_TRACE(format);
-        testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40", "--status-every", "2",
-                                          "--split-every", "3"});
+        testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40",
+                                                       "--status-every", "2", "--split-every", "3"});
         ASSERT_FALSE(sim.Path().empty());
         Result r = Cli({"live", config, "--port", sim.Path(), "--count", "5", "--format", format, "--verbose"});
         ASSERT_EQ(r.code, 0) << r.err;

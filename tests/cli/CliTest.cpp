@@ -29,9 +29,7 @@ protected:
         old = fs::current_path();
         fs::current_path(dir);  // no sensor.ini here: the sample one is not picked up by accident
     }
-    void TearDown() override {
-        fs::current_path(old);
-    }
+    void TearDown() override { fs::current_path(old); }
     testsupport::TempDir tmp{"cli"};
     fs::path dir = tmp.Path();
     fs::path old;

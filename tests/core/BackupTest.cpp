@@ -25,9 +25,7 @@ protected:
         store.System.Version = L"V3.14";
         store.Modem.ModemPIN = L"4711";
     }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    }
+    void TearDown() override { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
     static mode_t Mode(const fs::path& p) {
         struct stat st{};
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;

@@ -208,7 +208,8 @@ TEST_F(ReferenceReply, EarlyWarningRulesAndSmsNumbers) {
     EXPECT_EQ(e1.Alarm, L"2.5");
     EXPECT_EQ(e1.Units, L"m");
     // The last character stands for T1.
-    const std::array<int32_t, kRecipientCount> e1Recipients = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::array<int32_t, kRecipientCount> e1Recipients = {1, 0, 1, 0, 0, 0, 0, 0,
+                                                               0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(e1.Recipients, e1Recipients);
     const auto& e2 = store.Warning[1];
     EXPECT_EQ(e2.Input, L"OUT3");
@@ -218,7 +219,8 @@ TEST_F(ReferenceReply, EarlyWarningRulesAndSmsNumbers) {
     EXPECT_EQ(e2.ModemInterval, L"1");
     EXPECT_EQ(e2.Alarm, L"0.2");
     EXPECT_EQ(e2.Units, L"mm");
-    const std::array<int32_t, kRecipientCount> e2Recipients = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const std::array<int32_t, kRecipientCount> e2Recipients = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                               0, 0, 0, 0, 0, 0, 0, 1};
     EXPECT_EQ(e2.Recipients, e2Recipients);
     EXPECT_EQ(store.Warning[15].Type, L"NONE");
     EXPECT_EQ(store.Warning[15].Units, L"");

@@ -25,9 +25,13 @@ namespace {
 
 struct CliCase {
     const char* id;
-    std::vector<std::string> args;  // $TMP and $GOLDEN are replaced by the folders
+    std::vector<std::string> args;     // $TMP and $GOLDEN are replaced by the folders
     const char* outputFile = nullptr;  // a file the command writes in $TMP, pinned too
 };
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.id;
+}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
@@ -73,24 +77,33 @@ const std::vector<CliCase>& Cases() {
         {"show-inputs-in-order", {"show", "$GOLDEN/setup/store-10.json", "$GOLDEN/setup/store-03.set"}},
         {"show-with-output", {"show", "$GOLDEN/setup/store-05.set", "-o", "$TMP/x.set"}},
         // convert
-        {"convert-setup-to-snapshot", {"convert", "$GOLDEN/setup/store-07.set", "-o", "$TMP/out.json"}, "out.json"},
-        {"convert-snapshot-to-setup", {"convert", "$GOLDEN/setup/store-11.json", "-o", "$TMP/out.set"}, "out.set"},
+        {"convert-setup-to-snapshot",
+         {"convert", "$GOLDEN/setup/store-07.set", "-o", "$TMP/out.json"},
+         "out.json"},
+        {"convert-snapshot-to-setup",
+         {"convert", "$GOLDEN/setup/store-11.json", "-o", "$TMP/out.set"},
+         "out.set"},
         {"convert-without-output", {"convert", "$GOLDEN/setup/store-07.set"}},
         {"convert-without-input", {"convert", "-o", "$TMP/out.set"}},
         {"convert-output-value-missing", {"convert", "$GOLDEN/setup/store-07.set", "-o"}},
         // diff
         {"diff-setup-files", {"diff", "$GOLDEN/setup/store-03.set", "$GOLDEN/setup/store-04.set"}},
-        {"diff-setup-files-json", {"diff", "$GOLDEN/setup/store-03.set", "$GOLDEN/setup/store-04.set", "--json"}},
+        {"diff-setup-files-json",
+         {"diff", "$GOLDEN/setup/store-03.set", "$GOLDEN/setup/store-04.set", "--json"}},
         {"diff-with-defaults", {"diff", "$GOLDEN/setup/store-09.set"}},
         {"diff-snapshots", {"diff", "$GOLDEN/setup/store-05.json", "$GOLDEN/setup/store-06.json"}},
-        {"diff-snapshots-json", {"diff", "--json", "$GOLDEN/setup/store-05.json", "$GOLDEN/setup/store-06.json"}},
-        {"diff-snapshot-with-setup-file", {"diff", "$GOLDEN/setup/store-12.json", "$GOLDEN/setup/store-12.set"}},
+        {"diff-snapshots-json",
+         {"diff", "--json", "$GOLDEN/setup/store-05.json", "$GOLDEN/setup/store-06.json"}},
+        {"diff-snapshot-with-setup-file",
+         {"diff", "$GOLDEN/setup/store-12.json", "$GOLDEN/setup/store-12.set"}},
         {"diff-secrets-and-odd-texts", {"diff", "$GOLDEN/setup/store-00.set", "$GOLDEN/setup/store-20.set"}},
-        {"diff-secrets-and-odd-texts-json", {"diff", "$GOLDEN/setup/store-20.set", "$GOLDEN/setup/store-00.set", "--json"}},
+        {"diff-secrets-and-odd-texts-json",
+         {"diff", "$GOLDEN/setup/store-20.set", "$GOLDEN/setup/store-00.set", "--json"}},
         {"diff-equal", {"diff", "$GOLDEN/setup/store-00.set", "$GOLDEN/setup/store-00.set"}},
         {"diff-equal-json", {"diff", "$GOLDEN/setup/store-00.json", "$GOLDEN/setup/store-00.json", "--json"}},
         {"diff-no-inputs", {"diff"}},
-        {"diff-three-inputs", {"diff", "$GOLDEN/setup/store-00.set", "$GOLDEN/setup/store-01.set", "$GOLDEN/setup/store-02.set"}},
+        {"diff-three-inputs",
+         {"diff", "$GOLDEN/setup/store-00.set", "$GOLDEN/setup/store-01.set", "$GOLDEN/setup/store-02.set"}},
         // backups (XDG_DATA_HOME is an empty folder of the test)
         {"backups-none", {"backups"}},
         {"backups-of-unknown-logger", {"backups", "2405010042"}},
@@ -125,7 +138,8 @@ const std::vector<CliCase>& Cases() {
         {"show-empty-setup-file", {"show", "$TMP/empty.set"}},
         {"show-binary-setup-file", {"show", "$TMP/binary.set"}},
         {"convert-missing-input", {"convert", "$TMP/missing.set", "-o", "$TMP/out.set"}},
-        {"convert-into-missing-folder", {"convert", "$GOLDEN/setup/store-02.set", "-o", "$TMP/no/such/out.set"}},
+        {"convert-into-missing-folder",
+         {"convert", "$GOLDEN/setup/store-02.set", "-o", "$TMP/no/such/out.set"}},
         {"diff-missing-right", {"diff", "$GOLDEN/setup/store-00.set", "$TMP/missing.json"}},
         {"send-broken-input", {"send", "$TMP/broken.json", "--port", "/dev/brennic-no-such-port"}},
         // a port that does not exist
@@ -134,7 +148,8 @@ const std::vector<CliCase>& Cases() {
         {"send-missing-port", {"send", "$GOLDEN/setup/store-01.set", "--port", "/dev/brennic-no-such-port"}},
         {"reset-missing-port", {"reset", "--port", "/dev/brennic-no-such-port", "--no-backup"}},
         {"live-missing-port", {"live", "--port", "/dev/brennic-no-such-port", "--count", "1"}},
-        {"diff-missing-port", {"diff", "$GOLDEN/setup/store-00.set", "--port", "/dev/brennic-no-such-port", "--no-backup"}},
+        {"diff-missing-port",
+         {"diff", "$GOLDEN/setup/store-00.set", "--port", "/dev/brennic-no-such-port", "--no-backup"}},
     };
     return kCases;
 }
@@ -155,13 +170,16 @@ protected:
         std::ofstream(m_dir / "wrong-type.json") << R"({"SystemSettings": {"Name": 5}})";
         std::ofstream(m_dir / "short-table.json") << R"({"AnalogChannel": []})";
         std::ofstream(m_dir / "empty.set");
-        std::ofstream(m_dir / "binary.set", std::ios::binary) << std::string("\0\x01\xff\r\nName \xe9t\xe9\r\n\x7f", 16);
+        std::ofstream(m_dir / "binary.set", std::ios::binary)
+            << std::string("\0\x01\xff\r\nName \xe9t\xe9\r\n\x7f", 16);
     }
     void TearDown() override {
         fs::current_path(m_oldDir);
         for (auto& [name, value] : m_savedEnv) {
-            if (value.second) ::setenv(name.c_str(), value.first.c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value.second)
+                ::setenv(name.c_str(), value.first.c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
 
@@ -177,7 +195,8 @@ protected:
         text = ReplaceAll(text, std::string(GOLDEN_DIR), "$GOLDEN");
         text = ReplaceAll(text, brennic::VersionText(), "$VERSION");
         static const std::regex kPorts(
-            "Serial ports on this computer: [^\\n]*?\\.(\\n|$)|No serial ports were found on this computer\\.");
+            "Serial ports on this computer: [^\\n]*?\\.(\\n|$)|No serial ports were found on this "
+            "computer\\.");
         return std::regex_replace(text, kPorts, "$$SERIAL_PORTS_OF_THIS_MACHINE$1");
     }
 

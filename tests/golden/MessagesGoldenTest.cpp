@@ -7,11 +7,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-#include <nlohmann/json.hpp>
 
+#include "../support/FakeGroups.h"
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
 #include "backup/Backups.h"
@@ -28,13 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FakeGroups : GroupDatabase {
-    bool account = false, session = false;
-    std::string UserName() const override { return "tech"; }
-    std::string GroupName(gid_t) const override { return "dialout"; }
-    bool AccountHas(gid_t) const override { return account; }
-    bool SessionHas(gid_t) const override { return session; }
-};
+using testsupport::FakeGroups;
 
 class MessageList {
 public:
@@ -43,14 +38,20 @@ public:
     // One message: what produced it, then its text as JSON (line ends visible). The
     // test folder's path reads $TMP.
     void Add(const std::string& what, std::string text) {
-        for (size_t pos = 0; (pos = text.find(m_tmp, pos)) != std::string::npos;) text.replace(pos, m_tmp.size(), "$TMP");
+        for (size_t pos = 0; (pos = text.find(m_tmp, pos)) != std::string::npos;)
+            text.replace(pos, m_tmp.size(), "$TMP");
         std::string quoted = "\"";
         for (char c : text) {
-            if (c == '\r') quoted += "\\r";
-            else if (c == '\n') quoted += "\\n";
-            else if (c == '"') quoted += "\\\"";
-            else if (c == '\\') quoted += "\\\\";
-            else quoted.push_back(c);
+            if (c == '\r')
+                quoted += "\\r";
+            else if (c == '\n')
+                quoted += "\\n";
+            else if (c == '"')
+                quoted += "\\\"";
+            else if (c == '\\')
+                quoted += "\\\\";
+            else
+                quoted.push_back(c);
         }
         m_text += what + ": " + quoted + "\"\n";
     }
@@ -95,11 +96,14 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     for (auto [kind, kindName] : kinds)
         for (auto [error, errorName] : errors)
             list.Add(std::string(kindName) + ", " + errorName, OutcomeMessage(doc, kind, error, device));
-    list.Add("communication error, no device named", OutcomeMessage(doc, Kind::CommunicationError, ENOENT, ""));
+    list.Add("communication error, no device named",
+             OutcomeMessage(doc, Kind::CommunicationError, ENOENT, ""));
     groups.account = true;
-    list.Add("EACCES, group in the account only", OutcomeMessage(doc, Kind::CommunicationError, EACCES, device));
+    list.Add("EACCES, group in the account only",
+             OutcomeMessage(doc, Kind::CommunicationError, EACCES, device));
     groups.session = true;
-    list.Add("EACCES, group in account and session", OutcomeMessage(doc, Kind::CommunicationError, EACCES, device));
+    list.Add("EACCES, group in account and session",
+             OutcomeMessage(doc, Kind::CommunicationError, EACCES, device));
     // Ports that exist, a process holding the port, ModemManager running.
     for (const char* n : {"ttyS0", "ttyUSB0", "ttyACM0"}) std::ofstream(tmp / "dev" / n) << "";
     fs::create_directories(tmp / "sys/class/tty/ttyS0");
@@ -120,10 +124,12 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
 
     list.Section("field checks");
     const std::pair<FieldCheck, const char*> checks[] = {
-        {FieldCheck::Identifier, "identifier"}, {FieldCheck::Units, "units"},  {FieldCheck::Whole3600, "0..3600"},
-        {FieldCheck::Whole1440, "0..1440"},     {FieldCheck::Whole60, "0..60"}, {FieldCheck::Real, "real"},
+        {FieldCheck::Identifier, "identifier"}, {FieldCheck::Units, "units"},
+        {FieldCheck::Whole3600, "0..3600"},     {FieldCheck::Whole1440, "0..1440"},
+        {FieldCheck::Whole60, "0..60"},         {FieldCheck::Real, "real"},
         {FieldCheck::Hours24, "hours"}};
-    const wchar_t* texts[] = {L"a-b", L"1abc", L"abcdefgh", L"x y", L"3601", L"1441", L"61", L"25", L"-1", L"1,5", L"1e"};
+    const wchar_t* texts[] = {L"a-b", L"1abc", L"abcdefgh", L"x y", L"3601", L"1441",
+                              L"61",  L"25",   L"-1",       L"1,5", L"1e"};
     for (auto [check, checkName] : checks) {
         std::set<std::string> seen;
         for (const wchar_t* text : texts)
@@ -155,8 +161,8 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Add("save setup file, no folder", doc.SaveSetupFile(tmp.File("no/such/x.set")).message);
     list.Add("open snapshot, missing", doc.OpenSnapshot(tmp.File("missing.json")).message);
     list.Add("open snapshot, folder", doc.OpenSnapshot(tmp.File("folder")).message);
-    for (const char* name : {"broken.json", "wrong-type.json", "short-table.json", "flag.json", "not-object.json", "flag-range.json",
-                             "number-as-text.json"})
+    for (const char* name : {"broken.json", "wrong-type.json", "short-table.json", "flag.json",
+                             "not-object.json", "flag-range.json", "number-as-text.json"})
         list.Add(std::string("open snapshot, ") + name, doc.OpenSnapshot(tmp.File(name)).message);
     list.Add("save snapshot, no folder", doc.SaveSnapshot(tmp.File("no/such/x.json")).message);
     doc.OperationFlags().store(kSendBit);

@@ -38,16 +38,18 @@ private:
     std::mt19937 m_engine;
 };
 
-inline const std::array<std::wstring, 8> kRanges = {L"2500", L"1250", L"625", L"312", L"156", L"78", L"39", L"19"};
+inline const std::array<std::wstring, 8> kRanges = {L"2500", L"1250", L"625", L"312",
+                                                    L"156",  L"78",   L"39",  L"19"};
 inline const std::array<std::wstring, 3> kPolarities = {L"UNIP", L"BIP", L""};
 inline const std::array<std::wstring, 5> kDigitalModes = {L"FREQ", L"COUNT", L"TIME", L"", L"PULSE"};
-inline const std::array<std::wstring, 8> kDataFormats = {L"Default", L"CSV", L"2", L"JSON",
-                                                         L"InfoClimat", L"SPM01", L"", L"7"};
+inline const std::array<std::wstring, 8> kDataFormats = {L"Default",    L"CSV",   L"2", L"JSON",
+                                                         L"InfoClimat", L"SPM01", L"",  L"7"};
 inline const std::array<std::wstring, 3> kModemModes = {L"EMAIL", L"FTP", L""};
-inline const std::array<std::wstring, 8> kSpeeds = {L"1200", L"2400", L"4800", L"9600",
+inline const std::array<std::wstring, 8> kSpeeds = {L"1200",  L"2400",  L"4800",  L"9600",
                                                     L"19200", L"38400", L"57600", L"115200"};
 inline const std::array<std::wstring, 3> kParities = {L"None", L"Odd", L"Even"};
-inline const std::array<std::wstring, 3> kDisplaySizes = {L"Small (6 lines)", L"Medium (3 lines)", L"Large (1 line)"};
+inline const std::array<std::wstring, 3> kDisplaySizes = {L"Small (6 lines)", L"Medium (3 lines)",
+                                                          L"Large (1 line)"};
 inline const std::array<std::wstring, 6> kNetworkTypes = {L"2G", L"3G", L"4G", L"CATM", L"NBIOT", L"ALL"};
 inline const std::array<std::wstring, 3> kReportServers = {L"UDP", L"TCPIP", L"HTTP"};
 inline const std::array<std::wstring, 5> kWarningTypes = {L"NONE", L"HIGH", L"LOW", L"MORE", L"LESS"};
@@ -144,10 +146,18 @@ inline void Sweep(ConfigurationStore& s, int index) {
     for (int n = 0; n < kOutputUsed; ++n) {
         auto& o = s.Output[n];
         switch ((n + index) % 4) {
-            case 0: o.Input = L"0"; break;
-            case 1: o.Input = Numbered(L"AIN", 1 + n % kAnalogCount) + L"_RAW"; break;
-            case 2: o.Input = Numbered(L"S", 1 + n % kSerialUsed) + L"_LEVEL"; break;
-            default: o.Input = Numbered(L"DIN", 1 + n % kDigitalCount); break;
+            case 0:
+                o.Input = L"0";
+                break;
+            case 1:
+                o.Input = Numbered(L"AIN", 1 + n % kAnalogCount) + L"_RAW";
+                break;
+            case 2:
+                o.Input = Numbered(L"S", 1 + n % kSerialUsed) + L"_LEVEL";
+                break;
+            default:
+                o.Input = Numbered(L"DIN", 1 + n % kDigitalCount);
+                break;
         }
         o.Min = (n + index) % 2;
         o.Max = (n + index) / 2 % 2;
@@ -241,10 +251,10 @@ inline void Scramble(ConfigurationStore& s, Picker& pick) {
     if (pick.Chance(60)) m.ModemOnMinute = pick.From(kUnsigned);
     if (pick.Chance(60)) m.ModemOnDuration = pick.From(kUnsigned);
     if (pick.Chance(60)) m.TimeZone = pick.From(kInts);
-    for (std::wstring* field : {&m.ModemPIN, &m.ModemNumber, &m.APN, &m.IP, &m.UserName, &m.Password,
-                                &m.EmailFrom, &m.EmailTo, &m.TimeServer, &m.SmsCenter, &m.IPConnect,
-                                &m.IPConfig, &m.UserNameConfig, &m.PasswordConfig, &m.UserNameApn,
-                                &m.PasswordApn})
+    for (std::wstring* field :
+         {&m.ModemPIN, &m.ModemNumber, &m.APN, &m.IP, &m.UserName, &m.Password, &m.EmailFrom, &m.EmailTo,
+          &m.TimeServer, &m.SmsCenter, &m.IPConnect, &m.IPConfig, &m.UserNameConfig, &m.PasswordConfig,
+          &m.UserNameApn, &m.PasswordApn})
         text(*field);
     for (auto& number : m.SmsNumbers) text(number);
     auto& x = s.Extra;

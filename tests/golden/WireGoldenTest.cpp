@@ -103,6 +103,9 @@ struct Transfer {
     const char* name;
     bool (CArdvelSetupDoc::*start)();
 };
+void PrintTo(const Transfer& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class WireGolden : public ::testing::TestWithParam<Transfer> {
 protected:
@@ -118,19 +121,24 @@ protected:
         s.System.SetLoggerTime = 0;
         return s;
     }
+
+    // The transfer of this test from the PC's store, over `device`.
+    void RunTransfer(const std::wstring& device) {
+        ConfigurationStore store = PcStore();
+        DocumentHost host;
+        CArdvelSetupDoc doc(store, host);
+        store.Pc.PcComPort = device;
+        store.Pc.PcBaudRate = L"115200";
+        ASSERT_TRUE((doc.*GetParam().start)());
+        ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
+        EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    }
 };
 
 TEST_P(WireGolden, DialogueWithTheLogger) {
     RecordedLogger logger(LoggerStore());
     ASSERT_EQ(logger.Error(), "");
-    ConfigurationStore store = PcStore();
-    DocumentHost host;
-    CArdvelSetupDoc doc(store, host);
-    store.Pc.PcComPort = logger.Device();
-    store.Pc.PcBaudRate = L"115200";
-    ASSERT_TRUE((doc.*GetParam().start)());
-    ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
-    EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
+    RunTransfer(logger.Device());
     testsupport::ExpectGolden(std::string("wire/") + GetParam().name + ".txt", logger.Dialogue());
 }
 
@@ -140,13 +148,7 @@ TEST_P(WireGolden, TheSimulatorsTranscriptAgrees) {
     const ConfigurationStore loggerStore = LoggerStore();
     testsupport::SimulatedLogger sim(BRENNIC_SIM_PATH, dir.Path(), &loggerStore);
     ASSERT_FALSE(sim.Path().empty());
-    ConfigurationStore store = PcStore();
-    DocumentHost host;
-    CArdvelSetupDoc doc(store, host);
-    store.Pc.PcComPort = sim.PortText();
-    store.Pc.PcBaudRate = L"115200";
-    ASSERT_TRUE((doc.*GetParam().start)());
-    ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
+    RunTransfer(sim.PortText());
     // Stopped, so the transcript holds every line the program read.
     EXPECT_EQ(sim.Process().Terminate(), 0);
 
@@ -168,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Transfers, WireGolden,
                                            Transfer{"send", &CArdvelSetupDoc::StartSend},
                                            Transfer{"set-default", &CArdvelSetupDoc::StartSetDefault}),
                          [](const ::testing::TestParamInfo<Transfer>& info) {
-                             return std::string(info.param.name) == "set-default" ? std::string("set_default")
-                                                                                 : std::string(info.param.name);
+                             return std::string(info.param.name) == "set-default"
+                                        ? std::string("set_default")
+                                        : std::string(info.param.name);
                          });
 
 }  // namespace

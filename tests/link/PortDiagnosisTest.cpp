@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/FakeGroups.h"
 #include "../support/TempDir.h"
 #include "PtyPeer.h"
 #include "link/PortDiagnosis.h"
@@ -21,13 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FakeGroups : GroupDatabase {
-    bool account = false, session = false;
-    std::string UserName() const override { return "tech"; }
-    std::string GroupName(gid_t) const override { return "dialout"; }
-    bool AccountHas(gid_t) const override { return account; }
-    bool SessionHas(gid_t) const override { return session; }
-};
+using testsupport::FakeGroups;
 
 class PortDiagnosisTest : public ::testing::Test {
 protected:

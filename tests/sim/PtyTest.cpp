@@ -108,9 +108,7 @@ json Rx(const std::string& rx, int baud, bool garbled) {
 
 class SimPty : public ::testing::Test {
 protected:
-    void SetUp() override {
-        transcript = dir / "transcript.jsonl";
-    }
+    void SetUp() override { transcript = dir / "transcript.jsonl"; }
     testsupport::TempDir tmp{"sim-pty"};
     fs::path dir = tmp.Path();
     fs::path transcript;
@@ -210,8 +208,8 @@ TEST_F(SimPty, StatusLinesComeBetweenMeasurements) {
 
 // Noise, pieces and delays change how a reply arrives, never what the PC makes of it.
 TEST_F(SimPty, LineFaultsShapeRepliesButNotTheirContent) {
-    testsupport::SimProcess sim(SIM_PATH, {"--interval", "0", "--noise", "--chunk", "7", "--echo", "--reply-delay", "5",
-                    "--service-on-attempt", "2"});
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "0", "--noise", "--chunk", "7", "--echo",
+                                           "--reply-delay", "5", "--service-on-attempt", "2"});
     int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     Send(fd, "Service\r");

@@ -126,6 +126,10 @@ struct Query {
     const char* file;
 };
 
+void PrintTo(const Query& q, std::ostream* os) {
+    *os << q.command;
+}
+
 class ReferenceReplies : public ::testing::TestWithParam<Query> {};
 
 TEST_P(ReferenceReplies, SimulatorAnswersWithTheReferenceBytes) {
@@ -137,7 +141,8 @@ TEST_P(ReferenceReplies, SimulatorAnswersWithTheReferenceBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, ReferenceReplies,
-                         ::testing::Values(Query{"?", "identity.txt"}, Query{"SerialDriver?", "serial-driver.txt"},
+                         ::testing::Values(Query{"?", "identity.txt"},
+                                           Query{"SerialDriver?", "serial-driver.txt"},
                                            Query{"Config1?", "config1.txt"}, Query{"Config2?", "config2.txt"},
                                            Query{"Config3?", "config3.txt"}, Query{"Config4?", "config4.txt"},
                                            Query{"Config5?", "config5.txt"},

@@ -41,14 +41,18 @@ inline bool ReadGoldenFile(const std::string& name, std::string& content) {
 inline std::string VisibleLine(const std::string& line) {
     std::string out;
     for (unsigned char c : line) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c >= 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02x", c);
             out += escape;
-        } else out.push_back(static_cast<char>(c));
+        } else
+            out.push_back(static_cast<char>(c));
     }
     return out;
 }

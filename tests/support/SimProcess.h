@@ -77,7 +77,8 @@ public:
 
     // Waits for the program to end by itself; the exit code as Terminate gives it.
     int WaitForExit() {
-        for (auto end = std::chrono::steady_clock::now() + kSimPatience; m_pid > 0 && std::chrono::steady_clock::now() < end;) {
+        for (auto end = std::chrono::steady_clock::now() + kSimPatience;
+             m_pid > 0 && std::chrono::steady_clock::now() < end;) {
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
@@ -91,7 +92,8 @@ public:
 private:
     std::string FirstLine() {
         std::string line;
-        for (auto end = std::chrono::steady_clock::now() + kSimPatience; std::chrono::steady_clock::now() < end;) {
+        for (auto end = std::chrono::steady_clock::now() + kSimPatience;
+             std::chrono::steady_clock::now() < end;) {
             pollfd pfd{m_out, POLLIN, 0};
             if (::poll(&pfd, 1, 100) <= 0) continue;
             char c;
@@ -139,7 +141,8 @@ public:
     }
     // The program writes its transcript as lines come in: waits until `done` accepts the
     // records (or patience runs out) and returns them.
-    std::vector<nlohmann::json> AwaitTranscript(const std::function<bool(const std::vector<nlohmann::json>&)>& done) const {
+    std::vector<nlohmann::json> AwaitTranscript(
+        const std::function<bool(const std::vector<nlohmann::json>&)>& done) const {
         std::vector<nlohmann::json> records = Transcript();
         for (auto end = std::chrono::steady_clock::now() + kSimPatience;
              !done(records) && std::chrono::steady_clock::now() < end;) {

@@ -16,7 +16,8 @@ class TempDir {
 public:
     // `tag` says what the folder is for; it shows in the folder's name.
     explicit TempDir(const std::string& tag = "test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("brennic-" + tag + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("brennic-" + tag + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) m_path = pattern;
     }
     ~TempDir() {
