@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
+#include "StoreGenerator.h"
+#include "backup/Backups.h"
 #include "cli/Commands.h"
 #include "util/Version.h"
 
@@ -27,6 +30,7 @@ struct CliCase {
     const char* id;
     std::vector<std::string> args;     // $TMP and $GOLDEN are replaced by the folders
     const char* outputFile = nullptr;  // a file the command writes in $TMP, pinned too
+    bool withBackups = false;          // backups of two loggers (and a damaged one) exist
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) {
@@ -108,6 +112,9 @@ const std::vector<CliCase>& Cases() {
         {"backups-none", {"backups"}},
         {"backups-of-unknown-logger", {"backups", "2405010042"}},
         {"backups-two-serials", {"backups", "1", "2"}},
+        {"backups-listed", {"backups"}, nullptr, true},
+        {"backups-of-one-logger", {"backups", "2405010042"}, nullptr, true},
+        {"backups-of-an-odd-serial", {"backups", "../AB 12"}, nullptr, true},
         // usage errors
         {"unknown-command", {"frob"}},
         {"unknown-option", {"show", "--frob"}},
@@ -164,6 +171,8 @@ protected:
         SetEnv("XDG_DATA_HOME", m_dir.File("data"));
         SetEnv("XDG_CONFIG_HOME", m_dir.File("config"));
         SetEnv("HOME", m_dir.File("home"));
+        SetEnv("TZ", "UTC");  // backups are listed in local time
+        ::tzset();
         fs::create_directories(m_dir / "data");
         fs::create_directories(m_dir / "folder");
         std::ofstream(m_dir / "broken.json") << "{\"SystemSettings\": {\"Name\": ";
@@ -212,6 +221,19 @@ TEST_P(CliGolden, OutputsAndExitCode) {
     for (const auto& a : c.args) {
         args.push_back(ReplaceAll(ReplaceAll(a, "$TMP", m_dir.Path().string()), "$GOLDEN", GOLDEN_DIR));
         shown += " " + a;
+    }
+    if (c.withBackups) {
+        const std::string root = m_dir.File("data/brennicsetup/backups");
+        brennic::ConfigurationStore first = golden::GeneratedStore(1), second = golden::GeneratedStore(2);
+        first.System.SerialNumber = second.System.SerialNumber = L"2405010042";
+        first.System.Name = L"RIVER7";
+        second.System.Name = L"RIVER7B";
+        brennic::ConfigurationStore other = golden::GeneratedStore(3);
+        other.System.SerialNumber = L"../AB 12";
+        for (const auto& [store, time] :
+             {std::pair{&first, 1765792800}, {&second, 1765879200}, {&other, 1700000000}})
+            ASSERT_TRUE(brennic::WriteBackup(root, *store, time).Ok());
+        std::ofstream(root + "/2405010042/20251201-080000.json") << "{ damaged";
     }
     std::ostringstream out, err;
     const int code = brennic::cli::Run(args, out, err);
