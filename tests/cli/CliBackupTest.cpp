@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "../support/SimProcess.h"
-#include "backup/Backups.h"
+#include "../support/TempDir.h"
 #include "CliTestSupport.h"
+#include "backup/Backups.h"
 #include "cli/Commands.h"
 #include "cli/TimeScale.h"
 #include "model/ConfigurationStore.h"
@@ -28,10 +29,6 @@ namespace {
 class CliBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-clibk-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         const char* old = std::getenv("XDG_DATA_HOME");
         oldData = old ? old : "";
         ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
@@ -58,13 +55,11 @@ protected:
         sim.reset();
         if (oldData.empty()) ::unsetenv("XDG_DATA_HOME");
         else ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
-        fs::remove_all(dir);
     }
     std::string P(const char* name) { return (dir / name).string(); }
     void Write(const char* name, const std::string& content) { std::ofstream(dir / name, std::ios::binary) << content; }
     std::string StartSim() {
-        sim = std::make_unique<SimProcess>(BRENNIC_SIM_PATH,
-                                           std::vector<std::string>{"--interval", "0", "--snapshot", P("logger.json")});
+        sim = std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, dir, &logger);
         return sim->Path();
     }
     size_t BackupCount() {
@@ -75,10 +70,12 @@ protected:
         return n;
     }
 
-    fs::path dir, root;
+    testsupport::TempDir tmp{"cli-backup"};
+    fs::path dir = tmp.Path();
+    fs::path root;
     std::string oldData;
     ConfigurationStore logger;
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<testsupport::SimulatedLogger> sim;
 };
 
 }  // namespace

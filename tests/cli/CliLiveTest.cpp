@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../support/SimProcess.h"
+#include "../support/TempDir.h"
 #include "CliTestSupport.h"
 #include "cli/Commands.h"
 
@@ -29,10 +30,6 @@ std::vector<std::string> Lines(const std::string& text) {
 class CliLiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-cli-live-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         // LEVEL with its maximum, and TEMP; the logger and the tool share this file.
         config = (dir / "logger.json").string();
         std::string outputs = R"({"Input": "AIN1", "Alias": "LEVEL", "Max": 1}, {}, {},)"
@@ -41,9 +38,9 @@ protected:
         std::ofstream(config) << R"({"SystemSettings": {"DataFormat": "CSV"}, "OutputChannel": [)" << outputs
                               << "]}";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    testsupport::TempDir tmp{"cli-live"};
+    fs::path dir = tmp.Path();
     std::string config;
 };
 
@@ -52,8 +49,8 @@ protected:
 TEST_F(CliLiveTest, PrintsAHeaderAndCountRows) {
     for (const char* format : {"csv", "tsv"}) {
         SCOPED_TRACE(format);
-        SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40", "--status-every", "2",
-                                          "--split-every", "3"});
+        testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40",
+                                                       "--status-every", "2", "--split-every", "3"});
         ASSERT_FALSE(sim.Path().empty());
         Result r = Cli({"live", config, "--port", sim.Path(), "--count", "5", "--format", format, "--verbose"});
         ASSERT_EQ(r.code, 0) << r.err;
@@ -97,7 +94,7 @@ TEST_F(CliLiveTest, LinkFailuresAndUsage) {
 }
 
 TEST_F(CliLiveTest, SecondsEndTheReading) {
-    SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
+    testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
     Result r = Cli({"live", config, "--port", sim.Path(), "--seconds", "1.5"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto lines = Lines(r.out);
@@ -106,7 +103,7 @@ TEST_F(CliLiveTest, SecondsEndTheReading) {
 }
 
 TEST_F(CliLiveTest, InterruptClosesThePortAndExitsWithZero) {
-    SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
+    testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
     const std::string out = (dir / "out.csv").string();
     const std::string script = std::string(CLI_PATH) + " live " + config + " --port " + sim.Path() + " > " + out +
                                " & p=$!; for i in $(seq 200); do [ $(wc -l < " + out +

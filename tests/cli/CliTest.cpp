@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "../support/TempDir.h"
 #include "CliTestSupport.h"
 #include "cli/Commands.h"
 
@@ -25,18 +26,13 @@ std::string Slurp(const fs::path& p) {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         old = fs::current_path();
         fs::current_path(dir);  // no sensor.ini here: the sample one is not picked up by accident
     }
-    void TearDown() override {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-    fs::path dir, old;
+    void TearDown() override { fs::current_path(old); }
+    testsupport::TempDir tmp{"cli"};
+    fs::path dir = tmp.Path();
+    fs::path old;
 };
 
 }  // namespace

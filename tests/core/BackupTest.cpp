@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/TempDir.h"
 #include "TestSupport.h"
 #include "backup/Backups.h"
 #include "model/Snapshot.h"
@@ -17,10 +18,6 @@ namespace {
 class BackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-backup-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         root = (dir / "data" / "brennicsetup" / "backups").string();
         store = DefaultStore();
         store.System.SerialNumber = L"AB12030042";
@@ -28,17 +25,15 @@ protected:
         store.System.Version = L"V3.14";
         store.Modem.ModemPIN = L"4711";
     }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
     static mode_t Mode(const fs::path& p) {
         struct stat st{};
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
         return st.st_mode & 07777;
     }
 
-    fs::path dir;
+    testsupport::TempDir tmp{"backup"};
+    fs::path dir = tmp.Path();
     std::string root;
     ConfigurationStore store;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/TempDir.h"
 #include "TestSupport.h"
 #include "document/ArdvelSetupDoc.h"
 #include "script/ScriptWriter.h"
@@ -30,15 +31,10 @@ public:
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-doc-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         doc.SetSensorLibraryPaths(
         {(dir / "missing.ini").string(), "/dev/zero", (dir / "sensor.ini").string()});
         doc.SetProbePortsOnNew(false);  // the machine's own serial ports are no business of these tests
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void WriteFile(const fs::path& p, const std::string& content) {
         std::ofstream(p, std::ios::binary) << content;
@@ -48,7 +44,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir;
+    testsupport::TempDir tmp{"doc"};
+    fs::path dir = tmp.Path();
     ConfigurationStore store;
     RecordingHost host;
     CArdvelSetupDoc doc{store, host};

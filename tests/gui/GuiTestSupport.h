@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
@@ -15,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "../support/SimProcess.h"
+#include "../support/TempDir.h"
 #include "app/ArdvelSetupApp.h"
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
@@ -90,28 +91,35 @@ inline StartedApp StartApp(StartOptions options = {}) {
     return s;
 }
 
-#ifdef SIM_PATH
-// The logger simulator as a child process, stopped when the object goes away.
-class RunningSim {
+// The tests' temporary folder (tests/support/TempDir.h) with the QString paths the
+// window takes.
+class TestFolder {
 public:
-    explicit RunningSim(const QStringList& args) {
-        m_process.start(QStringLiteral(SIM_PATH), args);
-        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-            m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~RunningSim() {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    RunningSim(const RunningSim&) = delete;
-    RunningSim& operator=(const RunningSim&) = delete;
-
-    // The simulator's pseudo-terminal; empty when it did not start.
-    QString Device() const { return m_device; }
+    explicit TestFolder(const std::string& tag = "gui") : m_dir(tag) {}
+    bool IsValid() const { return !m_dir.Path().empty(); }
+    QString Path() const { return QString::fromStdString(m_dir.Path().string()); }
+    QString FilePath(const QString& name) const { return QDir(Path()).filePath(name); }
 
 private:
-    QProcess m_process;
-    QString m_device;
+    testsupport::TempDir m_dir;
+};
+
+#ifdef SIM_PATH
+// The logger simulator (tests/support/SimProcess.h), stopped when the object goes away.
+class RunningSim {
+public:
+    explicit RunningSim(const QStringList& args) : m_process(SIM_PATH, StdArgs(args)) {}
+
+    // The simulator's pseudo-terminal; empty when it did not start.
+    QString Device() const { return QString::fromStdString(m_process.Path()); }
+
+private:
+    static std::vector<std::string> StdArgs(const QStringList& args) {
+        std::vector<std::string> out;
+        for (const auto& a : args) out.push_back(a.toStdString());
+        return out;
+    }
+    testsupport::SimProcess m_process;
 };
 #endif
 

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
@@ -290,8 +289,8 @@ private slots:
 #ifndef SIM_PATH
         QSKIP("the logger simulator is not built");
 #else
-        QTemporaryDir dir;
-        const QString transcript = dir.filePath(QStringLiteral("wire.jsonl"));
+        TestFolder dir;
+        const QString transcript = dir.FilePath(QStringLiteral("wire.jsonl"));
         RunningSim sim(
             {QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--transcript"), transcript});
         const QString device = sim.Device();

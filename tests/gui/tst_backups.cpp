@@ -8,11 +8,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
@@ -65,14 +63,14 @@ QStringList Received(const QString& transcript) {
 class BackupsTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_data;
-    QString Root() const { return m_data.filePath(QStringLiteral("brennicsetup/backups")); }
+    TestFolder m_data;
+    QString Root() const { return m_data.FilePath(QStringLiteral("brennicsetup/backups")); }
 
 private slots:
     void initTestCase() {
         UseFreshSettings();
-        QVERIFY(m_data.isValid());
-        qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
+        QVERIFY(m_data.IsValid());
+        qputenv("XDG_DATA_HOME", m_data.Path().toLocal8Bit());
         QCOMPARE(QString::fromStdString(DefaultBackupRoot()), Root());
     }
     void init() {
@@ -158,14 +156,14 @@ private slots:
     }
 
     void compareWithFileShowsTheDifferences() {
-        QTemporaryDir dir;
+        TestFolder dir;
         ConfigurationStore other;
         ResetToDefaults(other);
         other.System.Name = L"THEIRS";
         other.Modem.ModemPIN = L"4711";
         other.Extra.WmoId = L"06660";
-        const QString snapshot = dir.filePath(QStringLiteral("theirs.json"));
-        const QString setup = dir.filePath(QStringLiteral("theirs.txt"));
+        const QString snapshot = dir.FilePath(QStringLiteral("theirs.json"));
+        const QString setup = dir.FilePath(QStringLiteral("theirs.txt"));
         {
             StartedApp maker = StartApp();
             maker.Store() = other;
@@ -216,24 +214,15 @@ private slots:
 #ifndef SIM_PATH
         QSKIP("the logger simulator is not built");
 #else
-        QTemporaryDir dir;
-        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
-        const QString transcript = dir.filePath(QStringLiteral("transcript.jsonl"));
-        {
-            ConfigurationStore logger;
-            ResetToDefaults(logger);
-            logger.System.SerialNumber = L"AB12030042";
-            logger.System.Name = L"RIVER7";
-            QFile f(snapshot);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray::fromStdString(SnapshotToJson(logger)));
-        }
-        QProcess sim;
-        sim.start(QStringLiteral(SIM_PATH), {QStringLiteral("--snapshot"), snapshot, QStringLiteral("--interval"),
-                                             QStringLiteral("0"), QStringLiteral("--transcript"), transcript});
-        QVERIFY(sim.waitForStarted(10000));
-        QVERIFY(sim.waitForReadyRead(10000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        TestFolder dir;
+        ConfigurationStore logger;
+        ResetToDefaults(logger);
+        logger.System.SerialNumber = L"AB12030042";
+        logger.System.Name = L"RIVER7";
+        testsupport::SimulatedLogger sim(SIM_PATH, dir.Path().toStdString(), &logger);
+        QVERIFY(!sim.Path().empty());
+        const QString device = QString::fromStdString(sim.Path());
+        const QString transcript = QString::fromStdString(sim.TranscriptFile().string());
 
         StartOptions options;
         options.port = device;
@@ -324,8 +313,6 @@ private slots:
         QTRY_VERIFY(frame.statusBar()->currentMessage().startsWith(QStringLiteral("Backup not written: ")));
         QCOMPARE(s.Store().System.Name, std::wstring(L"CHANGED"));  // what the logger holds now
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
-        sim.terminate();
-        sim.waitForFinished(5000);
 #endif
     }
 };

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -159,7 +158,7 @@ private slots:
     }
 
     void saveCsvWritesEveryRowOldestFirst() {
-        QTemporaryDir dir;
+        TestFolder dir;
         StartedApp s = StartApp();
         CMainFrame& frame = s.Frame();
         CLiveView* live = LivePage(frame);
@@ -167,7 +166,7 @@ private slots:
         live->OnReaderStarted({L"LEVEL", L""});
         live->OnLinesArrived({Row(L"01.02.2026", L"10:00:00", {L"1,5", L"x"}),
                               Row(L"01.02.2026", L"10:00:10", {L"\"2\"", L"\u00b0C"})});
-        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        const QString path = dir.FilePath(QStringLiteral("rows.csv"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
@@ -181,10 +180,10 @@ private slots:
                  QStringLiteral("Date,Time,LEVEL,\n"
                                 "01.02.2026,10:00:00,\"1,5\",x\n"
                                 "01.02.2026,10:00:10,\"\"\"2\"\"\",\u00b0C\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rows.csv")});
+        QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("rows.csv")});
 
         // A folder that does not exist: told, nothing written.
-        live->SetCsvFileChooser([&] { return dir.filePath(QStringLiteral("missing/rows.csv")); });
+        live->SetCsvFileChooser([&] { return dir.FilePath(QStringLiteral("missing/rows.csv")); });
         live->SaveCsvButton()->click();
         QCOMPARE(s.boxes->size(), size_t{1});
         QCOMPARE(s.boxes->front().caption, QStringLiteral("Error Message"));
@@ -256,8 +255,8 @@ private slots:
 #ifndef SIM_PATH
         QSKIP("the logger simulator is not built");
 #else
-        QTemporaryDir dir;
-        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
+        TestFolder dir;
+        const QString snapshot = dir.FilePath(QStringLiteral("logger.json"));
         {
             StartedApp maker = StartApp();
             ConfigureOutputs(maker.Store());

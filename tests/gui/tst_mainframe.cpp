@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -240,7 +239,7 @@ private slots:
     }
 
     void saveOpenAndNewRoundTrip() {
-        QTemporaryDir dir;
+        TestFolder dir;
         StartedApp s = StartApp();
         CMainFrame& frame = s.Frame();
         CPageView* serial = frame.Page(kSerialPage);
@@ -248,7 +247,7 @@ private slots:
         SetFieldText(serial, 1023, QStringLiteral("SDI12"));
 
         // Save with no name asks for one.
-        const QString path = dir.filePath(QStringLiteral("site.txt"));
+        const QString path = dir.FilePath(QStringLiteral("site.txt"));
         int asked = 0;
         frame.SetFileChooser([&](CMainFrame::FileDialogKind kind) {
             ++asked;
@@ -286,7 +285,7 @@ private slots:
         QVERIFY(s.boxes->empty());
 
         // The recent list holds four, newest first.
-        for (int i = 0; i < 5; ++i) QVERIFY(frame.SaveFile(dir.filePath(QStringLiteral("f%1.txt").arg(i))));
+        for (int i = 0; i < 5; ++i) QVERIFY(frame.SaveFile(dir.FilePath(QStringLiteral("f%1.txt").arg(i))));
         QStringList recent = frame.RecentFiles();
         QCOMPARE(recent.size(), 4);
         QCOMPARE(QFileInfo(recent.first()).fileName(), QStringLiteral("f4.txt"));
@@ -295,11 +294,11 @@ private slots:
     }
 
     void snapshotsOpenAndSaveThroughTheSameCommands() {
-        QTemporaryDir dir;
+        TestFolder dir;
         StartedApp s = StartApp();
         CMainFrame& frame = s.Frame();
         s.Store().Modem.SmsNumbers[3] = L"+4912345";  // a field setup files do not carry
-        const QString path = dir.filePath(QStringLiteral("full.json"));
+        const QString path = dir.FilePath(QStringLiteral("full.json"));
         QVERIFY(frame.SaveFile(path));
         QVERIFY(frame.FileNew());
         s.Store().Modem.SmsNumbers[3] = L"";
@@ -309,10 +308,10 @@ private slots:
     }
 
     void transfersRefuseNewOpenAndSave() {
-        QTemporaryDir dir;
+        TestFolder dir;
         StartedApp s = StartApp();
         CMainFrame& frame = s.Frame();
-        const QString path = dir.filePath(QStringLiteral("kept.txt"));
+        const QString path = dir.FilePath(QStringLiteral("kept.txt"));
         SetFieldText(frame.Page(kSerialPage), 1397, QStringLiteral("1"));
         QVERIFY(frame.SaveFile(path));
         const QByteArray before = ReadAll(path);
@@ -358,24 +357,24 @@ private slots:
     }
 
     void aFailedSaveSaysSoAndKeepsTheOldFile() {
-        QTemporaryDir dir;
+        TestFolder dir;
         StartedApp s = StartApp();
         CMainFrame& frame = s.Frame();
-        QVERIFY(!frame.SaveFile(dir.filePath(QStringLiteral("missing/folder/x.txt"))));
+        QVERIFY(!frame.SaveFile(dir.FilePath(QStringLiteral("missing/folder/x.txt"))));
         QCOMPARE(s.boxes->size(), size_t{1});
         QVERIFY(s.boxes->front().text.startsWith(QStringLiteral("x.txt was not saved.")));
         QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - BrennicSetup"));
         QVERIFY(frame.RecentFiles().isEmpty());
 
         s.boxes->clear();
-        QVERIFY(!frame.OpenFile(dir.filePath(QStringLiteral("nothing-here.txt"))));
+        QVERIFY(!frame.OpenFile(dir.FilePath(QStringLiteral("nothing-here.txt"))));
         QCOMPARE(s.boxes->size(), size_t{1});
         QCOMPARE(s.boxes->front().caption, QStringLiteral("Error Message"));
     }
 
     void aFileOnTheCommandLineIsOpenedAfterNew() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("start.txt"));
+        TestFolder dir;
+        const QString path = dir.FilePath(QStringLiteral("start.txt"));
         {
             StartedApp s = StartApp();
             SetFieldText(s.Frame().Page(kSerialPage), 1411, QStringLiteral("9"));

@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -128,8 +127,8 @@ private slots:
 #ifndef SIM_PATH
         QSKIP("the logger simulator is not built");
 #else
-        QTemporaryDir dir;
-        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
+        TestFolder dir;
+        const QString snapshot = dir.FilePath(QStringLiteral("logger.json"));
         {
             // The logger's configuration, made the way a technician would keep one.
             StartedApp maker = StartApp();
@@ -207,8 +206,8 @@ private slots:
 #ifndef SIM_PATH
         QSKIP("the logger simulator is not built");
 #else
-        QTemporaryDir dir;
-        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
+        TestFolder dir;
+        const QString snapshot = dir.FilePath(QStringLiteral("logger.json"));
         {
             StartedApp maker = StartApp();
             maker.Store().System.Name = L"Site7";
@@ -247,9 +246,9 @@ private slots:
     }
 
     void theRememberedPortIsPresetOnlyWhenItsDeviceIsThere() {
-        QTemporaryDir dir;
+        TestFolder dir;
         // Any path that exists stands for a plugged-in adapter's by-id link.
-        const QString device = dir.filePath(QStringLiteral("usb-Acme_Logger_Cable-if00-port0"));
+        const QString device = dir.FilePath(QStringLiteral("usb-Acme_Logger_Cable-if00-port0"));
         QFile plugged(device);
         QVERIFY(plugged.open(QIODevice::WriteOnly));
         plugged.close();
@@ -267,7 +266,7 @@ private slots:
             options.port = QStringLiteral("/dev/pts/77");
             StartedApp s = StartApp(options);
             QCOMPARE(FieldText(s.Frame().Page(kSerialPage), 1103), QStringLiteral("/dev/pts/77"));
-            const QString snapshot = dir.filePath(QStringLiteral("named.json"));
+            const QString snapshot = dir.FilePath(QStringLiteral("named.json"));
             QVERIFY(s.Frame().SaveFile(snapshot));
             StartOptions opening;
             opening.file = snapshot;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <random>
 
@@ -468,9 +467,9 @@ private slots:
 #ifndef SIM_PATH
         QSKIP("the logger simulator is not built");
 #else
-        QTemporaryDir dir;
-        const QString snapshot = dir.filePath(QStringLiteral("logger.json"));
-        const QString transcript = dir.filePath(QStringLiteral("wire.jsonl"));
+        TestFolder dir;
+        const QString snapshot = dir.FilePath(QStringLiteral("logger.json"));
+        const QString transcript = dir.FilePath(QStringLiteral("wire.jsonl"));
         {
             StartedApp maker = StartApp();
             ConfigurationStore& st = maker.Store();

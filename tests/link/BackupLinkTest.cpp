@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "../support/SimProcess.h"
+#include "../support/TempDir.h"
 #include "RecordingHost.h"
 #include "backup/Backups.h"
 #include "document/ArdvelSetupDoc.h"
@@ -23,31 +24,21 @@ constexpr double kShortTimings = 0.25;
 class BackupLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-bklink-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         root = (dir / "backups").string();
         doc.SetProbePortsOnNew(false);
         doc.SetSensorLibraryPaths({});
         doc.OnNewDocument();
         doc.SetBackupRoot(root);
 
-        ConfigurationStore logger;
         ResetToDefaults(logger);
         logger.System.Name = L"RIVER7";
         logger.Modem.APN = L"internet";
-        std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
     }
-    void TearDown() override {
-        sim.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { sim.reset(); }
     void StartSim(std::vector<std::string> args) {
-        args.insert(args.end(), {"--interval", "0", "--snapshot", (dir / "logger.json").string()});
-        sim = std::make_unique<SimProcess>(BRENNIC_SIM_PATH, args);
+        sim = std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, dir.Path(), &logger, args);
         ASSERT_FALSE(sim->Path().empty());
-        store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
+        store.Pc.PcComPort = sim->PortText();
     }
     void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
         ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
@@ -62,9 +53,10 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    testsupport::TempDir dir{"backup-link"};
     std::string root;
-    std::unique_ptr<SimProcess> sim;
+    ConfigurationStore logger;
+    std::unique_ptr<testsupport::SimulatedLogger> sim;
     ConfigurationStore store;
     RecordingHost host;
     CArdvelSetupDoc doc{store, host};

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/FakeGroups.h"
+#include "../support/TempDir.h"
 #include "PtyPeer.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
@@ -20,27 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FakeGroups : GroupDatabase {
-    bool account = false, session = false;
-    std::string UserName() const override { return "tech"; }
-    std::string GroupName(gid_t) const override { return "dialout"; }
-    bool AccountHas(gid_t) const override { return account; }
-    bool SessionHas(gid_t) const override { return session; }
-};
+using testsupport::FakeGroups;
 
 class PortDiagnosisTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("brennic-diag-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         for (const char* d : {"proc", "sys/class/tty", "dev/serial/by-id"}) fs::create_directories(root / d);
         env.procRoot = (root / "proc").string();
         env.sysRoot = (root / "sys").string();
         env.devRoot = (root / "dev").string();
         env.groups = &groups;
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void Write(const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());
@@ -67,7 +59,8 @@ protected:
         fs::create_symlink("../../" + name, root / "dev/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0");
     }
 
-    fs::path root;
+    testsupport::TempDir tmp{"diag"};
+    fs::path root = tmp.Path();
     FakeGroups groups;
     PortEnvironment env;
 };

@@ -4,10 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "../support/SimProcess.h"
+#include "../support/TempDir.h"
 #include "RecordingHost.h"
 #include "document/ArdvelSetupDoc.h"
 #include "model/Snapshot.h"
@@ -26,37 +27,23 @@ constexpr double kShortTimings = 0.25;
 class SimLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-sim-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         doc.SetProbePortsOnNew(false);
         doc.SetSensorLibraryPaths({});
         doc.OnNewDocument();
     }
-    void TearDown() override {
-        sim.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { sim.reset(); }
 
-    void StartSim(std::vector<std::string> args) {
-        transcript = (dir / "transcript.jsonl").string();
-        args.insert(args.end(), {"--interval", "0", "--transcript", transcript});
-        sim = std::make_unique<SimProcess>(BRENNIC_SIM_PATH, args);
+    // The simulator holding `logger` (none: its own configuration), with `args` added.
+    void StartSim(std::vector<std::string> args, const ConfigurationStore* logger = nullptr) {
+        sim = std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, dir.Path(), logger, args);
         ASSERT_FALSE(sim->Path().empty());
-        store.Pc.PcComPort = std::wstring(sim->Path().begin(), sim->Path().end());
+        store.Pc.PcComPort = sim->PortText();
     }
     void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
         ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
     }
-    std::vector<nlohmann::json> Transcript() {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(transcript);
-        std::string line;
-        while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
-        return out;
-    }
+    std::vector<nlohmann::json> Transcript() { return sim->Transcript(); }
 
     // A configuration unlike the defaults in every record the logger reports.
     static ConfigurationStore Distinctive() {
@@ -96,9 +83,8 @@ protected:
         return s;
     }
 
-    fs::path dir;
-    std::string transcript;
-    std::unique_ptr<SimProcess> sim;
+    testsupport::TempDir dir{"sim-link"};
+    std::unique_ptr<testsupport::SimulatedLogger> sim;
     ConfigurationStore store;
     RecordingHost host;
     CArdvelSetupDoc doc{store, host};
@@ -112,8 +98,7 @@ TEST_F(SimLinkTest, RetrieveLandsTheLoggersConfiguration) {
     logger.SerialDriverTable[1] = {1, 0, L"LEVEL"};
     logger.SerialDriverTable[2] = {2, 1, L"VEGA"};
     logger.SerialDriverTable[3] = {2, 0, L"DIST"};
-    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
-    StartSim({"--snapshot", (dir / "logger.json").string()});
+    StartSim({}, &logger);
     Run(&CArdvelSetupDoc::StartRetrieve);
 
     EXPECT_TRUE(host.Boxes().empty());
@@ -185,8 +170,7 @@ TEST_F(SimLinkTest, SendIsSavedAndReconnectsAtTheSerial2Speed) {
 
 TEST_F(SimLinkTest, SetDefaultTakesTheLoggersAnswer) {
     ConfigurationStore logger = Distinctive();
-    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
-    StartSim({"--snapshot", (dir / "logger.json").string()});
+    StartSim({}, &logger);
     store.System.Name = L"MINE";
     Run(&CArdvelSetupDoc::StartSetDefault);
     EXPECT_TRUE(host.Boxes().empty());
@@ -207,10 +191,8 @@ TEST_F(SimLinkTest, AwkwardLoggersStillWork) {
         {{"--service-on-attempt", "2"}},
     };
     ConfigurationStore logger = Distinctive();
-    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
     for (auto& c : cases) {
-        c.args.insert(c.args.end(), {"--snapshot", (dir / "logger.json").string()});
-        StartSim(c.args);
+        StartSim(c.args, &logger);
         Run(&CArdvelSetupDoc::StartRetrieve);
         EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success) << c.args[0];
         EXPECT_EQ(store.System.Name, L"RIVER7") << c.args[0];

@@ -17,6 +17,8 @@
 #include <regex>
 #include <thread>
 
+#include "../support/SimProcess.h"
+#include "../support/TempDir.h"
 #include "script/ScriptReader.h"
 #include "sim/Replies.h"
 
@@ -31,70 +33,6 @@ namespace {
 
 // Generous: these bound a wait for something that must come, they measure nothing.
 constexpr auto kPatience = std::chrono::seconds(10);
-
-class SimProcess {
-public:
-    explicit SimProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::vector<std::string> all = {SIM_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_out = out[0];
-        m_path = FirstLine();
-    }
-    ~SimProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) ::close(m_out);
-    }
-    const std::string& SlavePath() const { return m_path; }
-
-    // The exit status once the program has ended by itself, or -1 when it does not.
-    int WaitForExit() {
-        for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return -1;
-    }
-    int Terminate() {
-        ::kill(m_pid, SIGTERM);
-        return WaitForExit();
-    }
-
-private:
-    std::string FirstLine() {
-        std::string line;
-        for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
-            pollfd pfd{m_out, POLLIN, 0};
-            if (::poll(&pfd, 1, 100) <= 0) continue;
-            char c;
-            if (::read(m_out, &c, 1) != 1) break;
-            if (c == '\n') return line;
-            line.push_back(c);
-        }
-        return {};
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_path;
-};
 
 int OpenLine(const std::string& path, speed_t speed) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
@@ -170,23 +108,18 @@ json Rx(const std::string& rx, int baud, bool garbled) {
 
 class SimPty : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("brennic-sim-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        transcript = dir / "transcript.jsonl";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir, transcript;
+    void SetUp() override { transcript = dir / "transcript.jsonl"; }
+    testsupport::TempDir tmp{"sim-pty"};
+    fs::path dir = tmp.Path();
+    fs::path transcript;
 };
 
 }  // namespace
 
 TEST_F(SimPty, ServiceEntryAndQueryWithTranscript) {
-    SimProcess sim({"--interval", "0", "--transcript", transcript.string()});
-    ASSERT_EQ(sim.SlavePath().rfind("/dev/", 0), 0u) << sim.SlavePath();
-    int fd = OpenLine(sim.SlavePath(), B115200);
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "0", "--transcript", transcript.string()});
+    ASSERT_EQ(sim.Path().rfind("/dev/", 0), 0u) << sim.Path();
+    int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     Send(fd, "\r");
     Send(fd, "Exit\r");
@@ -209,8 +142,8 @@ TEST_F(SimPty, ServiceEntryAndQueryWithTranscript) {
 // The PC sends Serial2, closes the port and comes back at the new speed; until then its
 // bytes do not reach the logger as commands.
 TEST_F(SimPty, Serial2SpeedHoldsAcrossReopening) {
-    SimProcess sim({"--interval", "0", "--transcript", transcript.string()});
-    int fd = OpenLine(sim.SlavePath(), B115200);
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "0", "--transcript", transcript.string()});
+    int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     Send(fd, "Service\r");
     ASSERT_NE(ReadUntil(fd, "Service mode started\r\n").find("Service mode started"), std::string::npos);
@@ -220,7 +153,7 @@ TEST_F(SimPty, Serial2SpeedHoldsAcrossReopening) {
     ASSERT_EQ(AwaitRecords(transcript, 4).size(), 4u);
     ::close(fd);
 
-    fd = OpenLine(sim.SlavePath(), B19200);
+    fd = OpenLine(sim.Path(), B19200);
     ASSERT_GE(fd, 0);
     Send(fd, "\r");
     Send(fd, "SaveConfig\r");
@@ -240,8 +173,8 @@ TEST_F(SimPty, Serial2SpeedHoldsAcrossReopening) {
 }
 
 TEST_F(SimPty, MeasurementLinesOnlyOutsideServiceMode) {
-    SimProcess sim({"--interval", "20", "--format", "csv"});
-    int fd = OpenLine(sim.SlavePath(), B115200);
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "20", "--format", "csv"});
+    int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     std::string lines = ReadUntil(fd, "\r\n");
     lines += ReadUntil(fd, "\r\n");  // the first may have been caught halfway
@@ -261,8 +194,8 @@ TEST_F(SimPty, MeasurementLinesOnlyOutsideServiceMode) {
 // Outside service mode the logger now and then prints a line that is not a measurement,
 // and the live reader must cope with it.
 TEST_F(SimPty, StatusLinesComeBetweenMeasurements) {
-    SimProcess sim({"--interval", "20", "--status-every", "2", "--split-every", "3"});
-    int fd = OpenLine(sim.SlavePath(), B115200);
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "20", "--status-every", "2", "--split-every", "3"});
+    int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     const std::regex status(R"((^|\n)Status: battery \d+\.\d\d V, memory \d+% free\r\n)");
     std::string lines;
@@ -275,9 +208,9 @@ TEST_F(SimPty, StatusLinesComeBetweenMeasurements) {
 
 // Noise, pieces and delays change how a reply arrives, never what the PC makes of it.
 TEST_F(SimPty, LineFaultsShapeRepliesButNotTheirContent) {
-    SimProcess sim({"--interval", "0", "--noise", "--chunk", "7", "--echo", "--reply-delay", "5",
-                    "--service-on-attempt", "2"});
-    int fd = OpenLine(sim.SlavePath(), B115200);
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "0", "--noise", "--chunk", "7", "--echo",
+                                           "--reply-delay", "5", "--service-on-attempt", "2"});
+    int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     Send(fd, "Service\r");
     EXPECT_EQ(ReadUntil(fd, "Service\r\n"), "Service\r\n");  // echoed, not answered
@@ -295,8 +228,8 @@ TEST_F(SimPty, LineFaultsShapeRepliesButNotTheirContent) {
 }
 
 TEST_F(SimPty, HangUpTakesTheLineAway) {
-    SimProcess sim({"--interval", "0", "--hangup-after", "3"});
-    int fd = OpenLine(sim.SlavePath(), B115200);
+    testsupport::SimProcess sim(SIM_PATH, {"--interval", "0", "--hangup-after", "3"});
+    int fd = OpenLine(sim.Path(), B115200);
     ASSERT_GE(fd, 0);
     Send(fd, "\r");
     Send(fd, "Exit\r");

@@ -1,28 +1,48 @@
 #pragma once
 
-// Starts brennicsetup-sim as a child process and reads the device path it prints on
-// its first line. The child is stopped when the object goes away.
+// The logger simulator for tests, in two sizes:
+//   SimProcess       brennicsetup-sim as a child process with the given switches; it
+//                    reads the device path the program prints first.
+//   SimulatedLogger  the usual set-up on top of it: the logger's configuration written as
+//                    a snapshot into the test's folder, no measurement lines unless asked,
+//                    and a transcript of what the logger received, read back as records.
+// A child still running when its object goes away is stopped and reaped.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "model/ConfigurationStore.h"
+#include "model/Snapshot.h"
+
 extern char** environ;
+
+namespace testsupport {
+
+// Generous: it bounds a wait for something that must come, it measures nothing.
+inline constexpr auto kSimPatience = std::chrono::seconds(10);
 
 class SimProcess {
 public:
     SimProcess(const std::string& program, const std::vector<std::string>& args) {
         int out[2];
-        if (::pipe(out) != 0) return;
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -31,36 +51,110 @@ public:
         if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
-        m_out = ::fdopen(out[0], "r");
-        if (m_pid > 0 && m_out) {
-            char line[512] = {};
-            if (std::fgets(line, sizeof line, m_out)) {
-                m_path = line;
-                while (!m_path.empty() && (m_path.back() == '\n' || m_path.back() == '\r')) m_path.pop_back();
-            }
-        }
+        m_out = out[0];
+        if (m_pid > 0) m_path = FirstLine();
     }
-    ~SimProcess() { Stop(); }
+    ~SimProcess() {
+        if (m_pid > 0 && Terminate() == -1) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0) ::close(m_out);
+    }
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
     // The simulator's device, empty when it did not start.
     const std::string& Path() const { return m_path; }
 
-    int Stop() {
-        int status = -1;
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, &status, 0);
-            m_pid = -1;
+    // Asks the program to stop (SIGTERM) and waits for it; its exit code, 128 + the
+    // signal when a signal ended it, -1 when it did not end in time or was not running.
+    int Terminate() {
+        if (m_pid <= 0) return -1;
+        ::kill(m_pid, SIGTERM);
+        return WaitForExit();
+    }
+
+    // Waits for the program to end by itself; the exit code as Terminate gives it.
+    int WaitForExit() {
+        for (auto end = std::chrono::steady_clock::now() + kSimPatience;
+             m_pid > 0 && std::chrono::steady_clock::now() < end;) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (m_out) std::fclose(m_out);
-        m_out = nullptr;
-        return status;
+        return -1;
     }
 
 private:
+    std::string FirstLine() {
+        std::string line;
+        for (auto end = std::chrono::steady_clock::now() + kSimPatience;
+             std::chrono::steady_clock::now() < end;) {
+            pollfd pfd{m_out, POLLIN, 0};
+            if (::poll(&pfd, 1, 100) <= 0) continue;
+            char c;
+            if (::read(m_out, &c, 1) != 1) break;
+            if (c == '\n') return line;
+            line.push_back(c);
+        }
+        return {};
+    }
+
     pid_t m_pid = -1;
-    FILE* m_out = nullptr;
+    int m_out = -1;
     std::string m_path;
 };
+
+class SimulatedLogger {
+public:
+    // Starts `program` holding `logger` (none: the simulator's own configuration), with
+    // `args` added to the switches. Files go into `folder`, which must exist.
+    SimulatedLogger(const std::string& program, const std::filesystem::path& folder,
+                    const brennic::ConfigurationStore* logger = nullptr, std::vector<std::string> args = {})
+        : m_transcript(folder / "transcript.jsonl") {
+        if (logger) {
+            std::ofstream(folder / "logger.json") << brennic::SnapshotToJson(*logger);
+            args.insert(args.end(), {"--snapshot", (folder / "logger.json").string()});
+        }
+        if (std::find(args.begin(), args.end(), "--interval") == args.end())
+            args.insert(args.end(), {"--interval", "0"});
+        args.insert(args.end(), {"--transcript", m_transcript.string()});
+        m_process = std::make_unique<SimProcess>(program, args);
+    }
+
+    const std::string& Path() const { return m_process->Path(); }
+    // The device as the store's PcComPort holds it.
+    std::wstring PortText() const { return std::wstring(Path().begin(), Path().end()); }
+    SimProcess& Process() { return *m_process; }
+    const std::filesystem::path& TranscriptFile() const { return m_transcript; }
+
+    // The transcript's records so far, one per line.
+    std::vector<nlohmann::json> Transcript() const {
+        std::vector<nlohmann::json> records;
+        std::ifstream in(m_transcript);
+        for (std::string line; std::getline(in, line);) records.push_back(nlohmann::json::parse(line));
+        return records;
+    }
+    // The program writes its transcript as lines come in: waits until `done` accepts the
+    // records (or patience runs out) and returns them.
+    std::vector<nlohmann::json> AwaitTranscript(
+        const std::function<bool(const std::vector<nlohmann::json>&)>& done) const {
+        std::vector<nlohmann::json> records = Transcript();
+        for (auto end = std::chrono::steady_clock::now() + kSimPatience;
+             !done(records) && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            records = Transcript();
+        }
+        return records;
+    }
+
+private:
+    std::filesystem::path m_transcript;
+    std::unique_ptr<SimProcess> m_process;
+};
+
+}  // namespace testsupport
