@@ -16,6 +16,7 @@
 #include "document/ArdvelSetupDoc.h"
 
 using namespace brennic;
+using testsupport::SimProcess;
 using Clock = std::chrono::steady_clock;
 
 namespace {

@@ -21,7 +21,7 @@
 #include "document/ArdvelSetupDoc.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
-#include "link/TransferSupport.h"
+#include "link/TransferFrame.h"
 #include "model/Snapshot.h"
 
 using namespace brennic;
@@ -95,32 +95,32 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
         {0, "no errno"}, {ENOENT, "ENOENT"}, {EACCES, "EACCES"}, {kPortInUseError, "EBUSY"}, {EIO, "EIO"}};
     for (auto [kind, kindName] : kinds)
         for (auto [error, errorName] : errors)
-            list.Add(std::string(kindName) + ", " + errorName, OutcomeMessage(doc, kind, error, device));
+            list.Add(std::string(kindName) + ", " + errorName, OutcomeMessage(env, kind, error, device));
     list.Add("communication error, no device named",
-             OutcomeMessage(doc, Kind::CommunicationError, ENOENT, ""));
+             OutcomeMessage(env, Kind::CommunicationError, ENOENT, ""));
     groups.account = true;
     list.Add("EACCES, group in the account only",
-             OutcomeMessage(doc, Kind::CommunicationError, EACCES, device));
+             OutcomeMessage(env, Kind::CommunicationError, EACCES, device));
     groups.session = true;
     list.Add("EACCES, group in account and session",
-             OutcomeMessage(doc, Kind::CommunicationError, EACCES, device));
+             OutcomeMessage(env, Kind::CommunicationError, EACCES, device));
     // Ports that exist, a process holding the port, ModemManager running.
     for (const char* n : {"ttyS0", "ttyUSB0", "ttyACM0"}) std::ofstream(tmp / "dev" / n) << "";
     fs::create_directories(tmp / "sys/class/tty/ttyS0");
     std::ofstream(tmp / "sys/class/tty/ttyS0/type") << "4\n";
-    list.Add("missing device, ports exist", OutcomeMessage(doc, Kind::CommunicationError, ENOENT, device));
+    list.Add("missing device, ports exist", OutcomeMessage(env, Kind::CommunicationError, ENOENT, device));
     for (auto [pid, comm] : {std::pair<int, const char*>{77, "minicom"}, {4242, "brennicsetup"}}) {
         fs::path dir = tmp / "proc" / std::to_string(pid);
         fs::create_directories(dir / "fd");
         std::ofstream(dir / "comm") << comm << "\n";
         fs::create_symlink(device, dir / "fd" / "3");
     }
-    list.Add("port held by programs", OutcomeMessage(doc, Kind::PortInUse, kPortInUseError, device));
+    list.Add("port held by programs", OutcomeMessage(env, Kind::PortInUse, kPortInUseError, device));
     fs::create_directories(tmp / "proc/99/fd");
     std::ofstream(tmp / "proc/99/comm") << "ModemManager\n";
     const std::string acm = env.devRoot + "/ttyACM0";
-    list.Add("no response on ttyACM, ModemManager running", OutcomeMessage(doc, Kind::NoResponse, 0, acm));
-    list.Add("EIO on ttyACM, ModemManager running", OutcomeMessage(doc, Kind::CommunicationError, EIO, acm));
+    list.Add("no response on ttyACM, ModemManager running", OutcomeMessage(env, Kind::NoResponse, 0, acm));
+    list.Add("EIO on ttyACM, ModemManager running", OutcomeMessage(env, Kind::CommunicationError, EIO, acm));
 
     list.Section("field checks");
     const std::pair<FieldCheck, const char*> checks[] = {

@@ -101,7 +101,7 @@ private:
 
 struct Transfer {
     const char* name;
-    bool (CArdvelSetupDoc::*start)();
+    bool (CArdvelSetupDoc::*start)(const LinkTarget&);
 };
 void PrintTo(const Transfer& t, std::ostream* os) {
     *os << t.name;
@@ -129,7 +129,9 @@ protected:
         CArdvelSetupDoc doc(store, host);
         store.Pc.PcComPort = device;
         store.Pc.PcBaudRate = L"115200";
-        ASSERT_TRUE((doc.*GetParam().start)());
+        // The bytes are what is pinned, not the pauses between them.
+        doc.SetTimeScale(0.25);
+        ASSERT_TRUE((doc.*GetParam().start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
         EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
     }

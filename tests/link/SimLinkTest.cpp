@@ -234,9 +234,8 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
 // nothing of one transfer reaches the other.
 TEST_F(SimLinkTest, TwoDocumentsTransferSideBySide) {
     ConfigurationStore logger = Distinctive();
-    std::ofstream(dir / "logger.json") << SnapshotToJson(logger);
-    StartSim({"--snapshot", (dir / "logger.json").string()});
-    SimProcess otherSim(BRENNIC_SIM_PATH, {"--interval", "0"});
+    StartSim({}, &logger);
+    testsupport::SimProcess otherSim(BRENNIC_SIM_PATH, {"--interval", "0"});
     ASSERT_FALSE(otherSim.Path().empty());
 
     ConfigurationStore otherStore;

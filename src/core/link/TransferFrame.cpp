@@ -14,21 +14,6 @@ namespace {
 
 using Kind = TransferOutcome::Kind;
 
-std::string OutcomeText(const LinkContext& link, Kind kind, uint32_t error, const std::string& device) {
-    std::string text;
-    switch (kind) {
-        case Kind::NoResponse: text = kNoResponseText; break;
-        case Kind::PortInUse: text = kPortInUseText; break;
-        case Kind::CommunicationError: text = kCommErrorText; break;
-        case Kind::Success: return {};
-    }
-    // The first line stays what it always was; the next names the device and the cause,
-    // which on Linux is rarely the baud rate.
-    std::string why = DiagnosePort(device, error, link.portEnv, kind == Kind::NoResponse);
-    if (!why.empty()) text += "\n" + why;
-    return text;
-}
-
 // Open, wake the logger, leave any service mode left open, enter service mode.
 bool EnterServiceMode(LinkContext& link, ServiceLink& service, const LinkTarget& target,
                       const ServiceFrame& f) {
@@ -55,6 +40,22 @@ void LeaveServiceMode(LinkContext& link, ServiceLink& service, bool good, const 
 }
 
 }  // namespace
+
+std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
+                           const std::string& device) {
+    std::string text;
+    switch (kind) {
+        case Kind::NoResponse: text = kNoResponseText; break;
+        case Kind::PortInUse: text = kPortInUseText; break;
+        case Kind::CommunicationError: text = kCommErrorText; break;
+        case Kind::Success: return {};
+    }
+    // The first line stays what it always was; the next names the device and the cause,
+    // which on Linux is rarely the baud rate.
+    std::string why = DiagnosePort(device, error, env, kind == Kind::NoResponse);
+    if (!why.empty()) text += "\n" + why;
+    return text;
+}
 
 void LinkContext::ParseScriptText(std::string_view text) const {
     auto lock = LockStore();
@@ -136,7 +137,7 @@ void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcom
         outcome.backupError = backup.error;
     }
     if (!stopping && outcome.kind != Kind::Success)
-        link.host.ShowMessage(kErrorCaption, OutcomeText(link, outcome.kind, error, device),
+        link.host.ShowMessage(kErrorCaption, OutcomeMessage(link.portEnv, outcome.kind, error, device),
                               MessageIcon::Error);
     if (!stopping && !outcome.unacknowledged.empty())
         link.host.ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);

@@ -51,6 +51,11 @@ struct TransferSteps {
     std::function<void(TransferOutcome&)> afterRelease;
 };
 
+// What the user is told of a failed outcome: the message's first line as it always was,
+// then the device and the cause when they can be found. Empty for a success.
+std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
+                           const std::string& device);
+
 // A transfer's whole life on the calling thread, inside the port-failure handler.
 void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
 
