@@ -242,6 +242,34 @@ TEST(LiveCsv, OneWriterForHeaderAndRows) {
     }
 }
 
+TEST(LiveCsv, CellsThatASpreadsheetWouldRunAreKeptAsText) {
+    struct Case {
+        const char* cell;
+        const char* neutralised;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+SUM(A1)", "'+SUM(A1)"},
+        {"-A1", "'-A1"},
+        {"@cmd", "'@cmd"},
+        {"-12.5", "-12.5"},  // numbers stay numbers
+        {"+3e2", "+3e2"},
+        {"-", "'-"},
+        {"12=3", "12=3"},  // only the first character counts
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NeutraliseFormula(c.cell), c.neutralised) << c.cell;
+
+    const std::vector<std::wstring> columns{L"=LEVEL"};
+    const Cells row{L"01.02.2026", L"10:00:00", L"=1+1"};
+    const LiveTableWriter forPeople(DelimitedForm::Csv, columns, FormulaCells::Neutralised);
+    EXPECT_EQ(forPeople.Header(), "Date,Time,'=LEVEL\n");
+    EXPECT_EQ(forPeople.Row(row), "01.02.2026,10:00:00,'=1+1\n");
+    // The command-line output is data for programs: as the logger sent it.
+    const LiveTableWriter forPrograms(DelimitedForm::Csv, columns);
+    EXPECT_EQ(forPrograms.Row(row), "01.02.2026,10:00:00,=1+1\n");
+}
+
 TEST(LiveLines, TimestampsOfRows) {
     struct Case {
         const wchar_t* date;

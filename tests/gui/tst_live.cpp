@@ -165,7 +165,8 @@ private slots:
         frame.SwitchView(kLivePage);
         live->OnReaderStarted({L"LEVEL", L""});
         live->OnLinesArrived({Row(L"01.02.2026", L"10:00:00", {L"1,5", L"x"}),
-                              Row(L"01.02.2026", L"10:00:10", {L"\"2\"", L"\u00b0C"})});
+                              Row(L"01.02.2026", L"10:00:10", {L"\"2\"", L"\u00b0C"}),
+                              Row(L"01.02.2026", L"10:00:20", {L"-3.5", L"=HYPERLINK(1)"})});
         const QString path = dir.FilePath(QStringLiteral("rows.csv"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -179,7 +180,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(saved.readAll()),
                  QStringLiteral("Date,Time,LEVEL,\n"
                                 "01.02.2026,10:00:00,\"1,5\",x\n"
-                                "01.02.2026,10:00:10,\"\"\"2\"\"\",\u00b0C\n"));
+                                "01.02.2026,10:00:10,\"\"\"2\"\"\",\u00b0C\n"
+                                "01.02.2026,10:00:20,-3.5,'=HYPERLINK(1)\n"));
         QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("rows.csv")});
 
         // A folder that does not exist: told, nothing written.

@@ -1,5 +1,7 @@
 #include "live/LiveCsv.h"
 
+#include <cstdlib>
+
 #include "util/Text.h"
 
 namespace brennic {
@@ -23,7 +25,20 @@ void AppendTsvCell(std::string& out, std::string_view cell) {
     for (char c : cell) out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
 }
 
+bool IsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
 }  // namespace
+
+std::string NeutraliseFormula(std::string cell) {
+    if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@') && !IsNumber(cell))
+        cell.insert(cell.begin(), '\'');
+    return cell;
+}
 
 std::string DelimitedLine(const std::vector<std::string>& cells, DelimitedForm form) {
     std::string out;
@@ -39,9 +54,12 @@ std::string DelimitedLine(const std::vector<std::string>& cells, DelimitedForm f
     return out;
 }
 
-LiveTableWriter::LiveTableWriter(DelimitedForm form, const std::vector<std::wstring>& valueColumns)
-    : m_form(form), m_titles{"Date", "Time"} {
-    for (const auto& title : valueColumns) m_titles.push_back(WideToUtf8(title));
+LiveTableWriter::LiveTableWriter(DelimitedForm form, const std::vector<std::wstring>& valueColumns,
+                                 FormulaCells formulas)
+    : m_form(form), m_formulas(formulas), m_titles{"Date", "Time"} {
+    for (const auto& title : valueColumns)
+        m_titles.push_back(formulas == FormulaCells::Neutralised ? NeutraliseFormula(WideToUtf8(title))
+                                                                 : WideToUtf8(title));
 }
 
 std::string LiveTableWriter::Header() const {
@@ -51,7 +69,9 @@ std::string LiveTableWriter::Header() const {
 std::string LiveTableWriter::Row(const std::vector<std::wstring>& cells) const {
     std::vector<std::string> utf8;
     utf8.reserve(cells.size());
-    for (const auto& cell : cells) utf8.push_back(WideToUtf8(cell));
+    for (const auto& cell : cells)
+        utf8.push_back(m_formulas == FormulaCells::Neutralised ? NeutraliseFormula(WideToUtf8(cell))
+                                                               : WideToUtf8(cell));
     return DelimitedLine(utf8, m_form);
 }
 

@@ -276,7 +276,9 @@ void CLiveView::UpdateStatus() {
 QString CLiveView::SaveCsv(const QString& path) const {
     std::vector<std::wstring> valueColumns;
     for (const QString& title : m_model->ColumnTitles().mid(2)) valueColumns.push_back(title.toStdWString());
-    const LiveTableWriter table(DelimitedForm::Csv, valueColumns);
+    // The file is for a spreadsheet: a cell the line brought that reads as a formula is
+    // kept as text.
+    const LiveTableWriter table(DelimitedForm::Csv, valueColumns, FormulaCells::Neutralised);
     std::string content = table.Header();
     const int columns = m_model->ColumnTotal();
     std::vector<std::wstring> cells;
