@@ -66,6 +66,8 @@ bool Allowed(FieldCheck check, wchar_t c) {
             return IsAsciiDigit(c) || c == L'+' || c == L'-' || c == L'.' || c == L'e' || c == L'E';
         case FieldCheck::Hours24:
             return IsAsciiDigit(c) || c == L'.';
+        case FieldCheck::None:
+            break;
     }
     return false;
 }
@@ -84,6 +86,8 @@ const char* CharacterMessage(FieldCheck check) {
             return kRealCharText;
         case FieldCheck::Hours24:
             return kHoursCharText;
+        case FieldCheck::None:
+            break;
     }
     return "";
 }
@@ -195,6 +199,7 @@ bool IsCheckedEdit(int pageNumber, int controlId) {
 }
 
 FieldCheckResult RunFieldCheck(FieldCheck check, std::wstring_view text) {
+    if (check == FieldCheck::None) return {};
     if (check == FieldCheck::Identifier || check == FieldCheck::Units) return CheckNameLike(check, text);
     return CheckNumberLike(check, text);
 }

@@ -11,7 +11,8 @@
 
 namespace brennic {
 
-enum class FieldCheck { Identifier, Units, Whole3600, Whole1440, Whole60, Real, Hours24 };
+// None: the field takes any text.
+enum class FieldCheck { None, Identifier, Units, Whole3600, Whole1440, Whole60, Real, Hours24 };
 
 struct FieldCheckResult {
     bool faulty = false;
