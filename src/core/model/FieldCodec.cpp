@@ -1,6 +1,5 @@
 #include "model/FieldCodec.h"
 
-#include <algorithm>
 #include <type_traits>
 
 #include "util/Text.h"
@@ -9,81 +8,103 @@ namespace brennic::fields {
 
 namespace {
 
-std::wstring Num(int32_t v) { return WidenBytes(FormatC("%d", v)); }
-
-std::wstring DropFirst(const std::wstring& text, size_t count) {
-    return text.size() > count ? text.substr(count) : std::wstring();
+std::wstring_view DropFirst(std::wstring_view text, size_t count) {
+    return text.size() > count ? text.substr(count) : std::wstring_view();
 }
 
-// The unit's letters and the blank before them, which the logger prints after a number.
-std::wstring UnitSet(const FieldInfo& f) { return f.unit ? L" " + std::wstring(f.unit) : std::wstring(); }
+std::wstring_view TrimRight(std::wstring_view text, std::wstring_view set) {
+    while (!text.empty() && set.find(text.back()) != std::wstring_view::npos) text.remove_suffix(1);
+    return text;
+}
+
+// Trims what the logger prints after a number: the unit's letters and, unless the field
+// is Measured, the blank before them.
+std::wstring_view WithoutUnit(const FieldInfo& f, std::wstring_view v) {
+    if (!f.unit) return v;
+    v = TrimRight(v, f.unit);
+    if (f.codec == Codec::Measured) return v;
+    // The set is " " plus the unit's letters: blanks and letters may come in any order.
+    for (;;) {
+        std::wstring_view before = v;
+        v = TrimRight(TrimRight(v, L" "), f.unit);
+        if (v.size() == before.size()) return v;
+    }
+}
 
 // "1:2:3" style pieces: the text before the separator, and what follows it. Without a
 // separator the piece is empty and the whole text stays.
-std::wstring TakePiece(std::wstring& rest, wchar_t sep) {
+std::wstring_view TakePiece(std::wstring_view& rest, wchar_t sep) {
     auto pos = rest.find(sep);
-    if (pos == std::wstring::npos) return {};
-    std::wstring piece = rest.substr(0, pos);
+    if (pos == std::wstring_view::npos) return {};
+    std::wstring_view piece = rest.substr(0, pos);
     rest = rest.substr(pos + 1);
     return piece;
 }
 
-std::wstring OutputInputValue(const std::wstring& input) {
+std::wstring_view OutputInputValue(std::wstring_view input) {
     if (StartsWith(input, L"S")) return input;
-    auto pos = input.find(L'_');
-    return pos == std::wstring::npos ? input : input.substr(0, pos);
+    return input.substr(0, input.find(L'_'));
 }
 
-std::wstring RecipientsValue(const std::array<int32_t, kRecipientCount>& recipients) {
-    std::wstring out;
+void AppendRecipients(std::wstring& out, const std::array<int32_t, kRecipientCount>& recipients) {
     for (int k = kRecipientCount - 1; k >= 0; --k) out.push_back(recipients[static_cast<size_t>(k)] == 1 ? L'1' : L'0');
-    return out;
 }
 
-void ReadRecipients(std::array<int32_t, kRecipientCount>& recipients, const std::wstring& v) {
+void ReadRecipients(std::array<int32_t, kRecipientCount>& recipients, std::wstring_view v) {
     for (size_t k = 0; k < kRecipientCount && k < v.size(); ++k) {
         if (v[k] == L'1') recipients[15 - k] = 1;
         else if (v[k] == L'0') recipients[15 - k] = 0;
     }
 }
 
-// The value of a field as its line carries it, without key or letter.
+const Item* FindItem(const ItemSet& set, std::wstring_view text) {
+    for (const Item& item : set.items)
+        if (text == item.text) return &item;
+    return nullptr;
+}
+
+// Appends the value of a field as its line carries it, without key or letter.
 template <class T>
-std::wstring ValueText(const FieldInfo& f, const T& value, Form form) {
+void AppendValue(std::wstring& out, const FieldInfo& f, const T& value, Form form) {
     if constexpr (std::is_same_v<T, std::wstring>) {
         switch (f.codec) {
-            case Codec::Items: return ItemCode(*f.items, value);
-            case Codec::Prefixed: return DropFirst(value, std::wstring_view(f.unit).size());
-            case Codec::OutputInput: return form == Form::File ? OutputInputValue(value) : value;
-            default: return value;
+            case Codec::Items: {
+                const Item* item = FindItem(*f.items, value);
+                out += item ? item->code : f.items->writeUnknown ? f.items->writeUnknown : std::wstring_view(value);
+                break;
+            }
+            case Codec::Prefixed: out += DropFirst(value, std::wstring_view(f.unit).size()); break;
+            case Codec::OutputInput: out += form == Form::File ? OutputInputValue(value) : value; break;
+            default: out += value; break;
         }
     } else if constexpr (std::is_same_v<T, float>) {
-        return WidenBytes(FormatC(f.format, static_cast<double>(value)));
+        AppendRealC(out, f.format, static_cast<double>(value));
     } else if constexpr (std::is_same_v<T, std::array<int32_t, kRecipientCount>>) {
-        return RecipientsValue(value);
+        AppendRecipients(out, value);
     } else if constexpr (std::is_integral_v<T>) {
-        if (IsFlag(f.codec)) return value == 1 ? L"1" : L"0";
+        if (IsFlag(f.codec)) out += value == 1 ? L'1' : L'0';
         // The logger reads these as signed numbers, so unsigned fields are printed as such.
-        return Num(static_cast<int32_t>(value));
-    } else {
-        return {};
+        else AppendInt(out, static_cast<int32_t>(value));
     }
 }
 
 template <class T>
-void ReadValue(const FieldInfo& f, T& field, const std::wstring& v) {
+void ReadValue(const FieldInfo& f, T& field, std::wstring_view v) {
     if constexpr (std::is_same_v<T, std::wstring>) {
         switch (f.codec) {
             case Codec::Items:
-                if (auto text = ItemText(*f.items, v)) field = std::move(*text);
+                if (auto text = ItemText(*f.items, std::wstring(v))) field = std::move(*text);
                 break;
-            case Codec::Prefixed: field = f.unit + v; break;
-            case Codec::TextUnit: field = TrimRightSet(v, UnitSet(f)); break;
-            case Codec::Measured: field = TrimRightSet(v, f.unit); break;
-            default: field = v; break;
+            case Codec::Prefixed:
+                field.assign(f.unit);
+                field.append(v);
+                break;
+            case Codec::TextUnit:
+            case Codec::Measured: field.assign(WithoutUnit(f, v)); break;
+            default: field.assign(v); break;
         }
     } else if constexpr (std::is_same_v<T, float>) {
-        field = static_cast<float>(ReadReal(f.unit ? TrimRightSet(v, UnitSet(f)) : v));
+        field = static_cast<float>(ReadReal(WithoutUnit(f, v)));
     } else if constexpr (std::is_same_v<T, std::array<int32_t, kRecipientCount>>) {
         ReadRecipients(field, v);
     } else if constexpr (std::is_integral_v<T>) {
@@ -93,39 +114,50 @@ void ReadValue(const FieldInfo& f, T& field, const std::wstring& v) {
             if (v == L"1") field = 1;
             else if (v == L"0") field = 0;
         } else {
-            field = static_cast<T>(ReadInt(f.unit ? TrimRightSet(v, UnitSet(f)) : v));
+            field = static_cast<T>(ReadInt(WithoutUnit(f, v)));
         }
     }
 }
 
+// The field of each channel-line letter, looked up once per record: every line of a
+// file asks for each of its letters.
 template <class R>
 const Field<R>* ByLetter(wchar_t letter) {
-    for (const Field<R>& f : FieldsOf<R>()) {
-        if (f.info.letter == letter) return &f;
-        if (f.info.codec == Codec::Letters)
-            for (const Item& item : f.info.items->items)
-                if (item.code[0] == letter) return &f;
-    }
-    return nullptr;
+    static const std::array<const Field<R>*, 128> byLetter = [] {
+        std::array<const Field<R>*, 128> table{};
+        for (const Field<R>& f : FieldsOf<R>()) {
+            if (f.info.letter) table[static_cast<size_t>(f.info.letter)] = &f;
+            if (f.info.codec == Codec::Letters)
+                for (const Item& item : f.info.items->items) table[static_cast<size_t>(item.code[0])] = &f;
+        }
+        return table;
+    }();
+    return letter > 0 && letter < 128 ? byLetter[static_cast<size_t>(letter)] : nullptr;
 }
 
-// The keyed line of a field of record R whose value needs no other field.
+// The key line of a field of record R whose value needs no other field.
 template <class R>
-std::wstring PlainKeyLine(const Field<R>& f, const R& r, Form form) {
+void AppendPlainKeyLine(std::wstring& out, const Field<R>& f, const R& r, Form form) {
     const FieldInfo& info = f.info;
-    std::wstring line = std::wstring(info.key) + L" ";
-    std::wstring value = std::visit([&](auto m) { return ValueText(info, r.*m, form); }, f.member);
-    // The PC strips the unit's letters, not the blank before it, so a value stored with a
-    // trailing blank would grow one on every round; the logger keeps numbers, not blanks.
-    if (info.codec == Codec::Measured && form == Form::Reply) return line + TrimRightSet(value, L" ") + L" " + info.unit;
-    line += value;
-    const bool withUnit = info.codec == Codec::Integer || info.codec == Codec::Real || info.codec == Codec::TextUnit;
-    if (form == Form::Reply && withUnit && info.unit) line += UnitSet(info);
-    return line;
+    out += info.key;
+    out += L' ';
+    const size_t valueAt = out.size();
+    std::visit([&](auto m) { AppendValue(out, info, r.*m, form); }, f.member);
+    if (form != Form::Reply || !info.unit) return;
+    if (info.codec == Codec::Measured) {
+        // The PC strips the unit's letters, not the blank before it, so a value stored
+        // with a trailing blank would grow one on every round; the logger keeps numbers,
+        // not blanks.
+        while (out.size() > valueAt && out.back() == L' ') out.pop_back();
+    } else if (info.codec != Codec::Integer && info.codec != Codec::Real && info.codec != Codec::TextUnit) {
+        return;
+    }
+    out += L' ';
+    out += info.unit;
 }
 
 template <class R>
-void ReadPlain(const Field<R>& f, R& r, const std::wstring& value) {
+void ReadPlain(const Field<R>& f, R& r, std::wstring_view value) {
     std::visit([&](auto m) { ReadValue(f.info, r.*m, value); }, f.member);
 }
 
@@ -145,8 +177,7 @@ std::vector<KeyedField> BuildKeyedFields() {
 }  // namespace
 
 std::wstring ItemCode(const ItemSet& set, const std::wstring& text) {
-    for (const Item& item : set.items)
-        if (text == item.text) return item.code;
+    if (const Item* item = FindItem(set, text)) return item->code;
     return set.writeUnknown ? set.writeUnknown : text;
 }
 
@@ -174,31 +205,46 @@ const KeyedField* FindKey(std::wstring_view key) {
 }
 
 std::wstring SmsNumberLine(const ModemSettings& m, int n) {
-    return WidenBytes(FormatC("SmsNumber %d ", n)) + m.SmsNumbers[static_cast<size_t>(n - 1)];
+    std::wstring line = L"SmsNumber ";
+    AppendInt(line, n);
+    line += L' ';
+    return line + m.SmsNumbers[static_cast<size_t>(n - 1)];
 }
 
-std::wstring KeyLine(const ConfigurationStore& s, const KeyedField& k, Form form) {
+void AppendKeyLine(std::wstring& out, const ConfigurationStore& s, const KeyedField& k, Form form) {
     const auto& sys = s.System;
     const auto& clock = sys.LoggerClock;
     const auto& m = s.Modem;
     switch (k.info->codec) {
-        case Codec::SerialNumber: return L"SN " + sys.SerialNumber;
-        // The PC keeps the word "Version" as part of the stored text.
-        case Codec::Version: return StartsWith(sys.Version, L"Version") ? sys.Version : L"Version " + sys.Version;
-        case Codec::Date: return L"Date " + clock.Day + L"." + clock.Month + L"." + clock.Year;
-        case Codec::Time: return L"Time " + clock.Hour + L":" + clock.Minute + L":" + clock.Second;
+        case Codec::SerialNumber: out += L"SN "; out += sys.SerialNumber; return;
+        case Codec::Version:
+            // The PC keeps the word "Version" as part of the stored text.
+            if (!StartsWith(sys.Version, L"Version")) out += L"Version ";
+            out += sys.Version;
+            return;
+        case Codec::Date: out += L"Date " + clock.Day + L"." + clock.Month + L"." + clock.Year; return;
+        case Codec::Time: out += L"Time " + clock.Hour + L":" + clock.Minute + L":" + clock.Second; return;
         case Codec::ModemOnTime:
-            return WidenBytes(FormatC("ModemOnTime %d:%d:00", static_cast<int32_t>(m.ModemOnHour),
-                                      static_cast<int32_t>(m.ModemOnMinute)));
+            out += L"ModemOnTime ";
+            AppendInt(out, static_cast<int32_t>(m.ModemOnHour));
+            out += L':';
+            AppendInt(out, static_cast<int32_t>(m.ModemOnMinute));
+            out += L":00";
+            return;
         default: break;
     }
     switch (k.record) {
-        case KeyedField::Record::System: return PlainKeyLine(FieldsOf<SystemSettings>()[k.index], sys, form);
-        case KeyedField::Record::Clock: return PlainKeyLine(FieldsOf<LoggerClock>()[k.index], clock, form);
-        case KeyedField::Record::Modem: return PlainKeyLine(FieldsOf<ModemSettings>()[k.index], m, form);
-        case KeyedField::Record::Extra: return PlainKeyLine(FieldsOf<ExtraSettings>()[k.index], s.Extra, form);
+        case KeyedField::Record::System: return AppendPlainKeyLine(out, FieldsOf<SystemSettings>()[k.index], sys, form);
+        case KeyedField::Record::Clock: return AppendPlainKeyLine(out, FieldsOf<LoggerClock>()[k.index], clock, form);
+        case KeyedField::Record::Modem: return AppendPlainKeyLine(out, FieldsOf<ModemSettings>()[k.index], m, form);
+        case KeyedField::Record::Extra: return AppendPlainKeyLine(out, FieldsOf<ExtraSettings>()[k.index], s.Extra, form);
     }
-    return {};
+}
+
+std::wstring KeyLine(const ConfigurationStore& s, const KeyedField& k, Form form) {
+    std::wstring line;
+    AppendKeyLine(line, s, k, form);
+    return line;
 }
 
 std::wstring KeyLine(const ConfigurationStore& s, std::wstring_view key, Form form) {
@@ -206,43 +252,42 @@ std::wstring KeyLine(const ConfigurationStore& s, std::wstring_view key, Form fo
     return k ? KeyLine(s, *k, form) : std::wstring();
 }
 
-void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, const std::wstring& v, std::wstring_view line) {
+void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, std::wstring_view v, std::wstring_view line) {
     auto& sys = s.System;
     auto& m = s.Modem;
     switch (k.info->codec) {
         case Codec::SerialNumber: {
-            sys.SerialNumber = v;
-            std::wstring first6 = v.substr(0, 6);
-            std::wstring code = first6.size() > 2 ? first6.substr(first6.size() - 2) : first6;
+            sys.SerialNumber.assign(v);
+            std::wstring_view first6 = v.substr(0, 6);
+            std::wstring code(first6.size() > 2 ? first6.substr(first6.size() - 2) : first6);
             if (const wchar_t* model = DeviceModelForCode(code)) s.Pc.DeviceModel = model;
             return;
         }
         case Codec::Version: sys.Version = TrimLeft(line.substr(line.find(k.info->key))); return;
         case Codec::Date: {
-            std::wstring rest = v;
-            sys.LoggerClock.Day = TakePiece(rest, L'.');
-            sys.LoggerClock.Month = TakePiece(rest, L'.');
-            sys.LoggerClock.Year = rest;
+            std::wstring_view rest = v;
+            sys.LoggerClock.Day.assign(TakePiece(rest, L'.'));
+            sys.LoggerClock.Month.assign(TakePiece(rest, L'.'));
+            sys.LoggerClock.Year.assign(rest);
             return;
         }
         case Codec::Time: {
-            std::wstring rest = v;
-            sys.LoggerClock.Hour = TakePiece(rest, L':');
-            sys.LoggerClock.Minute = TakePiece(rest, L':');
-            sys.LoggerClock.Second = rest;
+            std::wstring_view rest = v;
+            sys.LoggerClock.Hour.assign(TakePiece(rest, L':'));
+            sys.LoggerClock.Minute.assign(TakePiece(rest, L':'));
+            sys.LoggerClock.Second.assign(rest);
             return;
         }
         case Codec::ModemOnTime: {
             m.ModemOnHour = static_cast<uint32_t>(ReadInt(v));
             auto pos = v.find(L':');
-            m.ModemOnMinute = static_cast<uint32_t>(ReadInt(pos == std::wstring::npos ? std::wstring_view(v)
-                                                                                      : std::wstring_view(v).substr(pos + 1)));
+            m.ModemOnMinute = static_cast<uint32_t>(ReadInt(pos == std::wstring_view::npos ? v : v.substr(pos + 1)));
             return;
         }
         case Codec::SmsNumber: {
             int32_t n = ReadInt(v);
             size_t skip = n > 9 ? 2 : 1;
-            std::wstring rest = v.size() > skip ? v.substr(skip) : std::wstring();
+            std::wstring_view rest = v.size() > skip ? v.substr(skip) : std::wstring_view();
             if (n >= 1 && n <= kSmsCount) m.SmsNumbers[static_cast<size_t>(n - 1)] = TrimLeft(rest);
             return;
         }
@@ -257,39 +302,45 @@ void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, const std::wstring&
 }
 
 template <class R>
-std::wstring ChannelLine(const R& r, wchar_t kind, int n, std::wstring_view letters, Form form) {
-    std::wstring line(1, kind);
-    line += L' ';
-    line += Num(n);
+void AppendChannelLine(std::wstring& out, const R& r, wchar_t kind, int n, std::wstring_view letters, Form form) {
+    out += kind;
+    out += L' ';
+    AppendInt(out, n);
     for (wchar_t letter : letters) {
         const Field<R>* f = ByLetter<R>(letter);
         if (!f) continue;
-        line += L", ";
+        out += L", ";
         if (f->info.codec == Codec::Letters) {
-            const ItemSet& set = *f->info.items;
-            const std::wstring& value = r.*std::get<std::wstring R::*>(f->member);
             // The item's letter set, or the fallback letter cleared when no item fits.
-            const bool known = std::any_of(set.items.begin(), set.items.end(),
-                                           [&](const Item& item) { return value == item.text; });
-            line += known ? ItemCode(set, value) + L"=1" : std::wstring(set.writeUnknown) + L"=0";
+            const ItemSet& set = *f->info.items;
+            const Item* item = FindItem(set, r.*std::get<std::wstring R::*>(f->member));
+            out += item ? item->code : set.writeUnknown;
+            out += item ? L"=1" : L"=0";
             continue;
         }
-        line += f->info.letter;
-        line += L'=';
-        line += std::visit([&](auto m) { return ValueText(f->info, r.*m, form); }, f->member);
+        out += f->info.letter;
+        out += L'=';
+        std::visit([&](auto m) { AppendValue(out, f->info, r.*m, form); }, f->member);
     }
+}
+
+template <class R>
+std::wstring ChannelLine(const R& r, wchar_t kind, int n, std::wstring_view letters, Form form) {
+    std::wstring line;
+    AppendChannelLine(line, r, kind, n, letters, form);
     return line;
 }
 
 template <class R>
 std::wstring TokenValue(const R& r, wchar_t letter, Form form) {
-    const Field<R>* f = ByLetter<R>(letter);
-    if (!f) return {};
-    return std::visit([&](auto m) { return ValueText(f->info, r.*m, form); }, f->member);
+    std::wstring out;
+    if (const Field<R>* f = ByLetter<R>(letter))
+        std::visit([&](auto m) { AppendValue(out, f->info, r.*m, form); }, f->member);
+    return out;
 }
 
 template <class R>
-void ReadToken(R& r, wchar_t letter, const std::wstring& value) {
+void ReadToken(R& r, wchar_t letter, std::wstring_view value) {
     const Field<R>* f = ByLetter<R>(letter);
     if (!f) return;
     if (f->info.codec == Codec::Letters) {
@@ -302,9 +353,10 @@ void ReadToken(R& r, wchar_t letter, const std::wstring& value) {
     ReadPlain(*f, r, value);
 }
 
-#define BRENNIC_CHANNEL_RECORD(R)                                                                \
-    template std::wstring ChannelLine<R>(const R&, wchar_t, int, std::wstring_view, Form); \
-    template void ReadToken<R>(R&, wchar_t, const std::wstring&);                          \
+#define BRENNIC_CHANNEL_RECORD(R)                                                                   \
+    template void AppendChannelLine<R>(std::wstring&, const R&, wchar_t, int, std::wstring_view, Form); \
+    template std::wstring ChannelLine<R>(const R&, wchar_t, int, std::wstring_view, Form);          \
+    template void ReadToken<R>(R&, wchar_t, std::wstring_view);                                    \
     template std::wstring TokenValue<R>(const R&, wchar_t, Form);
 BRENNIC_CHANNEL_RECORD(AnalogChannel)
 BRENNIC_CHANNEL_RECORD(DigitalChannel)

@@ -30,18 +30,22 @@ const KeyedField* FindKey(std::wstring_view key);
 
 // The key line of `field` without its line end. SmsNumber has one line per number.
 std::wstring KeyLine(const ConfigurationStore& store, const KeyedField& field, Form form = Form::File);
+void AppendKeyLine(std::wstring& out, const ConfigurationStore& store, const KeyedField& field, Form form);
 std::wstring KeyLine(const ConfigurationStore& store, std::wstring_view key, Form form = Form::File);
 std::wstring SmsNumberLine(const ModemSettings& modem, int n);
 
 // Reads the value of a key line into the store. `value` is what follows the key, `line`
 // the whole line (the version keeps the key in its text).
-void ReadKeyLine(ConfigurationStore& store, const KeyedField& field, const std::wstring& value,
+void ReadKeyLine(ConfigurationStore& store, const KeyedField& field, std::wstring_view value,
                  std::wstring_view line);
 
 // Channel lines: `kind` and the number n (from 1), then one token per letter of
 // `letters`, in that order.
 template <class R>
 std::wstring ChannelLine(const R& record, wchar_t kind, int n, std::wstring_view letters, Form form = Form::File);
+template <class R>
+void AppendChannelLine(std::wstring& out, const R& record, wchar_t kind, int n, std::wstring_view letters,
+                       Form form = Form::File);
 
 // The value of the token `letter` of a channel line, without the letter.
 template <class R>
@@ -49,7 +53,7 @@ std::wstring TokenValue(const R& record, wchar_t letter, Form form = Form::File)
 
 // Reads one token of a channel line into the record; an unknown letter changes nothing.
 template <class R>
-void ReadToken(R& record, wchar_t letter, const std::wstring& value);
+void ReadToken(R& record, wchar_t letter, std::wstring_view value);
 
 // The wire code of an item's text, and the text a code reads as (nullopt: no change).
 std::wstring ItemCode(const ItemSet& items, const std::wstring& text);

@@ -9,13 +9,15 @@ namespace {
 
 using fields::KeyedField;
 
+bool IsSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
+
 // The channel index of the current call. It survives from one line to the next within
 // one reply; a line that names no valid channel makes its tokens change nothing.
 struct ChannelCursor {
     int index = 0;
     bool valid = false;
 
-    void Set(const std::wstring& value, int tableSize) {
+    void Set(std::wstring_view value, int tableSize) {
         bool found = false;
         int32_t n = ReadInt(value, &found);
         valid = found && n >= 1 && n <= tableSize;
@@ -24,28 +26,33 @@ struct ChannelCursor {
 };
 
 // Splits a channel line into its tokens and hands each token's letter and value to
-// `apply`. Returns the last token, which is what is left of the line.
+// `apply`. Returns where the last token starts, which is what is left of the line.
 template <class Apply>
-std::wstring ForEachToken(const std::wstring& text, Apply&& apply) {
-    std::wstring_view line(text);
+size_t ForEachToken(std::wstring_view line, Apply&& apply) {
+    size_t start = 0;
     for (;;) {
-        auto comma = line.find(L',');
+        const auto comma = line.find(L',', start);
         const bool last = comma == std::wstring_view::npos;
-        std::wstring_view token = last ? line : line.substr(0, comma);
-        if (!token.empty()) apply(token[0], TrimLeftSet(token.substr(1), L" ="));
-        if (last) return std::wstring(line);
-        line = line.substr(comma + 1);
-        while (!line.empty() && (line[0] == L' ' || (line[0] >= 9 && line[0] <= 13))) line.remove_prefix(1);
+        std::wstring_view token = line.substr(start, last ? std::wstring_view::npos : comma - start);
+        if (!token.empty()) {
+            std::wstring_view value = token.substr(1);
+            while (!value.empty() && (value[0] == L' ' || value[0] == L'=')) value.remove_prefix(1);
+            apply(token[0], value);
+        }
+        if (last) return start;
+        start = comma + 1;
+        while (start < line.size() && IsSpace(line[start])) ++start;
     }
 }
 
 // One kind of channel line: its letter, and the table its tokens write into.
 template <class R, size_t N>
 void ReadChannelLine(std::wstring& line, wchar_t kind, std::array<R, N>& table, ChannelCursor& cursor) {
-    line = ForEachToken(line, [&](wchar_t letter, const std::wstring& value) {
+    const size_t rest = ForEachToken(line, [&](wchar_t letter, std::wstring_view value) {
         if (letter == kind) return cursor.Set(value, static_cast<int>(N));
         if (cursor.valid) fields::ReadToken(table[static_cast<size_t>(cursor.index)], letter, value);
     });
+    line.erase(0, rest);
 }
 
 // A key may stand anywhere in the line, so the first key of this list that does wins:
@@ -65,37 +72,45 @@ constexpr std::wstring_view kKeyPrecedence[] = {
 struct KeyEntry {
     std::wstring_view key;
     const KeyedField* field;  // nullptr: the key is known and ignored
+    size_t rank;              // its place in the precedence list
 };
 
-const std::vector<KeyEntry>& KeyEntries() {
-    static const std::vector<KeyEntry> entries = [] {
-        std::vector<KeyEntry> out;
-        for (std::wstring_view key : kKeyPrecedence) out.push_back({key, fields::FindKey(key)});
-        return out;
-    }();
-    return entries;
-}
+// The keys by their last letter, each list in precedence order: a key followed by a
+// blank ends just before that blank, so only the keys ending in the letter before a
+// blank need a look.
+struct KeyIndex {
+    std::array<std::vector<KeyEntry>, 128> byLastLetter;
 
-// Whether "name " stands anywhere in the line. Every line of a file or reply is tried
-// against every key, so this must not build a string per try.
-bool HasKeyFollowedBySpace(std::wstring_view line, std::wstring_view name) {
-    for (size_t at = line.find(name); at != std::wstring_view::npos; at = line.find(name, at + 1))
-        if (at + name.size() < line.size() && line[at + name.size()] == L' ') return true;
-    return false;
-}
+    KeyIndex() {
+        size_t rank = 0;
+        for (std::wstring_view key : kKeyPrecedence)
+            byLastLetter[static_cast<size_t>(key.back())].push_back({key, fields::FindKey(key), rank++});
+    }
+};
 
 void ApplyKey(ConfigurationStore& s, const std::wstring& line) {
-    // No key is shorter than two letters and every key is followed by a blank.
-    if (line.size() < 3 || line.find(L' ') == std::wstring::npos) return;
-    for (const KeyEntry& entry : KeyEntries()) {
-        if (!HasKeyFollowedBySpace(line, entry.key)) continue;
-        if (!entry.field) return;
-        // The value is taken from the start of the line, as long as the key is.
-        const size_t n = entry.key.size();
-        fields::ReadKeyLine(s, *entry.field, TrimLeft(line.size() > n ? std::wstring_view(line).substr(n) : L""),
-                            line);
-        return;
+    static const KeyIndex index;
+    const std::wstring_view text(line);
+    const KeyEntry* best = nullptr;
+    for (size_t blank = text.find(L' ', 1); blank != std::wstring_view::npos; blank = text.find(L' ', blank + 1)) {
+        const wchar_t last = text[blank - 1];
+        if (last <= 0 || last >= 128) continue;
+        for (const KeyEntry& entry : index.byLastLetter[static_cast<size_t>(last)]) {
+            if (best && entry.rank >= best->rank) break;
+            const size_t n = entry.key.size();
+            if (n <= blank && text.substr(blank - n, n) == entry.key) {
+                best = &entry;
+                break;
+            }
+        }
+        if (best && best->rank == 0) break;
     }
+    if (!best || !best->field) return;
+    // The value is taken from the start of the line, as long as the key is.
+    const size_t n = best->key.size();
+    std::wstring_view value = text.size() > n ? text.substr(n) : std::wstring_view();
+    while (!value.empty() && IsSpace(value[0])) value.remove_prefix(1);
+    fields::ReadKeyLine(s, *best->field, value, text);
 }
 
 }  // namespace
@@ -110,11 +125,14 @@ void ParseScriptText(ConfigurationStore& store, std::string_view text) {
     for (;;) {
         auto cr = text.find('\r', pos);
         if (cr == std::string_view::npos) break;  // text after the last CR is not processed
-        line.clear();
+        // Only printable single bytes stay in the line.
+        line.resize(cr - pos);
+        size_t kept = 0;
         for (size_t i = pos; i < cr; ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 31 && c <= 127) line.push_back(static_cast<wchar_t>(c));
+            if (static_cast<unsigned>(c - 31) <= 127 - 31) line[kept++] = static_cast<wchar_t>(c);
         }
+        line.resize(kept);
         pos = cr + 1;
 
         // Each test looks at what is left of the line after the earlier ones.
@@ -125,8 +143,7 @@ void ParseScriptText(ConfigurationStore& store, std::string_view text) {
         if (!line.empty() && line[0] == L'o') ReadChannelLine(line, L'o', store.Output, cursor);
         if (!line.empty() && line[0] == L'e') ReadChannelLine(line, L'e', store.Warning, cursor);
         if (!line.empty() && line[0] == L'p') {
-            std::wstring rest = line;
-            ReadChannelLine(rest, L'p', store.Polynomial, cursor);
+            ReadChannelLine(line, L'p', store.Polynomial, cursor);
         } else {
             ApplyKey(store, line);
         }

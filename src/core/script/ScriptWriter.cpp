@@ -65,29 +65,64 @@ std::vector<std::wstring> KeyLines(const ConfigurationStore& s, std::initializer
     return lines;
 }
 
-std::vector<std::wstring> SetupFileLines(const ConfigurationStore& s) {
-    std::vector<std::wstring> lines = {L"EWS 0", L"SaveConfig"};
-    lines.reserve(142);
+// Builds the setup file's lines one after the other in one buffer, handing each to
+// `take`: the fuzzer writes a whole file for every input it reads.
+template <class Take>
+void ForEachFileLine(const ConfigurationStore& s, Take&& take) {
+    std::wstring line;
+    line.reserve(512);
+    auto put = [&](auto&& build) {
+        line.clear();
+        build();
+        take(line);
+    };
+    put([&] { line += L"EWS 0"; });
+    put([&] { line += L"SaveConfig"; });
     for (const KeyedField* field : FileKeyFields())
-        lines.push_back(field ? fields::KeyLine(s, *field) : std::wstring(L"ModemNumber   "));
-    for (int n = 1; n <= kAnalogCount; ++n) lines.push_back(AnalogLine(s, n));
-    for (int n = 1; n <= kDigitalCount; ++n) lines.push_back(DigitalLine(s, n));
-    for (int n = 1; n <= kInternalUsed; ++n) lines.push_back(InternalLine(s, n));
-    for (int n = 1; n <= kSerialUsed; ++n) lines.push_back(SerialLine(s, n));
-    for (int n = 1; n <= kOutputUsed; ++n) lines.push_back(OutputLine(s, n));
-    for (int n = 1; n <= kPolynomialCount; ++n) lines.push_back(PolynomialLine(s, n));
-    lines.push_back(L"SaveConfig");
+        put([&] { field ? fields::AppendKeyLine(line, s, *field, Form::File) : void(line += L"ModemNumber   "); });
+    for (int n = 1; n <= kAnalogCount; ++n)
+        put([&] {
+            fields::AppendChannelLine(line, s.Analog[n - 1], L'a', n, n <= 8 ? kAnalogPlainLetters : kAnalogRangedLetters);
+        });
+    for (int n = 1; n <= kDigitalCount; ++n)
+        put([&] { fields::AppendChannelLine(line, s.Digital[n - 1], L'd', n, kDigitalLetters); });
+    for (int n = 1; n <= kInternalUsed; ++n)
+        put([&] { fields::AppendChannelLine(line, s.Internal[n - 1], L'i', n, kInternalLetters); });
+    for (int n = 1; n <= kSerialUsed; ++n)
+        put([&] { fields::AppendChannelLine(line, s.Serial[n - 1], L's', n, kSerialLetters); });
+    for (int n = 1; n <= kOutputUsed; ++n)
+        put([&] { fields::AppendChannelLine(line, s.Output[n - 1], L'o', n, kOutputLetters); });
+    for (int n = 1; n <= kPolynomialCount; ++n)
+        put([&] { fields::AppendChannelLine(line, s.Polynomial[n - 1], L'p', n, kPolynomialLetters); });
+    put([&] { line += L"SaveConfig"; });
+}
+
+std::vector<std::wstring> SetupFileLines(const ConfigurationStore& s) {
+    std::vector<std::wstring> lines;
+    lines.reserve(142);
+    ForEachFileLine(s, [&](const std::wstring& line) { lines.push_back(line); });
     return lines;
 }
 
 std::string SetupFileBytes(const ConfigurationStore& s) {
     std::string out;
-    for (const auto& line : SetupFileLines(s)) {
-        auto bytes = NarrowToBytes(line);
-        if (!bytes) continue;
-        out += *bytes;
+    out.reserve(8192);
+    ForEachFileLine(s, [&](const std::wstring& line) {
+        const size_t start = out.size();
+        out.resize(start + line.size());
+        char* bytes = out.data() + start;
+        uint32_t all = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const auto c = static_cast<uint32_t>(line[i]);
+            all |= c;
+            bytes[i] = static_cast<char>(c);
+        }
+        if (all > 255) {  // a line without a single-byte form is left out whole
+            out.resize(start);
+            return;
+        }
         out += "\r\n";
-    }
+    });
     return out;
 }
 

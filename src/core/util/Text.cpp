@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -129,10 +130,14 @@ std::string FormatC(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    // Most texts fit the stack buffer; a longer one is formatted a second time.
+    char small[128];
+    int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     std::string out;
-    if (n > 0) {
+    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else if (n > 0) {
         std::vector<char> buf(static_cast<size_t>(n) + 1);
         std::vsnprintf(buf.data(), buf.size(), format, args);
         out.assign(buf.data(), static_cast<size_t>(n));
@@ -140,6 +145,24 @@ std::string FormatC(const char* format, ...) {
     va_end(args);
     uselocale(old);
     return out;
+}
+
+void AppendRealC(std::wstring& out, const char* format, double value) {
+    locale_t old = uselocale(CLocale());
+    char small[128];
+    int n = std::snprintf(small, sizeof small, format, value);
+    uselocale(old);
+    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+        out.append(small, small + n);
+    } else if (n > 0) {
+        out += WidenBytes(FormatC(format, value));
+    }
+}
+
+void AppendInt(std::wstring& out, int64_t value) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
 }
 
 int32_t ReadInt(std::string_view text, bool* found) {
