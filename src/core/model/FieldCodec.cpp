@@ -41,6 +41,13 @@ std::wstring_view TakePiece(std::wstring_view& rest, wchar_t sep) {
     return piece;
 }
 
+// The logger's clock lines: three pieces, the last one taking what is left.
+void ReadThree(std::wstring_view v, wchar_t sep, std::wstring& a, std::wstring& b, std::wstring& c) {
+    a.assign(TakePiece(v, sep));
+    b.assign(TakePiece(v, sep));
+    c.assign(v);
+}
+
 std::wstring_view OutputInputValue(std::wstring_view input) {
     if (StartsWith(input, L"S")) return input;
     return input.substr(0, input.find(L'_'));
@@ -264,20 +271,8 @@ void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, std::wstring_view v
             return;
         }
         case Codec::Version: sys.Version = TrimLeft(line.substr(line.find(k.info->key))); return;
-        case Codec::Date: {
-            std::wstring_view rest = v;
-            sys.LoggerClock.Day.assign(TakePiece(rest, L'.'));
-            sys.LoggerClock.Month.assign(TakePiece(rest, L'.'));
-            sys.LoggerClock.Year.assign(rest);
-            return;
-        }
-        case Codec::Time: {
-            std::wstring_view rest = v;
-            sys.LoggerClock.Hour.assign(TakePiece(rest, L':'));
-            sys.LoggerClock.Minute.assign(TakePiece(rest, L':'));
-            sys.LoggerClock.Second.assign(rest);
-            return;
-        }
+        case Codec::Date: return ReadThree(v, L'.', sys.LoggerClock.Day, sys.LoggerClock.Month, sys.LoggerClock.Year);
+        case Codec::Time: return ReadThree(v, L':', sys.LoggerClock.Hour, sys.LoggerClock.Minute, sys.LoggerClock.Second);
         case Codec::ModemOnTime: {
             m.ModemOnHour = static_cast<uint32_t>(ReadInt(v));
             auto pos = v.find(L':');

@@ -6,7 +6,6 @@ namespace brennic::script {
 
 namespace {
 
-using fields::ChannelLine;
 using fields::KeyedField;
 
 // The key lines of a setup file between its opening and its channel lines; the empty
@@ -35,27 +34,53 @@ const std::vector<const KeyedField*>& FileKeyFields() {
 
 std::wstring RecipientsValue(const WarningRule& rule) { return fields::TokenValue(rule, L'B'); }
 
-std::wstring AnalogLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Analog[n - 1], L'a', n, n <= 8 ? kAnalogPlainLetters : kAnalogRangedLetters);
+namespace {
+
+void AppendAnalog(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Analog[n - 1], L'a', n, n <= 8 ? kAnalogPlainLetters : kAnalogRangedLetters);
 }
-std::wstring DigitalLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Digital[n - 1], L'd', n, kDigitalLetters);
+void AppendDigital(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Digital[n - 1], L'd', n, kDigitalLetters);
 }
-std::wstring InternalLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Internal[n - 1], L'i', n, kInternalLetters);
+void AppendInternal(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Internal[n - 1], L'i', n, kInternalLetters);
 }
-std::wstring SerialLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Serial[n - 1], L's', n, kSerialLetters);
+void AppendSerial(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Serial[n - 1], L's', n, kSerialLetters);
 }
-std::wstring OutputLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Output[n - 1], L'o', n, kOutputLetters);
+void AppendOutput(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Output[n - 1], L'o', n, kOutputLetters);
 }
-std::wstring PolynomialLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Polynomial[n - 1], L'p', n, kPolynomialLetters);
+void AppendPolynomial(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Polynomial[n - 1], L'p', n, kPolynomialLetters);
 }
-std::wstring WarningLine(const ConfigurationStore& s, int n) {
-    return ChannelLine(s.Warning[n - 1], L'e', n, kWarningLetters);
+void AppendWarning(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Warning[n - 1], L'e', n, kWarningLetters);
 }
+
+using AppendLine = void (*)(std::wstring&, const ConfigurationStore&, int);
+
+std::wstring Built(AppendLine append, const ConfigurationStore& s, int n) {
+    std::wstring line;
+    append(line, s, n);
+    return line;
+}
+
+// The channel lines of a setup file, in file order, with how many of each.
+constexpr std::pair<AppendLine, int> kFileChannels[] = {
+    {AppendAnalog, kAnalogCount}, {AppendDigital, kDigitalCount}, {AppendInternal, kInternalUsed},
+    {AppendSerial, kSerialUsed},  {AppendOutput, kOutputUsed},    {AppendPolynomial, kPolynomialCount},
+};
+
+}  // namespace
+
+std::wstring AnalogLine(const ConfigurationStore& s, int n) { return Built(AppendAnalog, s, n); }
+std::wstring DigitalLine(const ConfigurationStore& s, int n) { return Built(AppendDigital, s, n); }
+std::wstring InternalLine(const ConfigurationStore& s, int n) { return Built(AppendInternal, s, n); }
+std::wstring SerialLine(const ConfigurationStore& s, int n) { return Built(AppendSerial, s, n); }
+std::wstring OutputLine(const ConfigurationStore& s, int n) { return Built(AppendOutput, s, n); }
+std::wstring PolynomialLine(const ConfigurationStore& s, int n) { return Built(AppendPolynomial, s, n); }
+std::wstring WarningLine(const ConfigurationStore& s, int n) { return Built(AppendWarning, s, n); }
 
 std::vector<std::wstring> KeyLines(const ConfigurationStore& s, std::initializer_list<std::wstring_view> keys,
                                    Form form) {
@@ -80,20 +105,8 @@ void ForEachFileLine(const ConfigurationStore& s, Take&& take) {
     put([&] { line += L"SaveConfig"; });
     for (const KeyedField* field : FileKeyFields())
         put([&] { field ? fields::AppendKeyLine(line, s, *field, Form::File) : void(line += L"ModemNumber   "); });
-    for (int n = 1; n <= kAnalogCount; ++n)
-        put([&] {
-            fields::AppendChannelLine(line, s.Analog[n - 1], L'a', n, n <= 8 ? kAnalogPlainLetters : kAnalogRangedLetters);
-        });
-    for (int n = 1; n <= kDigitalCount; ++n)
-        put([&] { fields::AppendChannelLine(line, s.Digital[n - 1], L'd', n, kDigitalLetters); });
-    for (int n = 1; n <= kInternalUsed; ++n)
-        put([&] { fields::AppendChannelLine(line, s.Internal[n - 1], L'i', n, kInternalLetters); });
-    for (int n = 1; n <= kSerialUsed; ++n)
-        put([&] { fields::AppendChannelLine(line, s.Serial[n - 1], L's', n, kSerialLetters); });
-    for (int n = 1; n <= kOutputUsed; ++n)
-        put([&] { fields::AppendChannelLine(line, s.Output[n - 1], L'o', n, kOutputLetters); });
-    for (int n = 1; n <= kPolynomialCount; ++n)
-        put([&] { fields::AppendChannelLine(line, s.Polynomial[n - 1], L'p', n, kPolynomialLetters); });
+    for (const auto& [append, count] : kFileChannels)
+        for (int n = 1; n <= count; ++n) put([&] { append(line, s, n); });
     put([&] { line += L"SaveConfig"; });
 }
 
