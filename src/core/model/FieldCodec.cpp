@@ -304,8 +304,8 @@ void AppendChannelLine(std::wstring& out, const R& r, wchar_t kind, int n, std::
     for (wchar_t letter : letters) {
         const Field<R>* f = ByLetter<R>(letter);
         if (!f) continue;
-        out += L", ";
         if (f->info.codec == Codec::Letters) {
+            out += L", ";
             // The item's letter set, or the fallback letter cleared when no item fits.
             const ItemSet& set = *f->info.items;
             const Item* item = FindItem(set, r.*std::get<std::wstring R::*>(f->member));
@@ -313,8 +313,8 @@ void AppendChannelLine(std::wstring& out, const R& r, wchar_t kind, int n, std::
             out += item ? L"=1" : L"=0";
             continue;
         }
-        out += f->info.letter;
-        out += L'=';
+        const wchar_t head[] = {L',', L' ', f->info.letter, L'='};
+        out.append(head, 4);
         std::visit([&](auto m) { AppendValue(out, f->info, r.*m, form); }, f->member);
     }
 }

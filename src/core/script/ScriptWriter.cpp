@@ -105,8 +105,8 @@ void ForEachFileLine(const ConfigurationStore& s, Take&& take) {
     put([&] { line += L"SaveConfig"; });
     for (const KeyedField* field : FileKeyFields())
         put([&] { field ? fields::AppendKeyLine(line, s, *field, Form::File) : void(line += L"ModemNumber   "); });
-    for (const auto& [append, count] : kFileChannels)
-        for (int n = 1; n <= count; ++n) put([&] { append(line, s, n); });
+    for (const auto& channel : kFileChannels)
+        for (int n = 1; n <= channel.second; ++n) put([&] { channel.first(line, s, n); });
     put([&] { line += L"SaveConfig"; });
 }
 
