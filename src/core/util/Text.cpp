@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -153,16 +152,25 @@ void AppendRealC(std::wstring& out, const char* format, double value) {
     int n = std::snprintf(small, sizeof small, format, value);
     uselocale(old);
     if (n > 0 && static_cast<size_t>(n) < sizeof small) {
-        out.append(small, small + n);
+        wchar_t wide[sizeof small];
+        for (int i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(small[i]);
+        out.append(wide, static_cast<size_t>(n));
     } else if (n > 0) {
         out += WidenBytes(FormatC(format, value));
     }
 }
 
 void AppendInt(std::wstring& out, int64_t value) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
+    // Digits from the right into a buffer of wide characters: one append, no conversion.
+    wchar_t buf[24];
+    size_t at = sizeof buf / sizeof buf[0];
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        buf[--at] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) buf[--at] = L'-';
+    out.append(buf + at, sizeof buf / sizeof buf[0] - at);
 }
 
 int32_t ReadInt(std::string_view text, bool* found) {
