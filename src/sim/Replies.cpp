@@ -20,52 +20,28 @@ std::string Bytes(const std::wstring& text) {
     return out;
 }
 
-std::string WithUnit(const std::wstring& line, const char* unit) {
-    return Bytes(line) + unit;
-}
-
-std::string Text(const wchar_t* key, const std::wstring& value) {
-    return Bytes(TextLine(key, value));
-}
-
-// The PC strips the unit's letters, not the blank before it, so a value stored with a
-// trailing blank would grow one on every round; the logger keeps numbers, not blanks.
-std::string Measured(const wchar_t* key, const std::wstring& value, const char* unit) {
-    return Text(key, TrimRightSet(value, L" ")) + " " + unit;
-}
-
-std::wstring DisplaySizeCode(const std::wstring& size) {
-    if (size == L"Small (6 lines)") return L"1";
-    if (size == L"Medium (3 lines)") return L"2";
-    if (size == L"Large (1 line)") return L"3";
-    return size;
+std::vector<std::string> Lines(const ConfigurationStore& s, std::initializer_list<std::wstring_view> keys) {
+    std::vector<std::string> lines;
+    for (const std::wstring& line : KeyLines(s, keys, Form::Reply)) lines.push_back(Bytes(line));
+    return lines;
 }
 
 // The full state of an analog input, both line forms' fields together: a logger reports
 // range and polarity of AIN1..AIN8 too, even though the PC sends them only for AIN9 on.
 std::string AnalogReplyLine(const ConfigurationStore& s, int n) {
-    const auto& a = s.Analog[n - 1];
-    std::wstring line = AnalogLine(s, n);
-    if (n <= 8) {
-        line +=
-            L", U=" + PolarityCode(a.Polarity) + L", G=" + RangeCode(a.Range) + L", R=" + FlagValue(a.Ratio);
-    } else {
-        line += L", V=" + FlagValue(a.Vect);
-    }
-    return Bytes(line);
+    const std::wstring plain = std::wstring(kAnalogPlainLetters) + L"UGR";
+    const std::wstring ranged = std::wstring(kAnalogRangedLetters) + L"V";
+    return Bytes(fields::ChannelLine(s.Analog[n - 1], L'a', n, n <= 8 ? plain : ranged));
 }
 
 std::string InternalReplyLine(const ConfigurationStore& s, int n) {
-    return Bytes(InternalLine(s, n) + L", A=" + s.Internal[n - 1].Name);
+    return Bytes(fields::ChannelLine(s.Internal[n - 1], L'i', n, std::wstring(kInternalLetters) + L"A"));
 }
 
 // The logger holds the output's input as it was given; the PC's shortening of "AIN3_X"
 // to "AIN3" happens on the way in, so the reply carries the stored text whole.
 std::string OutputReplyLine(const ConfigurationStore& s, int n) {
-    const auto& o = s.Output[n - 1];
-    return Bytes(L"o " + WidenBytes(std::to_string(n)) + L", I=" + o.Input + L", N=" + FlagValue(o.Min) +
-                 L", X=" + FlagValue(o.Max) + L", S=" + FlagValue(o.SDev) + L", V=" + FlagValue(o.Vect) +
-                 L", P=" + DropFirst(o.Poly, 1) + L", A=" + o.Alias);
+    return Bytes(fields::ChannelLine(s.Output[n - 1], L'o', n, kOutputLetters, Form::Reply));
 }
 
 struct BuiltInDriver {
@@ -87,16 +63,8 @@ const std::vector<BuiltInDriver>& BuiltInDrivers() {
 }  // namespace
 
 std::vector<std::string> IdentityLines(const ConfigurationStore& s) {
-    const auto& sys = s.System;
-    std::vector<std::string> lines = {Text(L"SN", sys.SerialNumber)};
-    // The PC keeps the word "Version" as part of the stored text.
-    if (!sys.Version.empty())
-        lines.push_back(Bytes(StartsWith(sys.Version, L"Version") ? sys.Version : L"Version " + sys.Version));
-    const auto& c = sys.LoggerClock;
-    lines.push_back(Bytes(L"Date " + c.Day + L"." + c.Month + L"." + c.Year));
-    lines.push_back(Bytes(L"Time " + c.Hour + L":" + c.Minute + L":" + c.Second));
-    lines.push_back(sys.EwsEnabled == 1 ? "EWS 1" : "EWS 0");
-    return lines;
+    if (s.System.Version.empty()) return Lines(s, {L"SN", L"Date", L"Time", L"EWS"});
+    return Lines(s, {L"SN", L"Version", L"Date", L"Time", L"EWS"});
 }
 
 std::vector<std::string> DriverLines(const ConfigurationStore& s) {
@@ -137,81 +105,27 @@ std::vector<std::string> EarlyWarningLines(const ConfigurationStore& s) {
     std::vector<std::string> lines;
     for (int n = 1; n <= kWarningCount; ++n) lines.push_back(Bytes(WarningLine(s, n)));
     for (int n = 1; n <= kSmsCount; ++n)
-        lines.push_back(FormatC("SmsNumber %d ", n) + Bytes(s.Modem.SmsNumbers[n - 1]));
+        lines.push_back(Bytes(fields::SmsNumberLine(s.Modem, n)));
     return lines;
 }
 
 std::vector<std::string> ModemLines(const ConfigurationStore& s) {
-    const auto& m = s.Modem;
-    return {
-        WithUnit(ModemIntervalLine(m), " hr"),
-        Bytes(ModemOnTimeLine(m)),
-        WithUnit(ModemOnDurationLine(m), " min"),
-        Text(L"ModemPIN", m.ModemPIN),
-        Text(L"ModemNumber", m.ModemNumber),
-        Text(L"APN", m.APN),
-        Text(L"IP", m.IP),
-        Text(L"UserName", m.UserName),
-        Text(L"Password", m.Password),
-        Text(L"EmailFrom", m.EmailFrom),
-        Text(L"EmailTo", m.EmailTo),
-        Text(L"TimeServer", m.TimeServer),
-        Bytes(TimeZoneLine(m)),
-        Bytes(FtpLine(m)),
-        Text(L"SmsCenter", m.SmsCenter),
-        Text(L"IPConnect", m.IPConnect),
-        Text(L"IPConfig", m.IPConfig),
-        Text(L"UserNameConfig", m.UserNameConfig),
-        Text(L"PasswordConfig", m.PasswordConfig),
-        Text(L"UserNameApn", m.UserNameApn),
-        Text(L"PasswordApn", m.PasswordApn),
-    };
+    return Lines(s, {L"ModemInterval", L"ModemOnTime", L"ModemOnDuration", L"ModemPIN", L"ModemNumber", L"APN",
+                     L"IP", L"UserName", L"Password", L"EmailFrom", L"EmailTo", L"TimeServer", L"TimeZone", L"Ftp",
+                     L"SmsCenter", L"IPConnect", L"IPConfig", L"UserNameConfig", L"PasswordConfig", L"UserNameApn",
+                     L"PasswordApn"});
 }
 
 std::vector<std::string> SystemLines(const ConfigurationStore& s) {
-    const auto& sys = s.System;
-    const auto& x = s.Extra;
-    return {
-        Text(L"Name", sys.Name),
-        WithUnit(MeasIntervalLine(sys), " sec"),
-        WithUnit(MeasDelayLine(sys), " sec"),
-        WithUnit(LogIntervalLine(sys), " sec"),
-        WithUnit(RepIntervalLine(sys), " sec"),
-        WithUnit(VrefLine(sys), " mV"),
-        Text(L"Serial1", sys.Serial1) + " bps",
-        Text(L"Serial2", sys.Serial2) + " bps",
-        Bytes(DataFormatLine(sys)),
-        Bytes(RS485Line(sys)),
-        Text(L"RS485Address", sys.RS485Address),
-        Text(L"DisplaySize", DisplaySizeCode(sys.DisplaySize)),
-        Text(L"DataFormat2", DataFormatCode(x.DataFormat2)),
-        Measured(L"Latitude", x.Latitude, "deg"),
-        Measured(L"Longitude", x.Longitude, "deg"),
-        Measured(L"Altitude", x.Altitude, "m"),
-        Measured(L"PSLevel", x.PSLevel, "m"),
-        Text(L"ReportFile", x.ReportFile),
-        Text(L"ModemDebug", x.ModemDebug),
-        Text(L"IP2", x.IP2),
-        Text(L"UserName2", x.UserName2),
-        Text(L"Password2", x.Password2),
-        Text(L"WmoId", x.WmoId),
-        Text(L"IPReport", x.IPReport),
-        Text(L"ReportServerType", x.ReportServerType),
-        Text(L"NetworkType", x.NetworkType),
-    };
+    return Lines(s, {L"Name", L"MeasInterval", L"MeasDelay", L"LogInterval", L"RepInterval", L"Vref", L"Serial1",
+                     L"Serial2", L"DataFormat", L"RS485", L"RS485Address", L"DisplaySize", L"DataFormat2",
+                     L"Latitude", L"Longitude", L"Altitude", L"PSLevel", L"ReportFile", L"ModemDebug", L"IP2",
+                     L"UserName2", L"Password2", L"WmoId", L"IPReport", L"ReportServerType", L"NetworkType"});
 }
 
 std::vector<std::string> SetDefaultLines(const ConfigurationStore& s) {
-    const auto& sys = s.System;
-    return {
-        Text(L"Name", sys.Name),
-        WithUnit(MeasIntervalLine(sys), " sec"),
-        WithUnit(MeasDelayLine(sys), " sec"),
-        WithUnit(LogIntervalLine(sys), " sec"),
-        WithUnit(RepIntervalLine(sys), " sec"),
-        Text(L"Serial1", sys.Serial1) + " bps",
-        Bytes(DataFormatLine(sys)),
-    };
+    return Lines(s, {L"Name", L"MeasInterval", L"MeasDelay", L"LogInterval", L"RepInterval", L"Serial1",
+                     L"DataFormat"});
 }
 
 std::optional<std::vector<std::string>> QueryLines(const ConfigurationStore& s, std::string_view command) {

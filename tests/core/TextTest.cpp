@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <clocale>
 
 #include "util/Text.h"
@@ -37,7 +39,21 @@ TEST(Text, NumbersIgnoreTheProcessLocale) {
     const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(FormatC("%4.3f", 2500.0), "2500.000");
     EXPECT_DOUBLE_EQ(ReadReal(std::string_view("1.25")), 1.25);
+    std::wstring appended = L"x=";
+    AppendRealC(appended, "%1.7g", -1.25e-05);
+    EXPECT_EQ(appended, L"x=-1.25e-05");
     if (set) std::setlocale(LC_ALL, "C");
+}
+
+TEST(Text, AppendedNumbersMatchTheirPrintfForm) {
+    for (int64_t v : {int64_t{0}, int64_t{7}, int64_t{-2000000000}, int64_t{INT32_MIN}, int64_t{INT32_MAX}, INT64_MIN}) {
+        std::wstring out = L"n ";
+        AppendInt(out, v);
+        EXPECT_EQ(out, L"n " + WidenBytes(std::to_string(v))) << v;
+    }
+    std::wstring longer;
+    AppendRealC(longer, "%1.3f", 1e200);  // beyond the stack buffer
+    EXPECT_EQ(longer, WidenBytes(FormatC("%1.3f", 1e200)));
 }
 
 TEST(Text, Utf8RoundTripAndInvalidBytes) {

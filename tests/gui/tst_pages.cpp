@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QtTest>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -216,6 +217,52 @@ private slots:
         QCOMPARE(interval->text(), QStringLiteral("500"));
         QCOMPARE(f.Texts().last(), QStringLiteral("Range 0..3600 allowed"));
         QCOMPARE(f.store.System.MeasInterval, 5000);
+    }
+
+    // Which edit fields of the real pages check their text, and with which check: the
+    // page maps its ids to store fields, the field table gives the check.
+    void everyPageChecksExactlyItsListedFields() {
+        struct Group {
+            int page;
+            FieldCheck check;
+            std::vector<int> ids;
+        };
+        const std::vector<Group> listed = {
+            {kOutputPage, FieldCheck::Identifier, {1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1500, 1325, 1326,
+                                                   1327, 1328, 1329, 1330, 1331, 1332, 1333, 1334, 1335, 1336, 1337,
+                                                   1338, 1339, 1340, 1341, 1342, 1343, 1344, 1345, 1346, 1347}},
+            {kSystemPage, FieldCheck::Identifier, {1526}},
+            {kEwsPage, FieldCheck::Units, {1073, 1164, 1166, 1211, 1212, 1213, 1214, 1215, 1219, 1220, 1221, 1545,
+                                           1222, 1223, 1224, 1379}},
+            {kEwsPage, FieldCheck::Whole3600, {1380, 1381, 1382, 1383, 1384, 1385, 1386, 1387, 1388, 1389, 1390,
+                                               1391, 1392, 1393, 1394, 1395, 1068, 1074, 1077, 1080, 1083, 1086,
+                                               1089, 1092, 1095, 1098, 1101, 1104, 1107, 1110, 1114, 1117}},
+            {kSystemPage, FieldCheck::Whole3600, {1527, 1529}},
+            {kEwsPage, FieldCheck::Whole1440, {1070, 1075, 1078, 1081, 1084, 1087, 1090, 1093, 1096, 1099, 1102,
+                                               1543, 1108, 1112, 1115, 1119}},
+            {kSystemPage, FieldCheck::Whole60, {1528}},
+            {kEwsPage, FieldCheck::Real, {1067, 1072, 1076, 1079, 1082, 1085, 1088, 1091, 1094, 1097, 1100, 1544,
+                                          1106, 1109, 1113, 1116}},
+            {kModemPage, FieldCheck::Hours24, {1058}},
+        };
+        StartedApp s = StartApp();
+        for (int number = 1; number <= kPageCount; ++number) {
+            CPageView* page = s.Frame().Page(number);
+            QVERIFY(page);
+            std::map<int, FieldCheck> want;
+            for (const Group& g : listed)
+                if (g.page == number)
+                    for (int id : g.ids) want[id] = g.check;
+            // Ids repeat across pages (the modem page's 1070 is an early-warning column's
+            // id): only this page's own fields count.
+            for (int id : page->Controls().All().keys()) {
+                const auto it = want.find(id);
+                const FieldCheck expected = it == want.end() ? FieldCheck::None : it->second;
+                QVERIFY2(page->EditCheck(id) == expected, qPrintable(QStringLiteral("page %1, id %2").arg(number).arg(id)));
+                if (it != want.end()) want.erase(it);
+            }
+            QVERIFY2(want.empty(), qPrintable(QStringLiteral("page %1 lacks listed fields").arg(number)));
+        }
     }
 
     void theSerialPageHasNoCheckedFields() {

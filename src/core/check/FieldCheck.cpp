@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 
 namespace brennic {
 
@@ -19,35 +18,6 @@ const char* const kRealCharText = "Not allowed character.\r\nUse only numbers 0.
 const char* const kHoursCharText = "Not allowed character.\r\nUse only numbers 0..9 or decimal point.";
 const char* const kFirstLetterText = "First character must be a letter a..z, A..Z.";
 const char* const kTooLongText = "Input too long.\r\nMaximum 7 characters allowed.";
-
-struct CheckGroup {
-    FieldCheck check;
-    int page;  // the page whose edit fields these are (5 output, 6 early warning, 7 system, 8 modem)
-    std::vector<int> ids;
-};
-
-// The fields of the output, early-warning, system and modem pages, column by column.
-const std::vector<CheckGroup>& CheckTable() {
-    static const std::vector<CheckGroup> table = {
-        {FieldCheck::Identifier, 5,
-         {1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1500, 1325, 1326, 1327, 1328, 1329, 1330, 1331, 1332,
-          1333, 1334, 1335, 1336, 1337, 1338, 1339, 1340, 1341, 1342, 1343, 1344, 1345, 1346, 1347}},
-        {FieldCheck::Identifier, 7, {1526}},
-        {FieldCheck::Units, 6,
-         {1073, 1164, 1166, 1211, 1212, 1213, 1214, 1215, 1219, 1220, 1221, 1545, 1222, 1223, 1224, 1379}},
-        {FieldCheck::Whole3600, 6,
-         {1380, 1381, 1382, 1383, 1384, 1385, 1386, 1387, 1388, 1389, 1390, 1391, 1392, 1393, 1394, 1395,
-          1068, 1074, 1077, 1080, 1083, 1086, 1089, 1092, 1095, 1098, 1101, 1104, 1107, 1110, 1114, 1117}},
-        {FieldCheck::Whole3600, 7, {1527, 1529}},
-        {FieldCheck::Whole1440, 6,
-         {1070, 1075, 1078, 1081, 1084, 1087, 1090, 1093, 1096, 1099, 1102, 1543, 1108, 1112, 1115, 1119}},
-        {FieldCheck::Whole60, 7, {1528}},
-        {FieldCheck::Real, 6,
-         {1067, 1072, 1076, 1079, 1082, 1085, 1088, 1091, 1094, 1097, 1100, 1544, 1106, 1109, 1113, 1116}},
-        {FieldCheck::Hours24, 8, {1058}},
-    };
-    return table;
-}
 
 bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -66,6 +36,8 @@ bool Allowed(FieldCheck check, wchar_t c) {
             return IsAsciiDigit(c) || c == L'+' || c == L'-' || c == L'.' || c == L'e' || c == L'E';
         case FieldCheck::Hours24:
             return IsAsciiDigit(c) || c == L'.';
+        case FieldCheck::None:
+            break;
     }
     return false;
 }
@@ -84,6 +56,8 @@ const char* CharacterMessage(FieldCheck check) {
             return kRealCharText;
         case FieldCheck::Hours24:
             return kHoursCharText;
+        case FieldCheck::None:
+            break;
     }
     return "";
 }
@@ -163,46 +137,14 @@ FieldCheckResult CheckNumberLike(FieldCheck check, std::wstring_view text) {
 
 }  // namespace
 
-std::optional<FieldCheck> FieldCheckForControl(int controlId) {
-    static const std::map<int, FieldCheck> byId = [] {
-        std::map<int, FieldCheck> m;
-        for (const auto& group : CheckTable())
-            for (int id : group.ids) m.emplace(id, group.check);
-        return m;
-    }();
-    auto it = byId.find(controlId);
-    if (it == byId.end()) return std::nullopt;
-    return it->second;
-}
-
-const std::vector<int>& CheckedControlIds() {
-    static const std::vector<int> ids = [] {
-        std::vector<int> all;
-        for (const auto& group : CheckTable()) all.insert(all.end(), group.ids.begin(), group.ids.end());
-        return all;
-    }();
-    return ids;
-}
-
-bool IsCheckedEdit(int pageNumber, int controlId) {
-    // Ids repeat across pages (a modem page field may carry an early-warning column's
-    // id), so which fields react is decided per page; which check runs, by id alone.
-    for (const auto& group : CheckTable())
-        if (group.page == pageNumber &&
-            std::find(group.ids.begin(), group.ids.end(), controlId) != group.ids.end())
-            return true;
-    return false;
-}
-
 FieldCheckResult RunFieldCheck(FieldCheck check, std::wstring_view text) {
+    if (check == FieldCheck::None) return {};
     if (check == FieldCheck::Identifier || check == FieldCheck::Units) return CheckNameLike(check, text);
     return CheckNumberLike(check, text);
 }
 
-FieldCheckResult ValidateFieldText(int controlId, std::wstring_view text) {
-    std::optional<FieldCheck> check = FieldCheckForControl(controlId);
-    if (!check) return {};
-    return RunFieldCheck(*check, text.substr(0, std::min(text.size(), kCheckedLength)));
+FieldCheckResult ValidateFieldText(FieldCheck check, std::wstring_view text) {
+    return RunFieldCheck(check, text.substr(0, std::min(text.size(), kCheckedLength)));
 }
 
 }  // namespace brennic

@@ -17,6 +17,7 @@ struct FlatField {
     std::string field;
     std::string value;
     bool text;
+    bool secret;
 };
 
 std::string FloatText(float f) {
@@ -31,20 +32,20 @@ class Flattener {
 public:
     explicit Flattener(std::vector<FlatField>& out) : m_out(out) {}
 
-    void operator()(const char* name, fields::Flag f) { Add(name, std::to_string(f.value), false); }
-    void operator()(const char* name, int32_t& v) { Add(name, std::to_string(v), false); }
-    void operator()(const char* name, uint32_t& v) { Add(name, std::to_string(v), false); }
-    void operator()(const char* name, uint8_t& v) { Add(name, std::to_string(v), false); }
-    void operator()(const char* name, float& v) { Add(name, FloatText(v), false); }
-    void operator()(const char* name, std::wstring& v) { Add(name, WideToUtf8(v), true); }
+    void operator()(const char* name, fields::Flag f) { Add(name, name, std::to_string(f.value), false); }
+    void operator()(const char* name, int32_t& v) { Add(name, name, std::to_string(v), false); }
+    void operator()(const char* name, uint32_t& v) { Add(name, name, std::to_string(v), false); }
+    void operator()(const char* name, uint8_t& v) { Add(name, name, std::to_string(v), false); }
+    void operator()(const char* name, float& v) { Add(name, name, FloatText(v), false); }
+    void operator()(const char* name, std::wstring& v) { Add(name, name, WideToUtf8(v), true); }
     void operator()(const char* name, std::vector<std::wstring>& v) {
-        for (size_t i = 0; i < v.size(); ++i) Add(Indexed(name, i), WideToUtf8(v[i]), true);
+        for (size_t i = 0; i < v.size(); ++i) Add(name, Indexed(name, i), WideToUtf8(v[i]), true);
     }
     template <class T, size_t N> void operator()(const char* name, std::array<T, N>& v) {
         for (size_t i = 0; i < N; ++i) {
-            if constexpr (std::is_same_v<T, std::wstring>) Add(Indexed(name, i), WideToUtf8(v[i]), true);
-            else if constexpr (std::is_same_v<T, float>) Add(Indexed(name, i), FloatText(v[i]), false);
-            else Add(Indexed(name, i), std::to_string(v[i]), false);
+            if constexpr (std::is_same_v<T, std::wstring>) Add(name, Indexed(name, i), WideToUtf8(v[i]), true);
+            else if constexpr (std::is_same_v<T, float>) Add(name, Indexed(name, i), FloatText(v[i]), false);
+            else Add(name, Indexed(name, i), std::to_string(v[i]), false);
         }
     }
     template <class R> void Record(const char* name, R& r) {
@@ -91,8 +92,10 @@ private:
         m_index = index;
         m_prefix.clear();
     }
-    void Add(const std::string& name, std::string value, bool text) {
-        m_out.push_back({m_record, m_index, m_prefix + name, std::move(value), text});
+    // `field` names the field in the table, `name` the value within it ("SmsNumbers[3]").
+    void Add(const char* field, const std::string& name, std::string value, bool text) {
+        const fields::FieldInfo* info = m_prefix.empty() ? fields::FindField(m_record, field) : nullptr;
+        m_out.push_back({m_record, m_index, m_prefix + name, std::move(value), text, info && info->secret});
     }
 
     std::vector<FlatField>& m_out;
@@ -124,15 +127,11 @@ bool CarriedBySetupFile(const FlatField& f) {
 }
 
 std::string Shown(const FieldComparison& c, const std::string& value) {
-    if (c.state == FieldState::NotInFile || IsSecretField(c.field) || !c.text) return value;
+    if (c.state == FieldState::NotInFile || c.secret || !c.text) return value;
     return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
-
-bool IsSecretField(const std::string& field) {
-    return field == "ModemPIN" || field.find("Password") != std::string::npos;
-}
 
 std::vector<FieldComparison> CompareConfigurations(const ConfigurationStore& left, bool leftIsSetupFile,
                                                    const ConfigurationStore& right, bool rightIsSetupFile) {
@@ -148,13 +147,13 @@ std::vector<FieldComparison> CompareConfigurations(const ConfigurationStore& lef
         c.index = a[i].index;
         c.field = a[i].field;
         c.text = a[i].text;
+        c.secret = a[i].secret;
         const bool inFile = CarriedBySetupFile(a[i]);
         if (!inFile && (leftIsSetupFile || rightIsSetupFile)) {
             c.state = FieldState::NotInFile;
-            const bool secret = IsSecretField(c.field);
-            c.left = leftIsSetupFile ? kNotInFile : secret ? "" : a[i].value;
-            c.right = rightIsSetupFile ? kNotInFile : secret ? "" : b[i].value;
-        } else if (IsSecretField(c.field)) {
+            c.left = leftIsSetupFile ? kNotInFile : c.secret ? "" : a[i].value;
+            c.right = rightIsSetupFile ? kNotInFile : c.secret ? "" : b[i].value;
+        } else if (c.secret) {
             c.state = a[i].value == b[i].value ? FieldState::Same : FieldState::Different;
             c.left = c.right = c.state == FieldState::Same ? kSecretSame : kSecretChanged;
         } else {

@@ -20,7 +20,8 @@ struct FieldComparison {
     // that is a setup file reads "not in file" for what such a file does not carry.
     std::string left, right;
     FieldState state = FieldState::Same;
-    bool text = false;  // the values are texts (quoted where quoting matters)
+    bool text = false;    // the values are texts (quoted where quoting matters)
+    bool secret = false;  // a PIN or password: never shown
 };
 
 // Every configuration field of both stores, in store order. Left out: the PC side (port,
@@ -30,8 +31,6 @@ struct FieldComparison {
 // such a file does not carry.
 std::vector<FieldComparison> CompareConfigurations(const ConfigurationStore& left, bool leftIsSetupFile,
                                                    const ConfigurationStore& right, bool rightIsSetupFile);
-
-bool IsSecretField(const std::string& field);
 
 // "AnalogChannel[3].Measure", "ModemSettings.APN".
 std::string FieldLabel(const FieldComparison& c);

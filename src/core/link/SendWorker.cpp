@@ -63,7 +63,12 @@ private:
     bool m_first = true;
 };
 
-WireLine Secret(const wchar_t* key, const std::wstring& value) { return {TextLine(key, value), "\r", key}; }
+// The key line of a field; a secret's line is listed by its key alone.
+WireLine Keyed(const ConfigurationStore& s, std::wstring_view key) {
+    const fields::KeyedField* field = fields::FindKey(key);
+    if (!field) return {};
+    return {fields::KeyLine(s, *field), "\r", field->info->secret ? field->info->key : nullptr};
+}
 
 // Date or time line: the logger's own clock fields when "Set Time" is on and complete,
 // else the PC clock when "Set System Time" is on, else none.
@@ -75,8 +80,7 @@ bool ClockLine(const ConfigurationStore& s, bool date, WireLine& out) {
     const std::wstring& b = date ? clock.Month : clock.Minute;
     const std::wstring& c = date ? clock.Year : clock.Second;
     if (setLogger == 1 && !a.empty() && !b.empty() && !c.empty()) {
-        out = date ? WireLine{L"Date " + a + L"." + b + L"." + c, "\r\n"}
-                   : WireLine{L"Time " + a + L":" + b + L":" + c, "\r\n"};
+        out = {fields::KeyLine(s, date ? L"Date" : L"Time"), "\r\n"};
         return true;
     }
     if (setSystem == 1) {
@@ -99,32 +103,18 @@ void PhaseOne(LinkContext& link, Sender& s) {
         auto lock = link.LockStore();
         st = link.store;
     }
-    const auto& sys = st.System;
-    const auto& m = st.Modem;
-
     s.SendWithProgress({L"EWS 0"}, -1);
-    s.SendWithProgress({TextLine(L"Name", sys.Name)}, -1);
-    s.SendWithProgress({MeasIntervalLine(sys)}, 2);
-    s.SendWithProgress({MeasDelayLine(sys)}, 3);
-    s.SendWithProgress({RepIntervalLine(sys)}, 4);
-    s.SendWithProgress({LogIntervalLine(sys)}, 5);
-    s.SendWithProgress({TextLine(L"Serial1", sys.Serial1)}, 6);
-    s.SendWithProgress({DataFormatLine(sys)}, 7);
-    s.SendWithProgress({TextLine(L"RS485Address", sys.RS485Address)}, 7);
-    s.SendWithProgress({RS485Line(sys)}, 8);
-    s.SendWithProgress({ModemIntervalLine(m)}, 9);
-    s.SendWithProgress({ModemOnTimeLine(m)}, 10);
-    s.SendWithProgress({ModemOnDurationLine(m)}, 11);
-    s.SendWithProgress(Secret(L"ModemPIN", m.ModemPIN), 12);
-    s.SendWithProgress({TextLine(L"APN", m.APN)}, 14);
-    s.SendWithProgress({TextLine(L"IP", m.IP)}, 15);
-    s.SendWithProgress({TextLine(L"EmailFrom", m.EmailFrom)}, 16);
-    s.SendWithProgress({TextLine(L"EmailTo", m.EmailTo)}, 17);
-    s.SendWithProgress({TextLine(L"UserName", m.UserName)}, 18);
-    s.SendWithProgress(Secret(L"Password", m.Password), 19);
-    s.SendWithProgress({TextLine(L"TimeServer", m.TimeServer)}, 20);
-    s.SendWithProgress({TimeZoneLine(m)}, 21);
-    s.SendWithProgress({FtpLine(m)}, 22);
+    s.SendWithProgress(Keyed(st, L"Name"), -1);
+    // The key lines before the channels, each with the progress it reaches.
+    static constexpr std::pair<std::wstring_view, int> kHead[] = {
+        {L"MeasInterval", 2}, {L"MeasDelay", 3},   {L"RepInterval", 4},     {L"LogInterval", 5},
+        {L"Serial1", 6},      {L"DataFormat", 7},  {L"RS485Address", 7},    {L"RS485", 8},
+        {L"ModemInterval", 9}, {L"ModemOnTime", 10}, {L"ModemOnDuration", 11}, {L"ModemPIN", 12},
+        {L"APN", 14},         {L"IP", 15},         {L"EmailFrom", 16},      {L"EmailTo", 17},
+        {L"UserName", 18},    {L"Password", 19},   {L"TimeServer", 20},     {L"TimeZone", 21},
+        {L"Ftp", 22},
+    };
+    for (const auto& [key, progress] : kHead) s.SendWithProgress(Keyed(st, key), progress);
 
     // Channel loops: the progress moves by a fixed step per channel, truncated.
     auto loop = [&](int first, int last, std::wstring (*make)(const ConfigurationStore&, int), double base,
@@ -144,19 +134,17 @@ void PhaseOne(LinkContext& link, Sender& s) {
         s.SendWithProgress({PolynomialLine(st, n)}, static_cast<int>(85 + 0.3 * (15 - (n - 1))));
     link.ReportProgress(90);
 
-    s.SendWithProgress({TextLine(L"IPConnect", m.IPConnect)}, 91);
-    s.SendWithProgress({TextLine(L"IPConfig", m.IPConfig)}, 92);
-    s.SendWithProgress({TextLine(L"UserNameConfig", m.UserNameConfig)}, 93);
-    s.SendWithProgress(Secret(L"PasswordConfig", m.PasswordConfig), 93);
-    s.SendWithProgress({TextLine(L"UserNameApn", m.UserNameApn)}, 94);
-    s.SendWithProgress(Secret(L"PasswordApn", m.PasswordApn), 94);
-    s.SendWithProgress({TextLine(L"SmsCenter", m.SmsCenter)}, 94);
+    static constexpr std::pair<std::wstring_view, int> kTail[] = {
+        {L"IPConnect", 91},   {L"IPConfig", 92},    {L"UserNameConfig", 93}, {L"PasswordConfig", 93},
+        {L"UserNameApn", 94}, {L"PasswordApn", 94}, {L"SmsCenter", 94},
+    };
+    for (const auto& [key, progress] : kTail) s.SendWithProgress(Keyed(st, key), progress);
     s.Send({L"EWS 0", "\r\n"}, 2);
     link.ReportProgress(94);
 
     // The numbers go in order; the first one the logger does not take ends the loop.
     for (int n = 1; n <= kSmsCount; ++n)
-        if (!s.Send({WidenBytes(FormatC("SmsNumber %d ", n)) + m.SmsNumbers[n - 1]})) break;
+        if (!s.Send({fields::SmsNumberLine(st.Modem, n)})) break;
     link.ReportProgress(95);
 
     WireLine clock;
@@ -168,12 +156,14 @@ void PhaseOne(LinkContext& link, Sender& s) {
 bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, const LinkTarget& target) {
     // The logger switches to its Serial2 speed on this line: nothing is awaited.
     std::wstring serial2;
+    std::wstring serial2Text;
     {
         auto lock = link.LockStore();
         serial2 = link.store.System.Serial2;
+        serial2Text = fields::KeyLine(link.store, L"Serial2");
     }
     service.Sleep(1);
-    auto serial2Line = NarrowToBytes(TextLine(L"Serial2", serial2));
+    auto serial2Line = NarrowToBytes(serial2Text);
     service.ExchangeCommand(serial2Line ? *serial2Line + "\r" : std::string(), "", 0);
     link.port.Flush();
     service.Sleep(50);
@@ -195,12 +185,12 @@ bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, con
     link.ReportProgress(99);
     service.Sleep(2);
 
-    int32_t ews = 0;
+    std::wstring ews;
     {
         auto lock = link.LockStore();
-        ews = link.store.System.EwsEnabled;
+        ews = fields::KeyLine(link.store, L"EWS");
     }
-    sender.Send({ews == 1 ? L"EWS 1" : L"EWS 0", "\r\n"}, 0);
+    sender.Send({ews, "\r\n"}, 0);
     link.ReportProgress(99);
 
     service.ExchangeCommand("\r", "", 0);

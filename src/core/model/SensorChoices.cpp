@@ -1,7 +1,6 @@
 #include "model/SensorChoices.h"
 
-#include <array>
-#include <utility>
+#include "model/Fields.h"
 
 namespace brennic {
 
@@ -23,17 +22,11 @@ const SensorEntry* FindSensor(const ConfigurationStore& store, const std::wstrin
 }
 
 std::optional<std::wstring> RangeItemForSensor(const std::wstring& range) {
-    // The library writes the 625 mV range as 635mV; the list's item reads 625.
-    static const std::array<std::pair<const wchar_t*, const wchar_t*>, 8> kRanges{{{L"2500mV", L"2500"},
-                                                                                   {L"1250mV", L"1250"},
-                                                                                   {L"635mV", L"625"},
-                                                                                   {L"312mV", L"312"},
-                                                                                   {L"156mV", L"156"},
-                                                                                   {L"78mV", L"78"},
-                                                                                   {L"39mV", L"39"},
-                                                                                   {L"19mV", L"19"}}};
-    for (const auto& [text, item] : kRanges)
-        if (range == text) return std::wstring(item);
+    for (const fields::Item& item : fields::kGainItems.items) {
+        // The library writes the 625 mV range as 635mV; the list's item reads 625.
+        const std::wstring text = item.text == std::wstring_view(L"625") ? L"635" : item.text;
+        if (range == text + L"mV") return std::wstring(item.text);
+    }
     return std::nullopt;
 }
 
@@ -42,7 +35,8 @@ std::wstring PolarityItemForSensor(const std::wstring& polarity) {
 }
 
 std::optional<std::wstring> ModeItemForSensor(const std::wstring& mode) {
-    if (mode == L"FREQ" || mode == L"COUNT" || mode == L"TIME") return mode;
+    for (const fields::Item& item : fields::kDigitalModeItems.items)
+        if (mode == item.text) return mode;
     return std::nullopt;
 }
 

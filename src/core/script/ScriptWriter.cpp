@@ -6,191 +6,136 @@ namespace brennic::script {
 
 namespace {
 
-std::wstring W(const std::string& ascii) { return WidenBytes(ascii); }
+using fields::KeyedField;
 
-std::wstring Num(int32_t v) { return W(FormatC("%d", v)); }
+// The key lines of a setup file between its opening and its channel lines; the empty
+// entry is the modem number, which a file never carries.
+constexpr std::wstring_view kFileKeys[] = {
+    L"Name",      L"MeasInterval", L"MeasDelay",      L"LogInterval",    L"RepInterval",
+    L"Vref",      L"Serial1",      L"Serial2",        L"DataFormat",     L"RS485Address",
+    L"RS485",     L"ModemInterval", L"ModemOnTime",   L"ModemOnDuration", L"ModemPIN",
+    L"",          L"APN",          L"IP",             L"EmailFrom",      L"EmailTo",
+    L"UserName",  L"Password",     L"TimeServer",     L"TimeZone",       L"Ftp",
+    L"SmsCenter", L"IPConnect",    L"IPConfig",       L"UserNameConfig", L"PasswordConfig",
+    L"UserNameApn", L"PasswordApn",
+};
+
+// Looked up once: the fuzzer writes a whole file for every input it reads.
+const std::vector<const KeyedField*>& FileKeyFields() {
+    static const std::vector<const KeyedField*> fields = [] {
+        std::vector<const KeyedField*> out;
+        for (std::wstring_view key : kFileKeys) out.push_back(key.empty() ? nullptr : fields::FindKey(key));
+        return out;
+    }();
+    return fields;
+}
 
 }  // namespace
 
-std::wstring FlagValue(int32_t flag) { return flag == 1 ? L"1" : L"0"; }
+std::wstring RecipientsValue(const WarningRule& rule) { return fields::TokenValue(rule, L'B'); }
 
-std::wstring DropFirst(const std::wstring& text, size_t count) {
-    return text.size() > count ? text.substr(count) : std::wstring();
+namespace {
+
+void AppendAnalog(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Analog[n - 1], L'a', n, n <= 8 ? kAnalogPlainLetters : kAnalogRangedLetters);
+}
+void AppendDigital(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Digital[n - 1], L'd', n, kDigitalLetters);
+}
+void AppendInternal(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Internal[n - 1], L'i', n, kInternalLetters);
+}
+void AppendSerial(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Serial[n - 1], L's', n, kSerialLetters);
+}
+void AppendOutput(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Output[n - 1], L'o', n, kOutputLetters);
+}
+void AppendPolynomial(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Polynomial[n - 1], L'p', n, kPolynomialLetters);
+}
+void AppendWarning(std::wstring& out, const ConfigurationStore& s, int n) {
+    fields::AppendChannelLine(out, s.Warning[n - 1], L'e', n, kWarningLetters);
 }
 
-std::wstring RangeCode(const std::wstring& range) {
-    static const wchar_t* kRanges[] = {L"2500", L"1250", L"625", L"312", L"156", L"78", L"39", L"19"};
-    for (int i = 0; i < 8; ++i)
-        if (range == kRanges[i]) return Num(i + 1);
-    return L"1";
+using AppendLine = void (*)(std::wstring&, const ConfigurationStore&, int);
+
+std::wstring Built(AppendLine append, const ConfigurationStore& s, int n) {
+    std::wstring line;
+    append(line, s, n);
+    return line;
 }
 
-std::wstring PolarityCode(const std::wstring& polarity) { return polarity == L"UNIP" ? L"1" : L"0"; }
+// The channel lines of a setup file, in file order, with how many of each.
+constexpr std::pair<AppendLine, int> kFileChannels[] = {
+    {AppendAnalog, kAnalogCount}, {AppendDigital, kDigitalCount}, {AppendInternal, kInternalUsed},
+    {AppendSerial, kSerialUsed},  {AppendOutput, kOutputUsed},    {AppendPolynomial, kPolynomialCount},
+};
 
-std::wstring DigitalModeField(const std::wstring& mode) {
-    if (mode == L"FREQ") return L"F=1";
-    if (mode == L"COUNT") return L"C=1";
-    if (mode == L"TIME") return L"T=1";
-    return L"F=0";
-}
+}  // namespace
 
-std::wstring OutputInputValue(const std::wstring& input) {
-    if (StartsWith(input, L"S")) return input;
-    auto pos = input.find(L'_');
-    return pos == std::wstring::npos ? input : input.substr(0, pos);
-}
+std::wstring AnalogLine(const ConfigurationStore& s, int n) { return Built(AppendAnalog, s, n); }
+std::wstring DigitalLine(const ConfigurationStore& s, int n) { return Built(AppendDigital, s, n); }
+std::wstring InternalLine(const ConfigurationStore& s, int n) { return Built(AppendInternal, s, n); }
+std::wstring SerialLine(const ConfigurationStore& s, int n) { return Built(AppendSerial, s, n); }
+std::wstring OutputLine(const ConfigurationStore& s, int n) { return Built(AppendOutput, s, n); }
+std::wstring PolynomialLine(const ConfigurationStore& s, int n) { return Built(AppendPolynomial, s, n); }
+std::wstring WarningLine(const ConfigurationStore& s, int n) { return Built(AppendWarning, s, n); }
 
-std::wstring RecipientsValue(const WarningRule& rule) {
-    std::wstring out;
-    for (int k = kRecipientCount - 1; k >= 0; --k) out.push_back(rule.Recipients[k] == 1 ? L'1' : L'0');
-    return out;
-}
-
-std::wstring DataFormatCode(const std::wstring& format) {
-    if (format == L"Default") return L"0";
-    if (format == L"CSV") return L"1";
-    if (format == L"JSON") return L"3";
-    if (format == L"InfoClimat") return L"4";
-    if (format == L"SPM01") return L"5";
-    return format;
+std::vector<std::wstring> KeyLines(const ConfigurationStore& s, std::initializer_list<std::wstring_view> keys,
+                                   Form form) {
+    std::vector<std::wstring> lines;
+    lines.reserve(keys.size());
+    for (std::wstring_view key : keys) lines.push_back(fields::KeyLine(s, key, form));
+    return lines;
 }
 
-std::wstring TextLine(const wchar_t* key, const std::wstring& value) {
-    return std::wstring(key) + L" " + value;
-}
-
-std::wstring MeasIntervalLine(const SystemSettings& s) { return W(FormatC("MeasInterval %d", s.MeasInterval)); }
-std::wstring MeasDelayLine(const SystemSettings& s) { return W(FormatC("MeasDelay %d", s.MeasDelay)); }
-std::wstring LogIntervalLine(const SystemSettings& s) { return W(FormatC("LogInterval %d", s.LogInterval)); }
-std::wstring RepIntervalLine(const SystemSettings& s) { return W(FormatC("RepInterval %d", s.RepInterval)); }
-std::wstring VrefLine(const SystemSettings& s) {
-    return W(FormatC("Vref %4.3f", static_cast<double>(s.Vref)));
-}
-std::wstring DataFormatLine(const SystemSettings& s) { return TextLine(L"DataFormat", DataFormatCode(s.DataFormat)); }
-std::wstring RS485Line(const SystemSettings& s) { return s.RS485 == 1 ? L"RS485 1" : L"RS485 0"; }
-
-std::wstring ModemIntervalLine(const ModemSettings& m) {
-    return W(FormatC("ModemInterval %1.3f", static_cast<double>(m.ModemInterval)));
-}
-// The logger reads these as signed numbers, so unsigned fields are printed as such.
-std::wstring ModemOnTimeLine(const ModemSettings& m) {
-    return W(FormatC("ModemOnTime %d:%d:00", static_cast<int32_t>(m.ModemOnHour),
-                     static_cast<int32_t>(m.ModemOnMinute)));
-}
-std::wstring ModemOnDurationLine(const ModemSettings& m) {
-    return W(FormatC("ModemOnDuration %d", static_cast<int32_t>(m.ModemOnDuration)));
-}
-std::wstring TimeZoneLine(const ModemSettings& m) { return W(FormatC("TimeZone %d", m.TimeZone)); }
-std::wstring FtpLine(const ModemSettings& m) { return m.ModemMode == L"EMAIL" ? L"Ftp 0" : L"Ftp 1"; }
-
-std::wstring AnalogLine(const ConfigurationStore& s, int n) {
-    const auto& a = s.Analog[n - 1];
-    std::wstring line = L"a " + Num(n) + L", M=" + FlagValue(a.Measure);
-    if (n <= 8) {
-        line += L", V=" + FlagValue(a.Vect);
-    } else {
-        line += L", U=" + PolarityCode(a.Polarity) + L", G=" + RangeCode(a.Range) + L", R=" +
-                FlagValue(a.Ratio);
-    }
-    return line + L", P=" + DropFirst(a.Poly, 1) + L", O=" + DropFirst(a.Output, 1);
-}
-
-std::wstring DigitalLine(const ConfigurationStore& s, int n) {
-    const auto& d = s.Digital[n - 1];
-    return L"d " + Num(n) + L", M=" + FlagValue(d.Measure) + L", " + DigitalModeField(d.Mode) +
-           L", P=" + DropFirst(d.Poly, 1) + L", O=" + DropFirst(d.Output, 1);
-}
-
-std::wstring InternalLine(const ConfigurationStore& s, int n) {
-    const auto& c = s.Internal[n - 1];
-    return L"i " + Num(n) + L", B=" + c.Input1 + L", C=" + c.Input2 + L", P=" + DropFirst(c.Poly, 1) +
-           L", O=" + DropFirst(c.Output, 1);
-}
-
-std::wstring SerialLine(const ConfigurationStore& s, int n) {
-    const auto& in = s.Serial[n - 1];
-    return L"s " + Num(n) + L", M=" + FlagValue(in.Measure) + L", C=" + DropFirst(in.Port, 3) +
-           L", S=" + in.BaudRate + L", B=" + in.DataBits + L", P=" + in.Parity + L", T=" + in.StopBits +
-           L", D=" + in.Driver + L", A=" + in.Address;
-}
-
-std::wstring OutputLine(const ConfigurationStore& s, int n) {
-    const auto& o = s.Output[n - 1];
-    return L"o " + Num(n) + L", I=" + OutputInputValue(o.Input) + L", N=" + FlagValue(o.Min) +
-           L", X=" + FlagValue(o.Max) + L", S=" + FlagValue(o.SDev) + L", V=" + FlagValue(o.Vect) +
-           L", P=" + DropFirst(o.Poly, 1) + L", A=" + o.Alias;
-}
-
-std::wstring PolynomialLine(const ConfigurationStore& s, int n) {
-    const auto& p = s.Polynomial[n - 1];
-    return W(FormatC("p %d, 0=%1.7g, 1=%1.7g, 2=%1.7g, 3=%1.7g", n, static_cast<double>(p.A0),
-                     static_cast<double>(p.A1), static_cast<double>(p.A2), static_cast<double>(p.A3)));
-}
-
-std::wstring WarningLine(const ConfigurationStore& s, int n) {
-    const auto& w = s.Warning[n - 1];
-    return L"e " + Num(n) + L", I=" + w.Input + L", T=" + w.Type + L", E=" + w.MeasInterval + L", L=" +
-           w.LogInterval + L", M=" + w.ModemInterval + L", A=" + w.Alarm + L", U=" + w.Units + L", B=" +
-           RecipientsValue(w);
+// Builds the setup file's lines one after the other in one buffer, handing each to
+// `take`: the fuzzer writes a whole file for every input it reads.
+template <class Take>
+void ForEachFileLine(const ConfigurationStore& s, Take&& take) {
+    std::wstring line;
+    line.reserve(512);
+    auto put = [&](auto&& build) {
+        line.clear();
+        build();
+        take(line);
+    };
+    put([&] { line += L"EWS 0"; });
+    put([&] { line += L"SaveConfig"; });
+    for (const KeyedField* field : FileKeyFields())
+        put([&] { field ? fields::AppendKeyLine(line, s, *field, Form::File) : void(line += L"ModemNumber   "); });
+    for (const auto& channel : kFileChannels)
+        for (int n = 1; n <= channel.second; ++n) put([&] { channel.first(line, s, n); });
+    put([&] { line += L"SaveConfig"; });
 }
 
 std::vector<std::wstring> SetupFileLines(const ConfigurationStore& s) {
-    const auto& sys = s.System;
-    const auto& m = s.Modem;
-    std::vector<std::wstring> lines = {
-        L"EWS 0",
-        L"SaveConfig",
-        TextLine(L"Name", sys.Name),
-        MeasIntervalLine(sys),
-        MeasDelayLine(sys),
-        LogIntervalLine(sys),
-        RepIntervalLine(sys),
-        VrefLine(sys),
-        TextLine(L"Serial1", sys.Serial1),
-        TextLine(L"Serial2", sys.Serial2),
-        DataFormatLine(sys),
-        TextLine(L"RS485Address", sys.RS485Address),
-        RS485Line(sys),
-        ModemIntervalLine(m),
-        ModemOnTimeLine(m),
-        ModemOnDurationLine(m),
-        TextLine(L"ModemPIN", m.ModemPIN),
-        L"ModemNumber   ",
-        TextLine(L"APN", m.APN),
-        TextLine(L"IP", m.IP),
-        TextLine(L"EmailFrom", m.EmailFrom),
-        TextLine(L"EmailTo", m.EmailTo),
-        TextLine(L"UserName", m.UserName),
-        TextLine(L"Password", m.Password),
-        TextLine(L"TimeServer", m.TimeServer),
-        TimeZoneLine(m),
-        FtpLine(m),
-        TextLine(L"SmsCenter", m.SmsCenter),
-        TextLine(L"IPConnect", m.IPConnect),
-        TextLine(L"IPConfig", m.IPConfig),
-        TextLine(L"UserNameConfig", m.UserNameConfig),
-        TextLine(L"PasswordConfig", m.PasswordConfig),
-        TextLine(L"UserNameApn", m.UserNameApn),
-        TextLine(L"PasswordApn", m.PasswordApn),
-    };
-    for (int n = 1; n <= kAnalogCount; ++n) lines.push_back(AnalogLine(s, n));
-    for (int n = 1; n <= kDigitalCount; ++n) lines.push_back(DigitalLine(s, n));
-    for (int n = 1; n <= kInternalUsed; ++n) lines.push_back(InternalLine(s, n));
-    for (int n = 1; n <= kSerialUsed; ++n) lines.push_back(SerialLine(s, n));
-    for (int n = 1; n <= kOutputUsed; ++n) lines.push_back(OutputLine(s, n));
-    for (int n = 1; n <= kPolynomialCount; ++n) lines.push_back(PolynomialLine(s, n));
-    lines.push_back(L"SaveConfig");
+    std::vector<std::wstring> lines;
+    lines.reserve(142);
+    ForEachFileLine(s, [&](const std::wstring& line) { lines.push_back(line); });
     return lines;
 }
 
 std::string SetupFileBytes(const ConfigurationStore& s) {
     std::string out;
-    for (const auto& line : SetupFileLines(s)) {
-        auto bytes = NarrowToBytes(line);
-        if (!bytes) continue;
-        out += *bytes;
+    out.reserve(8192);
+    ForEachFileLine(s, [&](const std::wstring& line) {
+        const size_t start = out.size();
+        out.resize(start + line.size());
+        char* bytes = out.data() + start;
+        uint32_t all = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const auto c = static_cast<uint32_t>(line[i]);
+            all |= c;
+            bytes[i] = static_cast<char>(c);
+        }
+        if (all > 255) {  // a line without a single-byte form is left out whole
+            out.resize(start);
+            return;
+        }
         out += "\r\n";
-    }
+    });
     return out;
 }
 

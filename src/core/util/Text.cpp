@@ -135,10 +135,14 @@ std::string FormatC(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    // Most texts fit the stack buffer; a longer one is formatted a second time.
+    char small[128];
+    int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     std::string out;
-    if (n > 0) {
+    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else if (n > 0) {
         std::vector<char> buf(static_cast<size_t>(n) + 1);
         std::vsnprintf(buf.data(), buf.size(), format, args);
         out.assign(buf.data(), static_cast<size_t>(n));
@@ -146,6 +150,33 @@ std::string FormatC(const char* format, ...) {
     va_end(args);
     uselocale(old);
     return out;
+}
+
+void AppendRealC(std::wstring& out, const char* format, double value) {
+    locale_t old = uselocale(CLocale());
+    char small[128];
+    int n = std::snprintf(small, sizeof small, format, value);
+    uselocale(old);
+    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+        wchar_t wide[sizeof small];
+        for (int i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(small[i]);
+        out.append(wide, static_cast<size_t>(n));
+    } else if (n > 0) {
+        out += WidenBytes(FormatC(format, value));
+    }
+}
+
+void AppendInt(std::wstring& out, int64_t value) {
+    // Digits from the right into a buffer of wide characters: one append, no conversion.
+    wchar_t buf[24];
+    size_t at = sizeof buf / sizeof buf[0];
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        buf[--at] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) buf[--at] = L'-';
+    out.append(buf + at, sizeof buf / sizeof buf[0] - at);
 }
 
 int32_t ReadInt(std::string_view text, bool* found) {

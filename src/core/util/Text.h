@@ -27,6 +27,11 @@ std::string ErrnoText(int error);
 // printf-style formatting in the "C" locale whatever the process locale is.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Appends without building a string of its own: a real formatted like FormatC with one
+// number, and a decimal integer.
+void AppendRealC(std::wstring& out, const char* format, double value);
+void AppendInt(std::wstring& out, int64_t value);
+
 // Reads a decimal integer the way atoi does: leading white space, optional sign, digits;
 // stops at the first other character; no digits gives 0. Saturates instead of
 // overflowing. `found` tells whether any digit was read.

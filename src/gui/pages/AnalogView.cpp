@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/SensorChoices.h"
+#include "pages/FieldItems.h"
 #include "pages/PageNumbers.h"
 #include "pages/SensorPicks.h"
 
@@ -77,8 +78,8 @@ GroupDef AnalogGroup() {
         const RangedRow& r = kRangedRows[i];
         g.rows.push_back({QStringLiteral("AIN%1").arg(i + 9),
                           r.rowLabel,
-                          {Check(r.measure), Empty(), Combo(r.polarity, {"BIP", "UNIP"}),
-                           Combo(r.range, {"2500", "1250", "625", "312", "156", "78", "39", "19"}),
+                          {Check(r.measure), Empty(), Combo(r.polarity, ItemsOf(fields::kPolarityItems)),
+                           Combo(r.range, ItemsOf(fields::kGainItems)),
                            Check(r.ratio), Disabled(Wide(Edit(r.output), 4)), Wide(Combo(r.sensor, {}), 14),
                            Disabled(Wide(Edit(r.poly), 4))}});
     }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/SensorChoices.h"
+#include "pages/FieldItems.h"
 #include "pages/PageNumbers.h"
 #include "pages/SensorPicks.h"
 
@@ -39,7 +40,7 @@ GroupDef DigitalGroup() {
         g.rows.push_back(
             {QStringLiteral("DIN%1").arg(i + 1),
              r.rowLabel,
-             {Check(r.measure), Combo(r.type, {"FREQ", "COUNT", "TIME"}), Disabled(Wide(Edit(r.output), 4)),
+             {Check(r.measure), Combo(r.type, ItemsOf(fields::kDigitalModeItems)), Disabled(Wide(Edit(r.output), 4)),
               Wide(Combo(r.sensor, {}), 14), Disabled(Wide(Edit(r.poly), 4))}});
     }
     return g;

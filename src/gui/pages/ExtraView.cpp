@@ -1,5 +1,6 @@
 #include "pages/ExtraView.h"
 
+#include "pages/FieldItems.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -18,7 +19,7 @@ std::vector<GroupDef> ExtraGroups() {
     GroupDef ftp{QStringLiteral("FTP2 SETTINGS"),
                  {},
                  {FieldRow("DataFormat2",
-                           Wide(Combo(1647, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+                           Wide(Combo(1647, ItemsOf(fields::kDataFormatItems)), 10)),
                   FieldRow("IP2", Wide(Edit(1630), kText)), FieldRow("UserName2", Wide(Edit(1631), kText)),
                   FieldRow("Password2", Wide(PasswordEdit(1632), kText))}};
     GroupDef report{QStringLiteral("SXSQ39 SETTINGS"),

@@ -1,5 +1,6 @@
 #include "pages/ModemView.h"
 
+#include "pages/FieldItems.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -29,7 +30,7 @@ GroupDef ModemGroup() {
         FieldRow("Password", Wide(PasswordEdit(1073), kText)),
         FieldRow("TimeServer", Wide(Edit(1074), kText)),
         FieldRow("TimeZone", Wide(Edit(1075), 6), "hr"),
-        FieldRow("ModemMode", Wide(Combo(1109, {"EMAIL", "FTP"}), 8)),
+        FieldRow("ModemMode", Wide(Combo(1109, ItemsOf(fields::kModemModeItems)), 8)),
         FieldRow("SMS Center", Wide(Edit(1067), kText)),
         FieldRow("IPConnect", Wide(Edit(1076), kText)),
         FieldRow("IPConfig", Wide(Edit(1077), kText)),

@@ -12,6 +12,7 @@
 
 #include "app/MessagePresenter.h"
 #include "check/FieldCheck.h"
+#include "pages/EditChecks.h"
 #include "check/NumericText.h"
 #include "pages/DeviceProfile.h"
 #include "pages/PageNumbers.h"
@@ -169,7 +170,6 @@ QVBoxLayout* CPageView::MakeLinkColumn(FormBuilder& builder, const std::vector<G
 }
 
 void CPageView::FinishForm() {
-    ConnectCheckedEdits();
     if (m_pcCom) SetBindings({});
 }
 
@@ -180,6 +180,7 @@ void CPageView::SetBindings(BindingList bindings, PcComBindingPlace place) {
         m_bindings.insert(m_bindings.end(), pc.begin(), pc.end());
     }
     SetTabOrderAlongBindings();
+    ConnectCheckedEdits();
 }
 
 void CPageView::SetTabOrderAlongBindings() {
@@ -280,16 +281,23 @@ bool CPageView::SaveControls() {
 }
 
 void CPageView::ConnectCheckedEdits() {
-    for (auto it = m_controls.All().cbegin(); it != m_controls.All().cend(); ++it) {
-        auto* edit = qobject_cast<QLineEdit*>(it.value());
-        if (!edit || !IsCheckedEdit(m_pageNumber, it.key())) continue;
-        const int id = it.key();
-        connect(edit, &QLineEdit::textChanged, this, [this, id, edit] { ReactToEditChange(id, edit); });
+    if (!PageChecksEdits(m_pageNumber)) return;
+    for (const Binding& b : m_bindings) {
+        auto* edit = qobject_cast<QLineEdit*>(Control(b.id));
+        if (!edit || m_editChecks.contains(b.id)) continue;
+        const FieldCheck check = CheckOfBinding(Store(), b);
+        if (check == FieldCheck::None) continue;
+        m_editChecks.insert(b.id, check);
+        connect(edit, &QLineEdit::textChanged, this, [this, check, edit] { ReactToEditChange(check, edit); });
     }
 }
 
-void CPageView::ReactToEditChange(int id, QLineEdit* edit) {
-    FieldCheckResult result = ValidateFieldText(id, edit->text().toStdWString());
+FieldCheck CPageView::EditCheck(int id) const {
+    return m_editChecks.value(id, FieldCheck::None);
+}
+
+void CPageView::ReactToEditChange(FieldCheck check, QLineEdit* edit) {
+    FieldCheckResult result = ValidateFieldText(check, edit->text().toStdWString());
     for (const std::string& message : result.messages)
         Messages().ShowModal(QString::fromLatin1(kErrorCaption), QString::fromStdString(message),
                              BoxIcon::Error);

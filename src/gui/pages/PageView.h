@@ -3,11 +3,13 @@
 // What every page shares: the form built from tables, the binding list, the PC COM
 // group with Send and Retrieve, the device profile and the checked edit fields.
 
+#include <QHash>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "check/FieldCheck.h"
 #include "document/ArdvelSetupDoc.h"
 #include "pages/Binding.h"
 #include "pages/FormBuilder.h"
@@ -64,6 +66,9 @@ public:
     const ControlRegistry& Controls() const { return m_controls; }
     const BindingList& Bindings() const { return m_bindings; }
 
+    // The check the edit field `id` runs while typing; None when it takes any text.
+    FieldCheck EditCheck(int id) const;
+
     // Moves the page's progress bar; false when the page has none.
     bool SetProgress(int position);
     // The device profile of this page; the frame calls it for the active page.
@@ -102,7 +107,7 @@ private:
     void LoadControls();
     bool SaveControls();
     void ConnectCheckedEdits();
-    void ReactToEditChange(int id, QLineEdit* edit);
+    void ReactToEditChange(FieldCheck check, QLineEdit* edit);
     void SetTabOrderAlongBindings();
     void OnSend();
     void OnRetrieve();
@@ -113,6 +118,7 @@ private:
     BindingList m_bindings;
     std::optional<PcComIds> m_pcCom;
     std::vector<int> m_tabChain;
+    QHash<int, FieldCheck> m_editChecks;  // the edits that check their text
 };
 
 }  // namespace brennic::gui

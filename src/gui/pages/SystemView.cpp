@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "pages/FieldItems.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -35,7 +36,7 @@ GroupDef SystemGroup() {
         FieldRow("Vref", Disabled(Wide(Edit(1531), kNumber)), "mV"),
         HiddenRow("Serial1", 1619, Combo(1532, bauds), "bps", 1621),
         HiddenRow("Serial2", 1620, Combo(1533, bauds), "bps", 1622),
-        FieldRow("DataFormat", Wide(Combo(1534, {"Default", "CSV", "2", "JSON", "InfoClimat", "SPM01"}), 10)),
+        FieldRow("DataFormat", Wide(Combo(1534, ItemsOf(fields::kDataFormatItems)), 10)),
         HiddenRow("RS485", 1614, Disabled(Check(1074))),
         HiddenRow("RS485Address", 1615, Edit(1535)),
         HiddenRow("Echo", 1616, Disabled(Check(1076))),
@@ -56,7 +57,7 @@ GroupDef SystemGroup() {
          GridRow::Pack::Left,
          {QStringLiteral("hour"), QStringLiteral("minute"), QStringLiteral("second")}},
         HiddenRow("DisplaySize", 1584,
-                  Combo(1543, {"Small (6 lines)", "Medium (3 lines)", "Large (1 line)"})),
+                  Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
         {QString(),
          0,
          {Button(kSetDefaultButtonId, QStringLiteral("Set Default Config"))},
