@@ -14,14 +14,10 @@
 using brennic::cli::Run;
 using testing_cli::Cli;
 using testing_cli::Result;
+using testing_cli::Slurp;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class CliTest : public ::testing::Test {
 protected:

@@ -2,6 +2,9 @@
 
 // Runs the command-line tool in the test's own process and keeps what it said.
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,12 @@ inline Result Cli(std::vector<std::string> args) {
     std::ostringstream out, err;
     int code = brennic::cli::Run(args, out, err);
     return {code, out.str(), err.str()};
+}
+
+// A file's bytes as they are.
+inline std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace testing_cli

@@ -12,16 +12,9 @@
 using namespace brennic::cli;
 using testing_cli::Cli;
 using testing_cli::Result;
+using testing_cli::Slurp;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
 
 TEST(CommandLine, OptionsByTheTable) {
     struct Case {
