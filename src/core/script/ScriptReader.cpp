@@ -88,6 +88,27 @@ struct KeyIndex {
     }
 };
 
+bool IsPrintable(unsigned char c) { return static_cast<unsigned>(c - 31) <= 127 - 31; }
+
+// Only printable single bytes stay in the line. Most lines are printable throughout:
+// one test of all bytes and a straight copy, each a loop the compiler runs in blocks.
+void KeepPrintable(std::wstring& line, std::string_view bytes) {
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    line.resize(n);
+    wchar_t* to = line.data();
+    unsigned bad = 0;
+    for (size_t i = 0; i < n; ++i) bad |= IsPrintable(from[i]) ? 0u : 1u;
+    if (bad == 0) {
+        for (size_t i = 0; i < n; ++i) to[i] = static_cast<wchar_t>(from[i]);
+        return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (IsPrintable(from[i])) to[kept++] = static_cast<wchar_t>(from[i]);
+    line.resize(kept);
+}
+
 void ApplyKey(ConfigurationStore& s, const std::wstring& line) {
     static const KeyIndex index;
     const std::wstring_view text(line);
@@ -125,14 +146,7 @@ void ParseScriptText(ConfigurationStore& store, std::string_view text) {
     for (;;) {
         auto cr = text.find('\r', pos);
         if (cr == std::string_view::npos) break;  // text after the last CR is not processed
-        // Only printable single bytes stay in the line.
-        line.resize(cr - pos);
-        size_t kept = 0;
-        for (size_t i = pos; i < cr; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (static_cast<unsigned>(c - 31) <= 127 - 31) line[kept++] = static_cast<wchar_t>(c);
-        }
-        line.resize(kept);
+        KeepPrintable(line, text.substr(pos, cr - pos));
         pos = cr + 1;
 
         // Each test looks at what is left of the line after the earlier ones.
