@@ -132,10 +132,9 @@ bool AppendBytes(std::string& out, std::wstring_view line) {
     char* to = out.data() + start;
     uint32_t all = 0;
     for (; n >= 8; n -= 8, from += 8, to += 8) {
-        const uint32_t c[8] = {static_cast<uint32_t>(from[0]), static_cast<uint32_t>(from[1]),
-                               static_cast<uint32_t>(from[2]), static_cast<uint32_t>(from[3]),
-                               static_cast<uint32_t>(from[4]), static_cast<uint32_t>(from[5]),
-                               static_cast<uint32_t>(from[6]), static_cast<uint32_t>(from[7])};
+        uint32_t c[8];
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        std::memcpy(c, from, sizeof c);
         all |= c[0] | c[1] | c[2] | c[3] | c[4] | c[5] | c[6] | c[7];
         const char bytes[8] = {static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2]),
                                static_cast<char>(c[3]), static_cast<char>(c[4]), static_cast<char>(c[5]),
