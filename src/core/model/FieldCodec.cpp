@@ -347,6 +347,13 @@ void AppendChannelLine(std::wstring& out, const R& r, wchar_t kind, int n, std::
             out += item ? L"=1" : L"=0";
             continue;
         }
+        const auto* flag = IsFlag(f->info.codec) ? std::get_if<int32_t R::*>(&f->member) : nullptr;
+        if (flag) {
+            // Most tokens are flags: the token in one append.
+            const wchar_t token[] = {L',', L' ', f->info.letter, L'=', r.**flag == 1 ? L'1' : L'0'};
+            out.append(token, 5);
+            continue;
+        }
         const wchar_t head[] = {L',', L' ', f->info.letter, L'='};
         out.append(head, 4);
         std::visit([&](auto m) { AppendValue(out, f->info, r.*m, form); }, f->member);
