@@ -92,40 +92,37 @@ struct KeyIndex {
 
 bool IsPrintable(unsigned char c) { return static_cast<unsigned>(c - 31) <= 127 - 31; }
 
-// Only printable single bytes stay in the line. Most lines are printable throughout and
-// are widened straight; the checked builds (sanitizers, fuzzing) pay per loop step and
-// per address computed, so that copy takes eight bytes per step from one base address.
+// Only printable single bytes stay in the line. The checked builds (sanitizers, fuzzing)
+// pay per loop step and per address computed, so the bytes are tested and widened eight
+// at a time; only a block holding a byte to drop goes byte by byte.
 void KeepPrintable(std::wstring& line, std::string_view bytes) {
-    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t n = bytes.size();
-    line.resize(n);
-    wchar_t* to = line.data();
-    // Eight bytes at once: a byte is outside 31..127 when its top bit is set, or when
-    // adding 97 (which cannot carry once no top bit is set) leaves the top bit clear.
+    // A byte is outside 31..127 when its top bit is set, or when adding 97 (which cannot
+    // carry once no top bit is set) leaves the top bit clear.
     constexpr uint64_t kTopBits = 0x8080808080808080u;
     constexpr uint64_t kAdd97 = 0x6161616161616161u;
-    uint64_t bad = 0;
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    line.resize(n);
+    wchar_t* to = line.data();
+    size_t kept = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, from + i, sizeof eight);
-        bad |= (eight | ~(eight + kAdd97)) & kTopBits;
-    }
-    for (; i < n; ++i) bad |= IsPrintable(from[i]) ? 0u : 1u;
-    if (bad != 0) {
-        size_t kept = 0;
-        for (size_t i = 0; i < n; ++i)
-            if (IsPrintable(from[i])) to[kept++] = static_cast<wchar_t>(from[i]);
-        line.resize(kept);
-        return;
-    }
-    for (; n >= 8; n -= 8, from += 8, to += 8) {
         unsigned char eight[8];
-        std::memcpy(eight, from, sizeof eight);
-        const wchar_t wide[8] = {eight[0], eight[1], eight[2], eight[3], eight[4], eight[5], eight[6], eight[7]};
-        std::memcpy(to, wide, sizeof wide);
+        std::memcpy(eight, from + i, sizeof eight);
+        uint64_t word;
+        std::memcpy(&word, eight, sizeof word);
+        if (((word | ~(word + kAdd97)) & kTopBits) == 0) {
+            const wchar_t wide[8] = {eight[0], eight[1], eight[2], eight[3], eight[4], eight[5], eight[6], eight[7]};
+            std::memcpy(to + kept, wide, sizeof wide);
+            kept += 8;
+            continue;
+        }
+        for (unsigned char c : eight)
+            if (IsPrintable(c)) to[kept++] = static_cast<wchar_t>(c);
     }
-    for (size_t i = 0; i < n; ++i) to[i] = static_cast<wchar_t>(from[i]);
+    for (; i < n; ++i)
+        if (IsPrintable(from[i])) to[kept++] = static_cast<wchar_t>(from[i]);
+    line.resize(kept);
 }
 
 void ApplyKey(ConfigurationStore& s, const std::wstring& line) {
