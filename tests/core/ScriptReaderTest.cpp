@@ -186,6 +186,24 @@ TEST(ScriptReader, SegmentsFilterAndLineEnds) {
     EXPECT_EQ(s.System.Name, L"A\x7f\x1f" L"B");
 }
 
+TEST(ScriptReader, EveryByteOutsidePrintableIsDroppedWhereverItStands) {
+    // Bytes 31..127 stay, whatever their place in the line and among its neighbours.
+    const unsigned char bytes[] = {1, 9, 30, 31, 32, 126, 127, 128, 160, 255};
+    const std::string value = "abcdefghijklmnopqrstu";
+    for (unsigned char byte : bytes) {
+        const bool kept = byte >= 31 && byte <= 127;
+        for (size_t at = 0; at <= value.size(); ++at) {
+            auto s = DefaultStore();
+            std::string with = value;
+            with.insert(at, 1, static_cast<char>(byte));
+            Line(s, "Name >" + with);  // a blank right after the key would be trimmed
+            std::wstring expected = L">" + std::wstring(value.begin(), value.end());
+            if (kept) expected.insert(at + 1, 1, static_cast<wchar_t>(byte));
+            EXPECT_EQ(s.System.Name, expected) << int(byte) << " at " << at;
+        }
+    }
+}
+
 TEST(ScriptReader, ReplyWithEchoAndSeveralLines) {
     auto s = DefaultStore();
     Parse(s, "Config1?\r\na 1, M=1, V=1, P=2, O=3\r\na 2, M=1, V=0, P=1, O=0\r\nd 8, M=1, T=1\r\nOK");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include <clocale>
 
@@ -54,6 +57,29 @@ TEST(Text, AppendedNumbersMatchTheirPrintfForm) {
     std::wstring longer;
     AppendRealC(longer, "%1.3f", 1e200);  // beyond the stack buffer
     EXPECT_EQ(longer, WidenBytes(FormatC("%1.3f", 1e200)));
+}
+
+TEST(Text, AppendedRealsMatchPrintfForEveryFloat) {
+    // The field table's formats, over special values and a sweep of float bit patterns
+    // (every sign, exponent and a spread of mantissas), against printf itself.
+    const char* formats[] = {"%1.7g", "%4.3f", "%1.3f", "%9.3f", "%.3f", "%04.3f", "%+1.3f"};
+    std::vector<double> values = {0.0,   -0.0,   0.5,  -0.5,     2500.0, 1e-5, -1.25e-05, 9.9999995, 0.00010000001,
+                                  1e16,  123456789.0,  0.0005, 0.0015, 2.5e-4, 1e200,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
+    for (uint32_t bits = 0; bits < 0xFFFF0000u; bits += 0x000A3B71u) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        values.push_back(static_cast<double>(f));
+    }
+    for (const char* format : formats) {
+        for (double v : values) {
+            std::wstring out = L"x";
+            AppendRealC(out, format, v);
+            ASSERT_EQ(out, L"x" + WidenBytes(FormatC(format, v))) << format << " " << FormatC("%a", v);
+        }
+    }
 }
 
 TEST(Text, Utf8RoundTripAndInvalidBytes) {

@@ -119,7 +119,7 @@ void ResetToDefaults(ConfigurationStore& s) {
     }
 }
 
-const wchar_t* DeviceModelForCode(const std::wstring& code) {
+const wchar_t* DeviceModelForCode(std::wstring_view code) {
     struct Row {
         const wchar_t* code;
         const wchar_t* name;

@@ -225,6 +225,6 @@ extern const std::array<const wchar_t*, kInternalUsed> kInternalDefaultNames;
 void ResetToDefaults(ConfigurationStore& store);
 
 // The model name of a logger model code ("01".."13"), or nullptr for an unknown code.
-const wchar_t* DeviceModelForCode(const std::wstring& code);
+const wchar_t* DeviceModelForCode(std::wstring_view code);
 
 }  // namespace brennic

@@ -12,6 +12,13 @@ std::wstring_view DropFirst(std::wstring_view text, size_t count) {
     return text.size() > count ? text.substr(count) : std::wstring_view();
 }
 
+// As TrimLeft, without a copy of its own.
+std::wstring_view WithoutLeadingBlanks(std::wstring_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || (text[i] >= 9 && text[i] <= 13))) ++i;
+    return text.substr(i);
+}
+
 std::wstring_view TrimRight(std::wstring_view text, std::wstring_view set) {
     while (!text.empty() && set.find(text.back()) != std::wstring_view::npos) text.remove_suffix(1);
     return text;
@@ -48,6 +55,16 @@ void ReadThree(std::wstring_view v, wchar_t sep, std::wstring& a, std::wstring& 
     c.assign(v);
 }
 
+void AppendThree(std::wstring& out, std::wstring_view head, wchar_t sep, const std::wstring& a, const std::wstring& b,
+                 const std::wstring& c) {
+    out += head;
+    out += a;
+    out += sep;
+    out += b;
+    out += sep;
+    out += c;
+}
+
 std::wstring_view OutputInputValue(std::wstring_view input) {
     if (StartsWith(input, L"S")) return input;
     return input.substr(0, input.find(L'_'));
@@ -68,6 +85,25 @@ const Item* FindItem(const ItemSet& set, std::wstring_view text) {
     for (const Item& item : set.items)
         if (text == item.text) return &item;
     return nullptr;
+}
+
+// What a code reads as: the text of its item, or of the set's rule for unknown codes;
+// nullptr when the field keeps its value, `code` itself when the code is kept.
+struct ItemReading {
+    const wchar_t* text = nullptr;
+    bool keepCode = false;
+};
+
+ItemReading ReadItemCode(const ItemSet& set, std::wstring_view code) {
+    const int32_t number = set.numericCodes ? ReadInt(code) : 0;
+    for (const Item& item : set.items)
+        if (set.numericCodes ? number == ReadInt(std::wstring_view(item.code)) : code == item.code) return {item.text};
+    switch (set.readUnknown) {
+        case ItemSet::Unknown::Keep: return {nullptr, true};
+        case ItemSet::Unknown::Else: return {set.elseText};
+        case ItemSet::Unknown::Ignore: break;
+    }
+    return {};
 }
 
 // Appends the value of a field as its line carries it, without key or letter.
@@ -99,9 +135,12 @@ template <class T>
 void ReadValue(const FieldInfo& f, T& field, std::wstring_view v) {
     if constexpr (std::is_same_v<T, std::wstring>) {
         switch (f.codec) {
-            case Codec::Items:
-                if (auto text = ItemText(*f.items, std::wstring(v))) field = std::move(*text);
+            case Codec::Items: {
+                const ItemReading read = ReadItemCode(*f.items, v);
+                if (read.keepCode) field.assign(v);
+                else if (read.text) field.assign(read.text);
                 break;
+            }
             case Codec::Prefixed:
                 field.assign(f.unit);
                 field.append(v);
@@ -189,14 +228,9 @@ std::wstring ItemCode(const ItemSet& set, const std::wstring& text) {
 }
 
 std::optional<std::wstring> ItemText(const ItemSet& set, const std::wstring& code) {
-    const int32_t number = set.numericCodes ? ReadInt(code) : 0;
-    for (const Item& item : set.items)
-        if (set.numericCodes ? number == ReadInt(std::wstring_view(item.code)) : code == item.code) return item.text;
-    switch (set.readUnknown) {
-        case ItemSet::Unknown::Keep: return code;
-        case ItemSet::Unknown::Else: return set.elseText;
-        case ItemSet::Unknown::Ignore: break;
-    }
+    const ItemReading read = ReadItemCode(set, code);
+    if (read.keepCode) return code;
+    if (read.text) return read.text;
     return std::nullopt;
 }
 
@@ -229,8 +263,8 @@ void AppendKeyLine(std::wstring& out, const ConfigurationStore& s, const KeyedFi
             if (!StartsWith(sys.Version, L"Version")) out += L"Version ";
             out += sys.Version;
             return;
-        case Codec::Date: out += L"Date " + clock.Day + L"." + clock.Month + L"." + clock.Year; return;
-        case Codec::Time: out += L"Time " + clock.Hour + L":" + clock.Minute + L":" + clock.Second; return;
+        case Codec::Date: return AppendThree(out, L"Date ", L'.', clock.Day, clock.Month, clock.Year);
+        case Codec::Time: return AppendThree(out, L"Time ", L':', clock.Hour, clock.Minute, clock.Second);
         case Codec::ModemOnTime:
             out += L"ModemOnTime ";
             AppendInt(out, static_cast<int32_t>(m.ModemOnHour));
@@ -266,11 +300,11 @@ void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, std::wstring_view v
         case Codec::SerialNumber: {
             sys.SerialNumber.assign(v);
             std::wstring_view first6 = v.substr(0, 6);
-            std::wstring code(first6.size() > 2 ? first6.substr(first6.size() - 2) : first6);
+            std::wstring_view code = first6.size() > 2 ? first6.substr(first6.size() - 2) : first6;
             if (const wchar_t* model = DeviceModelForCode(code)) s.Pc.DeviceModel = model;
             return;
         }
-        case Codec::Version: sys.Version = TrimLeft(line.substr(line.find(k.info->key))); return;
+        case Codec::Version: sys.Version.assign(WithoutLeadingBlanks(line.substr(line.find(k.info->key)))); return;
         case Codec::Date: return ReadThree(v, L'.', sys.LoggerClock.Day, sys.LoggerClock.Month, sys.LoggerClock.Year);
         case Codec::Time: return ReadThree(v, L':', sys.LoggerClock.Hour, sys.LoggerClock.Minute, sys.LoggerClock.Second);
         case Codec::ModemOnTime: {
@@ -283,7 +317,7 @@ void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, std::wstring_view v
             int32_t n = ReadInt(v);
             size_t skip = n > 9 ? 2 : 1;
             std::wstring_view rest = v.size() > skip ? v.substr(skip) : std::wstring_view();
-            if (n >= 1 && n <= kSmsCount) m.SmsNumbers[static_cast<size_t>(n - 1)] = TrimLeft(rest);
+            if (n >= 1 && n <= kSmsCount) m.SmsNumbers[static_cast<size_t>(n - 1)].assign(WithoutLeadingBlanks(rest));
             return;
         }
         default: break;
@@ -311,6 +345,13 @@ void AppendChannelLine(std::wstring& out, const R& r, wchar_t kind, int n, std::
             const Item* item = FindItem(set, r.*std::get<std::wstring R::*>(f->member));
             out += item ? item->code : set.writeUnknown;
             out += item ? L"=1" : L"=0";
+            continue;
+        }
+        const auto* flag = IsFlag(f->info.codec) ? std::get_if<int32_t R::*>(&f->member) : nullptr;
+        if (flag) {
+            // Most tokens are flags: the token in one append.
+            const wchar_t token[] = {L',', L' ', f->info.letter, L'=', r.**flag == 1 ? L'1' : L'0'};
+            out.append(token, 5);
             continue;
         }
         const wchar_t head[] = {L',', L' ', f->info.letter, L'='};

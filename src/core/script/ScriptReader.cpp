@@ -1,5 +1,7 @@
 #include "script/ScriptReader.h"
 
+#include <cstring>
+
 #include "model/FieldCodec.h"
 #include "util/Text.h"
 
@@ -88,6 +90,41 @@ struct KeyIndex {
     }
 };
 
+bool IsPrintable(unsigned char c) { return static_cast<unsigned>(c - 31) <= 127 - 31; }
+
+// Only printable single bytes stay in the line. The checked builds (sanitizers, fuzzing)
+// pay per loop step and per address computed, so the bytes are tested and widened eight
+// at a time; only a block holding a byte to drop goes byte by byte.
+void KeepPrintable(std::wstring& line, std::string_view bytes) {
+    // A byte is outside 31..127 when its top bit is set, or when adding 97 (which cannot
+    // carry once no top bit is set) leaves the top bit clear.
+    constexpr uint64_t kTopBits = 0x8080808080808080u;
+    constexpr uint64_t kAdd97 = 0x6161616161616161u;
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    line.resize(n);
+    wchar_t* to = line.data();
+    size_t kept = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned char eight[8];
+        std::memcpy(eight, from + i, sizeof eight);
+        uint64_t word;
+        std::memcpy(&word, eight, sizeof word);
+        if (((word | ~(word + kAdd97)) & kTopBits) == 0) {
+            const wchar_t wide[8] = {eight[0], eight[1], eight[2], eight[3], eight[4], eight[5], eight[6], eight[7]};
+            std::memcpy(to + kept, wide, sizeof wide);
+            kept += 8;
+            continue;
+        }
+        for (unsigned char c : eight)
+            if (IsPrintable(c)) to[kept++] = static_cast<wchar_t>(c);
+    }
+    for (; i < n; ++i)
+        if (IsPrintable(from[i])) to[kept++] = static_cast<wchar_t>(from[i]);
+    line.resize(kept);
+}
+
 void ApplyKey(ConfigurationStore& s, const std::wstring& line) {
     static const KeyIndex index;
     const std::wstring_view text(line);
@@ -125,14 +162,7 @@ void ParseScriptText(ConfigurationStore& store, std::string_view text) {
     for (;;) {
         auto cr = text.find('\r', pos);
         if (cr == std::string_view::npos) break;  // text after the last CR is not processed
-        // Only printable single bytes stay in the line.
-        line.resize(cr - pos);
-        size_t kept = 0;
-        for (size_t i = pos; i < cr; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (static_cast<unsigned>(c - 31) <= 127 - 31) line[kept++] = static_cast<wchar_t>(c);
-        }
-        line.resize(kept);
+        KeepPrintable(line, text.substr(pos, cr - pos));
         pos = cr + 1;
 
         // Each test looks at what is left of the line after the earlier ones.

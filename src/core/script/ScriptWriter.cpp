@@ -1,5 +1,7 @@
 #include "script/ScriptWriter.h"
 
+#include <cstring>
+
 #include "util/Text.h"
 
 namespace brennic::script {
@@ -117,24 +119,45 @@ std::vector<std::wstring> SetupFileLines(const ConfigurationStore& s) {
     return lines;
 }
 
+namespace {
+
+// Appends `line` as single bytes; false (and nothing appended) when a character has no
+// single-byte form. The checked builds (sanitizers, fuzzing) pay per loop step and per
+// address computed, so eight characters go per step from one base address each.
+bool AppendBytes(std::string& out, std::wstring_view line) {
+    const size_t start = out.size();
+    size_t n = line.size();
+    out.resize(start + n);
+    const wchar_t* from = line.data();
+    char* to = out.data() + start;
+    uint32_t all = 0;
+    for (; n >= 8; n -= 8, from += 8, to += 8) {
+        uint32_t c[8];
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        std::memcpy(c, from, sizeof c);
+        all |= c[0] | c[1] | c[2] | c[3] | c[4] | c[5] | c[6] | c[7];
+        const char bytes[8] = {static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2]),
+                               static_cast<char>(c[3]), static_cast<char>(c[4]), static_cast<char>(c[5]),
+                               static_cast<char>(c[6]), static_cast<char>(c[7])};
+        std::memcpy(to, bytes, 8);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<uint32_t>(from[i]);
+        all |= c;
+        to[i] = static_cast<char>(c);
+    }
+    if (all <= 255) return true;
+    out.resize(start);
+    return false;
+}
+
+}  // namespace
+
 std::string SetupFileBytes(const ConfigurationStore& s) {
     std::string out;
     out.reserve(8192);
     ForEachFileLine(s, [&](const std::wstring& line) {
-        const size_t start = out.size();
-        out.resize(start + line.size());
-        char* bytes = out.data() + start;
-        uint32_t all = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const auto c = static_cast<uint32_t>(line[i]);
-            all |= c;
-            bytes[i] = static_cast<char>(c);
-        }
-        if (all > 255) {  // a line without a single-byte form is left out whole
-            out.resize(start);
-            return;
-        }
-        out += "\r\n";
+        if (AppendBytes(out, line)) out += "\r\n";  // a line without a single-byte form is left out whole
     });
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include <locale.h>
 
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -20,16 +22,6 @@ locale_t CLocale() {
 }
 
 bool IsSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
-
-std::string AsciiPrefix(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c <= 0 || c > 127) break;  // a number never holds such a character
-        out.push_back(static_cast<char>(c));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -152,7 +144,45 @@ std::string FormatC(const char* format, ...) {
     return out;
 }
 
+namespace {
+
+// "%W.Pf" and "%W.Pg", the forms the field table uses: to_chars prints exactly what
+// printf prints in the C locale, without the locale switch and the format parsing.
+struct SimpleRealFormat {
+    int width = 0;
+    int precision = 0;
+    std::chars_format style = std::chars_format::general;
+};
+
+std::optional<SimpleRealFormat> ParseSimpleRealFormat(const char* format) {
+    SimpleRealFormat f;
+    const char* p = format;
+    if (*p++ != '%') return std::nullopt;
+    if (*p < '1' || *p > '9') return std::nullopt;  // a leading 0 is the zero-padding flag
+    while (*p >= '0' && *p <= '9') f.width = f.width * 10 + (*p++ - '0');
+    if (*p++ != '.' || *p < '0' || *p > '9') return std::nullopt;
+    while (*p >= '0' && *p <= '9') f.precision = f.precision * 10 + (*p++ - '0');
+    if (f.width > 64 || f.precision > 64) return std::nullopt;
+    if (*p == 'f') f.style = std::chars_format::fixed;
+    else if (*p != 'g') return std::nullopt;
+    return *++p == '\0' ? std::optional(f) : std::nullopt;
+}
+
+}  // namespace
+
 void AppendRealC(std::wstring& out, const char* format, double value) {
+    if (const auto f = ParseSimpleRealFormat(format)) {
+        char digits[400];
+        auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, f->style, f->precision);
+        if (error == std::errc()) {
+            const auto n = static_cast<size_t>(end - digits);
+            if (n < static_cast<size_t>(f->width)) out.append(static_cast<size_t>(f->width) - n, L' ');
+            const size_t at = out.size();
+            out.resize(at + n);
+            for (size_t i = 0; i < n; ++i) out[at + i] = static_cast<unsigned char>(digits[i]);
+            return;
+        }
+    }
     locale_t old = uselocale(CLocale());
     char small[128];
     int n = std::snprintf(small, sizeof small, format, value);
@@ -179,19 +209,34 @@ void AppendInt(std::wstring& out, int64_t value) {
     out.append(buf + at, sizeof buf / sizeof buf[0] - at);
 }
 
-int32_t ReadInt(std::string_view text, bool* found) {
+namespace {
+
+// The number readers scan the text where it stands, narrow or wide: only ASCII takes part
+// in a number, so a wide text needs no narrow copy of its own.
+template <class Char>
+bool IsAsciiSpace(Char c) {
+    return c == Char(' ') || (c >= Char(9) && c <= Char(13));
+}
+
+template <class Char>
+bool IsDigit(Char c) {
+    return c >= Char('0') && c <= Char('9');
+}
+
+template <class Char>
+int32_t ReadIntIn(std::basic_string_view<Char> text, bool* found) {
     size_t i = 0;
-    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && IsAsciiSpace(text[i])) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+    if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-'))) {
+        negative = text[i] == Char('-');
         ++i;
     }
     int64_t value = 0;
     bool any = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    while (i < text.size() && IsDigit(text[i])) {
         any = true;
-        if (value <= static_cast<int64_t>(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
+        if (value <= static_cast<int64_t>(INT32_MAX) + 1) value = value * 10 + (text[i] - Char('0'));
         ++i;
     }
     if (found) *found = any;
@@ -201,38 +246,52 @@ int32_t ReadInt(std::string_view text, bool* found) {
     return static_cast<int32_t>(value);
 }
 
-int32_t ReadInt(std::wstring_view text, bool* found) { return ReadInt(AsciiPrefix(text), found); }
-
-double ReadReal(std::string_view text, bool* found) {
+template <class Char>
+double ReadRealIn(std::basic_string_view<Char> text, bool* found) {
     // Only the plain decimal form: sign, digits, point, exponent. No hex, inf or nan.
     size_t i = 0;
-    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && IsAsciiSpace(text[i])) ++i;
     size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-'))) ++i;
     size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == Char('.')) {
         ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
     }
     if (digits == 0) {
         if (found) *found = false;
         return 0.0;
     }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
         size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        if (j < text.size() && (text[j] == Char('+') || text[j] == Char('-'))) ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) ++j;
             i = j;
         }
     }
-    std::string number(text.substr(start, i - start));
+    // The scanned number is ASCII only; most fit the stack.
+    const size_t length = i - start;
+    char small[64];
+    std::string large;
+    char* number = small;
+    if (length >= sizeof small) {
+        large.resize(length);
+        number = large.data();
+    }
+    for (size_t k = 0; k < length; ++k) number[k] = static_cast<char>(text[start + k]);
+    number[length] = '\0';
     if (found) *found = true;
-    return strtod_l(number.c_str(), nullptr, CLocale());
+    return strtod_l(number, nullptr, CLocale());
 }
 
-double ReadReal(std::wstring_view text, bool* found) { return ReadReal(AsciiPrefix(text), found); }
+}  // namespace
+
+int32_t ReadInt(std::string_view text, bool* found) { return ReadIntIn(text, found); }
+int32_t ReadInt(std::wstring_view text, bool* found) { return ReadIntIn(text, found); }
+double ReadReal(std::string_view text, bool* found) { return ReadRealIn(text, found); }
+double ReadReal(std::wstring_view text, bool* found) { return ReadRealIn(text, found); }
 
 std::wstring TrimLeft(std::wstring_view text) {
     size_t i = 0;
