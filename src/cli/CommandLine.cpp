@@ -43,7 +43,7 @@ std::string Synopsis(const char* synopsis, const std::string& indent) {
 
 }  // namespace
 
-constexpr std::array<OptionSpec, kOptionCount> kOptions{{
+constexpr std::array<OptionDef, kOptionCount> kOptions{{
     {Option::Output, "--output", "-o", "OUT", "needs a file name", OptionGroup::None, nullptr},
     {Option::Port, "--port", nullptr, "P", "needs a value", OptionGroup::Link, nullptr},
     {Option::Baud, "--baud", nullptr, "B", "needs a value", OptionGroup::Link, nullptr},
@@ -80,18 +80,18 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
             p.help = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionDef* def = nullptr;
         std::optional<std::string> attached;
-        for (const OptionSpec& o : kOptions) {
+        for (const OptionDef& o : kOptions) {
             if (a == o.name || (o.shortName && a == o.shortName)) {
-                spec = &o;
+                def = &o;
             } else if (o.valueName && a.rfind(std::string(o.name) + "=", 0) == 0) {
-                spec = &o;
+                def = &o;
                 attached = a.substr(std::string(o.name).size() + 1);
             }
-            if (spec) break;
+            if (def) break;
         }
-        if (!spec) {
+        if (!def) {
             if (a.size() > 1 && a[0] == '-') {
                 p.error = "unknown option " + a;
                 return p;
@@ -99,22 +99,22 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
             p.inputs.push_back(a);
             continue;
         }
-        const size_t index = ParsedLine::Index(spec->option);
-        if (!spec->valueName) {
+        const size_t index = ParsedLine::Index(def->option);
+        if (!def->valueName) {
             p.m_flags[index] = true;
         } else if (attached) {
             p.m_values[index] = *attached;
         } else if (i + 1 < args.size()) {
             p.m_values[index] = args[++i];
         } else {
-            p.error = a + " " + spec->missingValue;
+            p.error = a + " " + def->missingValue;
             return p;
         }
     }
     return p;
 }
 
-const CommandForm& SelectForm(const CommandSpec& command, const ParsedLine& line) {
+const CommandForm& SelectForm(const CommandDef& command, const ParsedLine& line) {
     const CommandForm* chosen = &command.forms.front();
     for (const CommandForm& form : command.forms)
         if (form.selectedBy && line.Has(*form.selectedBy)) chosen = &form;
@@ -124,20 +124,20 @@ const CommandForm& SelectForm(const CommandSpec& command, const ParsedLine& line
 std::optional<OptionProblem> CheckOptions(const CommandForm& form, const ParsedLine& line) {
     for (Option option : form.required) {
         if (line.Has(option)) continue;
-        const OptionSpec& spec = kOptions[static_cast<size_t>(option)];
-        return OptionProblem{std::string("needs ") + spec.name + " " + spec.valueName, true};
+        const OptionDef& def = kOptions[static_cast<size_t>(option)];
+        return OptionProblem{std::string("needs ") + def.name + " " + def.valueName, true};
     }
     auto takesAnyOf = [&](OptionGroup group) {
         return std::any_of(form.options.begin(), form.options.end(),
                            [&](Option o) { return kOptions[static_cast<size_t>(o)].group == group; });
     };
-    for (const OptionSpec& spec : kOptions)
-        if (spec.group != OptionGroup::None && line.Has(spec.option) && !takesAnyOf(spec.group))
-            return OptionProblem{GroupMessage(spec.group), false};
-    for (const OptionSpec& spec : kOptions) {
-        if (!spec.misplaced || !line.Has(spec.option)) continue;
-        if (!Contains(form.options, spec.option) && !Contains(form.overlooked, spec.option))
-            return OptionProblem{spec.misplaced, false};
+    for (const OptionDef& def : kOptions)
+        if (def.group != OptionGroup::None && line.Has(def.option) && !takesAnyOf(def.group))
+            return OptionProblem{GroupMessage(def.group), false};
+    for (const OptionDef& def : kOptions) {
+        if (!def.misplaced || !line.Has(def.option)) continue;
+        if (!Contains(form.options, def.option) && !Contains(form.overlooked, def.option))
+            return OptionProblem{def.misplaced, false};
     }
     return std::nullopt;
 }
@@ -148,7 +148,7 @@ int Invocation::Usage(const std::string& text, bool withHelp) const {
     return kExitUsage;
 }
 
-std::string CommandHelp(const CommandSpec& command) {
+std::string CommandHelp(const CommandDef& command) {
     std::string out;
     for (const CommandForm& form : command.forms) {
         if (!form.synopsis) continue;
@@ -159,9 +159,9 @@ std::string CommandHelp(const CommandSpec& command) {
     return out + "\n" + command.description;
 }
 
-std::string MainHelp(const std::vector<CommandSpec>& commands, const char* header, const char* footer) {
+std::string MainHelp(const std::vector<CommandDef>& commands, const char* header, const char* footer) {
     std::string out = header;
-    for (const CommandSpec& command : commands) {
+    for (const CommandDef& command : commands) {
         for (const CommandForm& form : command.forms) {
             if (!form.synopsis) continue;
             std::string usage = std::string("  ") + command.name + " " + form.synopsis;

@@ -40,7 +40,7 @@ inline constexpr size_t kOptionCount = 11;
 // so for the whole group, before any single option is.
 enum class OptionGroup { None, Link, Live };
 
-struct OptionSpec {
+struct OptionDef {
     Option option;
     const char* name;       // "--port"; a value may also follow as "--port=P"
     const char* shortName;  // or nullptr
@@ -55,7 +55,7 @@ struct OptionSpec {
 
 // Every option may be given more than once: of a value the last one counts (an empty
 // value counts as not given), a flag is given once or more.
-extern const std::array<OptionSpec, kOptionCount> kOptions;
+extern const std::array<OptionDef, kOptionCount> kOptions;
 
 // A command line after the command's name.
 class ParsedLine {
@@ -107,7 +107,7 @@ struct Invocation {
     int Usage(const std::string& text, bool withHelp) const;
 };
 
-struct CommandSpec {
+struct CommandDef {
     const char* name;
     std::vector<CommandForm> forms;  // the first one unless another is selected
     const char* description;         // its help after the usage lines
@@ -115,7 +115,7 @@ struct CommandSpec {
 };
 
 // The form the line selects: the last whose option is given, else the first.
-const CommandForm& SelectForm(const CommandSpec& command, const ParsedLine& line);
+const CommandForm& SelectForm(const CommandDef& command, const ParsedLine& line);
 
 struct OptionProblem {
     std::string message;  // after "brennicsetup-cli COMMAND: "
@@ -124,8 +124,8 @@ struct OptionProblem {
 // The first option the form is missing or does not take.
 std::optional<OptionProblem> CheckOptions(const CommandForm& form, const ParsedLine& line);
 
-std::string CommandHelp(const CommandSpec& command);
+std::string CommandHelp(const CommandDef& command);
 // header, one line per usage (wrapped after long synopses), footer.
-std::string MainHelp(const std::vector<CommandSpec>& commands, const char* header, const char* footer);
+std::string MainHelp(const std::vector<CommandDef>& commands, const char* header, const char* footer);
 
 }  // namespace brennic::cli

@@ -304,8 +304,8 @@ const char* const kMainFooter =
 
 // In the order of the main help. A form lists the options it takes; which of them are
 // required, and what ports --verbose has always let pass unused.
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands = {
+const std::vector<CommandDef>& Commands() {
+    static const std::vector<CommandDef> commands = {
         {"new",
          {{"[-o OUT]",
            "a new configuration with all defaults, as a setup file",
@@ -498,7 +498,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const auto& commands = Commands();
     auto command =
-        std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& c) { return name == c.name; });
+        std::find_if(commands.begin(), commands.end(), [&](const CommandDef& c) { return name == c.name; });
     if (command == commands.end()) {
         err << "brennicsetup-cli: unknown command '" << name << "'\n\n" << mainHelp;
         return kExitUsage;
