@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/FieldCodec.h"
 #include "script/ScriptReader.h"
 #include "util/Text.h"
 
@@ -15,6 +16,17 @@ constexpr size_t kLineLimit = 512;
 
 constexpr const char* kServiceStarted = "Service mode started\r\n";
 constexpr const char* kOk = "OK\r\n";
+constexpr const char* kError = "ERROR\r\n";
+
+// A configuration line the logger understands: a channel line ("a 3, M=1"), a key of
+// the field table with its value, or the save. Anything else it refuses with ERROR.
+bool KnowsLine(const std::string& command) {
+    const std::string word = command.substr(0, command.find(' '));
+    if (word.size() == 1 && std::string_view("adisoep").find(word[0]) != std::string_view::npos)
+        return word.size() < command.size();
+    if (word == "SaveConfig") return word.size() == command.size();
+    return fields::FindKey(WidenBytes(word)) != nullptr;
+}
 
 }  // namespace
 
@@ -125,6 +137,7 @@ void Logger::HandleServiceCommand(const std::string& command, std::vector<Logger
     }
     // A line the logger does not acknowledge is one it did not take.
     if (!Acknowledged(command)) return;
+    if (!KnowsLine(command)) return reply(kError);
     if (command != "SaveConfig") ApplyConfigurationLine(command);
     reply(kOk);
 }

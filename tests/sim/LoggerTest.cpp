@@ -328,7 +328,21 @@ TEST(Logger, SilentSwitchesKeepTheLoggerQuiet) {
     EXPECT_TRUE(bench.Send("Config3?\r").empty());
     EXPECT_TRUE(bench.Send("\nSaveConfig\r").empty());
     EXPECT_EQ(bench.Answer("Config2?\r"), QueryReplyText(ConfigLines(bench.store(), 2)));
-    EXPECT_EQ(bench.Answer("Config3?x\r"), "OK\r\n");  // not the silenced text
+    EXPECT_EQ(bench.Answer("Config3?x\r"), "ERROR\r\n");  // not the silenced text, and no command
+}
+
+// In service mode every line gets an answer: what the logger knows is answered, the
+// rest is refused with ERROR and changes nothing.
+TEST(Logger, RefusesUnknownCommandsWithError) {
+    for (const char* line : {"Foo\r", "Modem\r", "Config6?\r", "ModemPIN?\r", "NoSuchKey 5\r", "x 1, A=2\r",
+                             "a\r", "SaveConfig now\r", "serial1 9600\r"}) {
+        Bench bench;
+        bench.EnterService();
+        const ConfigurationStore before = bench.store();
+        EXPECT_EQ(bench.Answer(line), "ERROR\r\n") << line;
+        EXPECT_EQ(SnapshotToJson(bench.store()), SnapshotToJson(before)) << line;
+        EXPECT_TRUE(bench.logger().InServiceMode()) << line;
+    }
 }
 
 TEST(Logger, HangsUpOnTheNthLineWithoutAnsweringIt) {

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@
 namespace brennic {
 
 class LiveSink;
+class ConsoleSink;
+class ConsoleQueue;
 
 struct FileResult {
     enum class Status { Ok, Busy, Failed };
@@ -112,6 +115,22 @@ public:
     bool IsLiveReaderRunning() const { return m_liveReaders.load() > 0; }
     bool WaitForLiveReader(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // The service console: when no operation runs, sets the console bit and opens a
+    // session over `target` on the link thread (open, wake, service entry), whose replies
+    // go to `sink` (it must outlive the session). No transfer or live reading starts
+    // while it is open.
+    bool OpenConsole(ConsoleSink& sink, const LinkTarget& target);
+    // Queues one command line for the session: only its printable bytes, trimmed. False
+    // (nothing queued) when no console is open or the line is empty or too long.
+    bool ConsoleCommand(std::string_view line);
+    // Asks for service mode again, without closing (after the logger went quiet).
+    bool ConsoleEnterAgain();
+    // The session leaves service mode and releases the port; returns at once.
+    void CloseConsole();
+    // True from OpenConsole until the session has released the port.
+    bool IsConsoleOpen() const { return m_consoles.load() > 0; }
+    bool WaitForConsole(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
     // Where a successful retrieve or set-default leaves its backup; empty: none. Off
     // unless a host turns it on, so tests never write into the user's home.
     void SetBackupRoot(std::string root);
@@ -137,7 +156,8 @@ public:
 
     bool IsFileOperationAllowed() const {
         uint32_t flags = m_operationFlags.load();
-        return flags == 0 || flags == kLiveBit;
+        // The console never touches the store.
+        return flags == 0 || flags == kLiveBit || flags == kConsoleBit;
     }
 
 private:
@@ -163,6 +183,9 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<uint64_t> m_starts{0};
     std::atomic<int> m_liveReaders{0};
+    std::atomic<int> m_consoles{0};
+    // The open console's queue; the session's thread holds it too. UI thread only.
+    std::shared_ptr<ConsoleQueue> m_consoleQueue;
     // Guards the outcome and the backup root; the end of a transfer or reader is
     // announced on m_ended under it.
     mutable std::mutex m_outcomeMutex;

@@ -26,6 +26,11 @@ std::vector<std::string> Glob(const char* pattern) {
 }  // namespace
 
 CArdvelSetupDoc::~CArdvelSetupDoc() {
+    // An open console still tells the logger to leave service mode (bounded).
+    if (IsConsoleOpen()) {
+        CloseConsole();
+        WaitForConsole(std::chrono::seconds(3));
+    }
     m_stopRequested = true;
     if (m_worker.joinable()) m_worker.join();
     m_loggerPort.Close();

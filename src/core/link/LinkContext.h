@@ -24,6 +24,7 @@ inline constexpr uint32_t kRetrieveBit = 0x1;
 inline constexpr uint32_t kSendBit = 0x2;
 inline constexpr uint32_t kLiveBit = 0x4;
 inline constexpr uint32_t kSetDefaultBit = 0x10;
+inline constexpr uint32_t kConsoleBit = 0x20;  // the service console holds the link
 inline constexpr uint32_t kTransferBits = kRetrieveBit | kSendBit | kSetDefaultBit;
 
 // How the last transfer ended, for hosts that report it (the command-line tool's exit

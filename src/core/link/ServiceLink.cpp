@@ -23,7 +23,7 @@ void ServiceLink::Sleep(int milliseconds) const {
 void ServiceLink::AppendFiltered(const unsigned char* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         unsigned char c = bytes[i];
-        if ((c >= 32 && c <= 126) || c == 13 || c == 10) {
+        if (IsReplyByte(c)) {
             // The text before an overflow stays intact; the excess is dropped.
             if (m_reply.size() < kReplyBufferSize - 1) m_reply.push_back(static_cast<char>(c));
         }

@@ -19,15 +19,7 @@ bool EnterServiceMode(LinkContext& link, ServiceLink& service, const LinkTarget&
                       const ServiceFrame& f) {
     OpenLink(link, target.device, target.baud);
     link.ReportProgress(f.progressAfterOpen);
-    service.ExchangeCommand("\r", "", 0);
-    service.Sleep(f.sleepAfterWake);
-    service.ExchangeCommand("Exit\r", "", 0);
-    service.Sleep(3);
-    if (f.progressBeforeEntry >= 0) link.ReportProgress(f.progressBeforeEntry);
-    bool good = service.ExchangeCommand("Service\r", "Service mode started", f.serviceLimit);
-    link.ReportProgress(f.progressAfterEntry);
-    service.Sleep(f.sleepAfterEntry);
-    return good;
+    return WakeAndEnterService(service, f, [&link](int position) { link.ReportProgress(position); });
 }
 
 void LeaveServiceMode(LinkContext& link, ServiceLink& service, bool good, const ServiceFrame& f) {
@@ -40,6 +32,18 @@ void LeaveServiceMode(LinkContext& link, ServiceLink& service, bool good, const 
 }
 
 }  // namespace
+
+bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f, const std::function<void(int)>& progress) {
+    service.ExchangeCommand("\r", "", 0);
+    service.Sleep(f.sleepAfterWake);
+    service.ExchangeCommand("Exit\r", "", 0);
+    service.Sleep(3);
+    if (f.progressBeforeEntry >= 0) progress(f.progressBeforeEntry);
+    bool good = service.ExchangeCommand("Service\r", "Service mode started", f.serviceLimit);
+    progress(f.progressAfterEntry);
+    service.Sleep(f.sleepAfterEntry);
+    return good;
+}
 
 std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
                            const std::string& device) {

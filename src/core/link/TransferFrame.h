@@ -32,6 +32,9 @@ struct ServiceFrame {
     bool refreshPages = false;
 };
 
+// The retrieve's steps; the service console wakes and enters the same way.
+inline constexpr ServiceFrame kRetrieveFrame{3, 5, 3, -1, 10, 10, 2, true, 2, true, true};
+
 // How a transfer ends beyond its outcome, shared by the transfers and the live reader.
 struct LinkEnding {
     uint32_t bit = 0;
@@ -58,6 +61,11 @@ std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kin
 
 // A transfer's whole life on the calling thread, inside the port-failure handler.
 void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
+
+// On an open port: wake the logger ("\r"), leave any service mode left open ("Exit\r"),
+// ask for service mode ("Service\r"). `progress` gets the frame's progress points.
+// Returns whether the logger answered "Service mode started".
+bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f, const std::function<void(int)>& progress);
 
 // Opens the logger port with the line settings and time-outs of every transfer (the
 // wait for a first byte scaled with the context's time scale).

@@ -108,7 +108,7 @@ void RetrieveWorker(LinkContext& link, const LinkTarget& target) {
     };
     TransferSteps steps;
     steps.bit = kRetrieveBit;
-    steps.frame = {3, 5, 3, -1, 10, 10, 2, true, 2, true, true};
+    steps.frame = kRetrieveFrame;
     steps.body = [&link](ServiceLink& service, bool good) {
         for (const auto& q : kQueries) {
             service.Sleep(2);
