@@ -59,6 +59,10 @@ constexpr std::array<OptionDef, kOptionCount> kOptions{{
     {Option::BackupFirst, "--backup-first", nullptr, nullptr, nullptr, OptionGroup::None,
      "--backup-first belongs to send"},
     {Option::Json, "--json", nullptr, nullptr, nullptr, OptionGroup::None, "--json belongs to diff"},
+    {Option::Command, "--command", "-c", "CMD", "needs a command", OptionGroup::None, "-c belongs to console",
+     true},
+    {Option::ShowSecrets, "--show-secrets", nullptr, nullptr, nullptr, OptionGroup::None,
+     "--show-secrets belongs to console"},
 }};
 
 // kOptions is looked up by an Option's value.
@@ -110,6 +114,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
             p.error = a + " " + def->missingValue;
             return p;
         }
+        if (def->repeatable && def->valueName) p.m_lists[index].push_back(p.m_values[index]);
     }
     return p;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,9 +33,11 @@ enum class Option {
     Verbose,
     NoBackup,
     BackupFirst,
-    Json
+    Json,
+    Command,
+    ShowSecrets
 };
-inline constexpr size_t kOptionCount = 11;
+inline constexpr size_t kOptionCount = 13;
 
 // Options that only make sense together: a command that takes none of a group is told
 // so for the whole group, before any single option is.
@@ -51,6 +54,8 @@ struct OptionDef {
     // Said when the command's form does not take it; nullptr when its group's message
     // or the command's own checks answer for it.
     const char* misplaced;
+    // Every value counts, in order (Values), not only the last.
+    bool repeatable = false;
 };
 
 // Every option may be given more than once: of a value the last one counts (an empty
@@ -66,6 +71,8 @@ public:
 
     bool Has(Option option) const;
     const std::string& Value(Option option) const { return m_values[Index(option)]; }
+    // A repeatable option's values in the order given.
+    const std::vector<std::string>& Values(Option option) const { return m_lists[Index(option)]; }
 
 private:
     friend ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from);
@@ -73,6 +80,7 @@ private:
 
     std::array<std::string, kOptionCount> m_values;
     std::array<bool, kOptionCount> m_flags{};
+    std::array<std::vector<std::string>, kOptionCount> m_lists;
 };
 
 // Reads args[from...] by kOptions; stops at the first error.
@@ -102,6 +110,8 @@ struct Invocation {
     std::ostream& err;
     CArdvelSetupDoc* doc;  // per the form's DocumentUse, else nullptr
     CliHost& host;
+    std::istream* input = nullptr;  // standard input, or what a test gives instead
+    bool inputIsTerminal = false;
 
     // "brennicsetup-cli COMMAND: " + text, and the command's help when asked; exit code 2.
     int Usage(const std::string& text, bool withHelp) const;

@@ -9,6 +9,7 @@
 #include "backup/Backups.h"
 #include "cli/CliHost.h"
 #include "cli/CommandLine.h"
+#include "cli/ConsoleCommand.h"
 #include "cli/LiveCommand.h"
 #include "cli/TimeScale.h"
 #include "compare/Compare.h"
@@ -221,6 +222,15 @@ int Live(Invocation& in) {
     return RunLive(*in.doc, options, in.out, in.err);
 }
 
+int Console(Invocation& in) {
+    const ParsedLine& p = in.line;
+    if (p.Has(Option::Output) || !p.inputs.empty()) return in.Usage("takes commands with -c or on standard input", true);
+    SetLink(*in.doc, p);
+    const ConsoleOptions options{p.Values(Option::Command), p.Has(Option::ShowSecrets), CommandLineTarget(*in.doc, p),
+                                 in.input, in.inputIsTerminal};
+    return RunConsole(*in.doc, options, in.out, in.err);
+}
+
 int Diff(Invocation& in) {
     const ParsedLine& p = in.line;
     CArdvelSetupDoc& doc = *in.doc;
@@ -298,7 +308,7 @@ const char* const kMainFooter =
     "\n"
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
     "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
-    "6 diff found differences\n"
+    "6 diff found differences, 7 the logger answered ERROR (console)\n"
     "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
     "prints the version.\n";
 
@@ -422,6 +432,25 @@ const std::vector<CommandDef>& Commands() {
          "in every case. --format picks comma- (default) or tab-separated output. With\n"
          "--verbose the lines that are not measurements go to standard error.\n",
          Live},
+        {"console",
+         {{"--port P [--baud B] [-c CMD]... [--show-secrets]",
+           "talk to the logger in service mode",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Command, Option::ShowSecrets},
+           {Option::Port},
+           {},
+           DocumentUse::New}},
+         "Enters the logger's service mode over port P at B bps (default 115200), sends each\n"
+         "CMD in order (-c may be repeated) and prints the logger's reply lines on standard\n"
+         "output; messages go to standard error. Without -c the commands are read from\n"
+         "standard input, one per line; on a terminal with a prompt, and commands that reset,\n"
+         "save or change a speed are asked about first. A reply ends with the logger's OK or\n"
+         "ERROR, or after half a second of silence. The values of PIN and passwords are\n"
+         "shown as ******** unless --show-secrets is given. Service mode is left and the port\n"
+         "closed at the end, at Ctrl-D or at Ctrl-C.\n"
+         "Commands run until the first that the logger answers with ERROR (exit code 7) or\n"
+         "does not answer at all (exit code 1).\n",
+         Console},
         {"diff",
          {{"A [B] [--json]",
            "compare two configurations field by field",
@@ -481,7 +510,7 @@ int ExitCodeOf(const TransferOutcome& outcome) {
     return outcome.unacknowledged.empty() ? kExitOk : kExitUnacknowledged;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream* in) {
     const std::string mainHelp = MainHelp(Commands(), kMainHeader, kMainFooter);
     if (args.empty()) {
         err << mainHelp;
@@ -510,7 +539,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitOk;
     }
     CliHost host(err, &err == &std::cerr && ::isatty(STDERR_FILENO));
-    Invocation invocation{line, command->name, help, out, err, nullptr, host};
+    Invocation invocation{line,
+                          command->name,
+                          help,
+                          out,
+                          err,
+                          nullptr,
+                          host,
+                          in ? in : &std::cin,
+                          !in && ::isatty(STDIN_FILENO)};
     if (!line.error.empty()) return invocation.Usage(line.error, true);
     const CommandForm& form = SelectForm(*command, line);
     if (auto problem = CheckOptions(form, line)) return invocation.Usage(problem->message, problem->withHelp);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitPortInUse = 3;
 inline constexpr int kExitCommError = 4;
 inline constexpr int kExitUnacknowledged = 5;
-inline constexpr int kExitDiffers = 6;  // diff: the configurations differ
+inline constexpr int kExitDiffers = 6;      // diff: the configurations differ
+inline constexpr int kExitLoggerError = 7;  // console: the logger answered ERROR
 
 // The exit code of a transfer's outcome.
 int ExitCodeOf(const TransferOutcome& outcome);
 
-// Runs one command line (without the program name).
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs one command line (without the program name). `in` stands for standard input
+// (console's commands); without it, standard input itself.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream* in = nullptr);
 
 }  // namespace brennic::cli
