@@ -19,6 +19,7 @@
 #include "app/BackupActions.h"
 #include "app/GoMenu.h"
 #include "app/MessagePresenter.h"
+#include "console/ServiceConsole.h"
 #include "live/LiveView.h"
 #include "pages/AnalogView.h"
 #include "pages/DigitalView.h"
@@ -171,6 +172,12 @@ void CMainFrame::CreateMenus() {
     for (const ToolbarButton& b : kToolbarButtons) pages.push_back({b.page, QString::fromLatin1(b.caption), b.hasCommand});
     m_goMenu = new GoMenu(menuBar()->addMenu(QStringLiteral("&Go")), pages, [this](int page) { SwitchView(page); });
     m_goMenu->SetAdvanced(m_advancedPages->isChecked());
+
+    QMenu* toolsMenu = menuBar()->addMenu(tr("&Tools"));
+    QAction* consoleAction = MakeAction(this, tr("Service &Console..."), "ID_TOOLS_SERVICE_CONSOLE",
+                                        tr("Talk to the logger in service mode, command by command"));
+    connect(consoleAction, &QAction::triggered, this, &CMainFrame::ShowServiceConsole);
+    toolsMenu->addAction(consoleAction);
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* aboutAction = MakeAction(this, QStringLiteral("&About BrennicSetup..."), "ID_APP_ABOUT",
@@ -544,8 +551,21 @@ void CMainFrame::SaveWindowState() {
     settings.setValue("MainFrame/StatusBar", statusBar()->isVisible());
 }
 
+CServiceConsole& CMainFrame::ServiceConsole() {
+    if (!m_serviceConsole) m_serviceConsole = new CServiceConsole(m_doc, [this] { SaveActivePage(); }, this);
+    return *m_serviceConsole;
+}
+
+void CMainFrame::ShowServiceConsole() {
+    CServiceConsole& console = ServiceConsole();
+    console.show();
+    console.raise();
+    console.activateWindow();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // Nothing is ever asked here: the document is never marked as modified.
+    if (m_serviceConsole) m_serviceConsole->close();
     SaveWindowState();
     event->accept();
     emit closed();

@@ -22,6 +22,7 @@ class QToolBar;
 namespace brennic::gui {
 
 class BackupActions;
+class CServiceConsole;
 class GoMenu;
 class MessagePresenter;
 
@@ -78,6 +79,10 @@ public:
     // Backups, restore and the comparisons (their menu items and dialogs).
     BackupActions& Backups() const { return *m_backupActions; }
 
+    // Tools > Service Console: the console window, made at its first use.
+    CServiceConsole& ServiceConsole();
+    void ShowServiceConsole();
+
 signals:
     void closed();
 
@@ -128,6 +133,7 @@ private:
     // libraries, which a start-up need not wait for.
     std::unique_ptr<QPrinter> m_printer;
     BackupActions* m_backupActions = nullptr;
+    CServiceConsole* m_serviceConsole = nullptr;
 };
 
 }  // namespace brennic::gui

@@ -1,0 +1,125 @@
+#pragma once
+
+// Tools > Service Console: a window of its own beside the main window where the
+// technician talks to the logger in service mode. The session is the document's (on the
+// link thread); this window only queues lines, shows what was sent and what came back,
+// and keeps the command history.
+
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/ServiceSession.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace brennic {
+class CArdvelSetupDoc;
+}
+
+namespace brennic::gui {
+
+class CServiceConsole : public QWidget {
+    Q_OBJECT
+public:
+    // Answers a question before a command that changes more than one setting; tests
+    // answer it themselves.
+    using Asker = std::function<bool(const QString& text)>;
+    // Picks the file for Save Transcript; empty cancels.
+    using FileChooser = std::function<QString()>;
+
+    // `saveActivePage` copies the shown page into the store before Connect reads the PC
+    // COM group's port and speed.
+    CServiceConsole(CArdvelSetupDoc& doc, std::function<void()> saveActivePage, QWidget* parent = nullptr);
+    ~CServiceConsole() override;
+
+    // Connect when disconnected, Disconnect when connected.
+    void Connect();
+    void Disconnect();
+    // Sends what the command field holds (after asking, where a command needs it).
+    void SendCommand();
+    void EnterServiceMode();
+    void Clear();
+    bool SaveTranscript();
+
+    bool IsConnected() const { return m_state != State::Disconnected; }
+    bool InServiceMode() const { return m_state == State::InService; }
+    QString StatusText() const;
+    // The transcript as shown (secret values masked unless Show secrets is on).
+    QString TranscriptText() const;
+    // The transcript as Save Transcript writes it: secret values always masked.
+    QString SavedTranscriptText() const;
+    QStringList History() const { return m_history; }
+
+    void SetAsker(Asker ask) { m_ask = std::move(ask); }
+    void SetFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+
+    static constexpr int kHistoryLimit = 200;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Sink;
+    enum class State { Disconnected, Connecting, InService, NotInService, Closing };
+    struct Entry {
+        enum class Kind { Sent, Reply, Note };
+        QDateTime time;
+        Kind kind;
+        std::string text;
+    };
+
+    void BuildWindow();
+    void OnEntered(bool entered);
+    void OnSent(const std::string& command);
+    void OnReplyLines(const std::vector<std::string>& lines);
+    void OnReplyEnded(ConsoleReplyEnd end);
+    void OnSpeedChanged(uint32_t baud);
+    void OnEnded();
+
+    void Add(Entry::Kind kind, std::string text);
+    QString Render(const Entry& entry, bool showSecrets) const;
+    void RenderAll();
+    void SetState(State state);
+    bool Ask(const std::string& command);
+    void Remember(const std::string& command);
+    void LoadHistory();
+    void StepHistory(int direction);
+
+    CArdvelSetupDoc& m_doc;
+    std::function<void()> m_saveActivePage;
+    std::unique_ptr<Sink> m_sink;
+    State m_state = State::Disconnected;
+    QString m_device;
+    uint32_t m_baud = 0;
+    QString m_note;  // the status line's second half (no answer, busy link)
+
+    std::vector<Entry> m_entries;
+    QStringList m_history;
+    int m_historyPos = 0;  // m_history.size(): the line being typed
+    QString m_typed;       // what was typed before walking the history
+
+    Asker m_ask;
+    FileChooser m_chooseFile;
+
+    QPlainTextEdit* m_transcript = nullptr;
+    QLineEdit* m_command = nullptr;
+    QPushButton* m_send = nullptr;
+    QPushButton* m_connect = nullptr;
+    QPushButton* m_enter = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_save = nullptr;
+    QCheckBox* m_showSecrets = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+}  // namespace brennic::gui

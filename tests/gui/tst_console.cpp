@@ -1,0 +1,306 @@
+// Tools > Service Console against the logger simulator: a query and its reply, ERROR,
+// silence and a new service entry, the exclusion with the transfers, the questions
+// before commands that change more than one setting, secrets on screen, in the saved
+// transcript and in the history, and the release of the port.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "GuiTestSupport.h"
+#include "console/ServiceConsole.h"
+#include "live/LiveView.h"
+#include "model/Snapshot.h"
+#include "pages/PageNumbers.h"
+
+using namespace testing_gui;
+
+namespace {
+
+constexpr double kShortTimings = 0.1;
+
+#ifdef SIM_PATH
+// A simulated logger holding a PIN and a password, with a transcript of what it received.
+class ConsoleLogger {
+public:
+    explicit ConsoleLogger(QStringList args = {}) {
+        ConfigurationStore logger;
+        ResetToDefaults(logger);
+        logger.System.Name = L"RIVER7";
+        logger.Modem.ModemPIN = L"4711";
+        logger.Modem.Password = L"hunter2";
+        std::ofstream(m_dir.FilePath(QStringLiteral("logger.json")).toStdString()) << SnapshotToJson(logger);
+        args << QStringLiteral("--snapshot") << m_dir.FilePath(QStringLiteral("logger.json"))
+             << QStringLiteral("--interval") << QStringLiteral("0") << QStringLiteral("--transcript") << Transcript();
+        m_sim = std::make_unique<RunningSim>(args);
+    }
+    QString Device() const { return m_sim->Device(); }
+    QString Transcript() const { return m_dir.FilePath(QStringLiteral("transcript.jsonl")); }
+    // What the logger received, line by line.
+    QStringList Received() const {
+        QStringList out;
+        std::ifstream in(Transcript().toStdString());
+        for (std::string line; std::getline(in, line);) {
+            const auto record = nlohmann::json::parse(line);
+            if (record.contains("rx")) out << QString::fromStdString(record["rx"].get<std::string>());
+        }
+        return out;
+    }
+
+private:
+    TestFolder m_dir{"console"};
+    std::unique_ptr<RunningSim> m_sim;
+};
+#endif
+
+template <class T>
+T* Child(CServiceConsole& console, const char* name) {
+    return console.findChild<T*>(QString::fromLatin1(name));
+}
+
+void Type(CServiceConsole& console, const QString& command) {
+    auto* field = Child<QLineEdit>(console, "consoleCommand");
+    field->setText(command);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+bool HasLine(const QString& text, const QString& suffix) {
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.endsWith(suffix)) return true;
+    return false;
+}
+
+}  // namespace
+
+class ConsoleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { UseFreshSettings(); }
+
+#ifdef SIM_PATH
+    void aQueryTheModemLinesAndTheSecrets() {
+        ConsoleLogger logger;
+        StartOptions options;
+        options.port = logger.Device();
+        StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(kShortTimings);
+        auto* action = s.Frame().findChild<QAction*>(QStringLiteral("ID_TOOLS_SERVICE_CONSOLE"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Service &Console..."));
+        action->trigger();
+        CServiceConsole& console = s.Frame().ServiceConsole();
+        QVERIFY(console.isVisible());
+        QCOMPARE(console.StatusText(), QStringLiteral("Not connected"));
+
+        Child<QPushButton>(console, "consoleConnect")->click();
+        QTRY_COMPARE(console.StatusText(), QStringLiteral("In service mode on %1 at 115200 bps").arg(logger.Device()));
+        QCOMPARE(Child<QPushButton>(console, "consoleConnect")->text(), QStringLiteral("Disconnect"));
+
+        Type(console, QStringLiteral("System?"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    Name RIVER7")));
+        QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > System?")));
+        Type(console, QStringLiteral("Modem?"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ModemPIN ********")));
+        QTRY_VERIFY(console.TranscriptText().endsWith(QStringLiteral("    OK")));
+        QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("    Password ********")));
+        QVERIFY(!console.TranscriptText().contains(QStringLiteral("4711")));
+        QVERIFY(!Child<QCheckBox>(console, "consoleShowSecrets")->isChecked());
+
+        console.resize(760, 520);
+        QVERIFY(QTest::qWaitForWindowExposed(&console));
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QVERIFY(console.grab().save(QStringLiteral(SCREENSHOT_DIR "/console.png")));
+
+        // A typed secret too: masked on screen, its value in no file.
+        Type(console, QStringLiteral("ModemPIN 2468"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > ModemPIN ********")));
+        QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().trimmed().right(2), QStringLiteral("OK"));
+
+        Child<QCheckBox>(console, "consoleShowSecrets")->setChecked(true);
+        QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ModemPIN 4711")));
+        QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > ModemPIN 2468")));
+
+        TestFolder dir;
+        const QString saved = dir.FilePath(QStringLiteral("transcript.txt"));
+        console.SetFileChooser([&] { return saved; });
+        QVERIFY(console.SaveTranscript());
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        QVERIFY(HasLine(text, QStringLiteral("    ModemPIN ********")));
+        QVERIFY(HasLine(text, QStringLiteral("  > ModemPIN ********")));
+        QVERIFY(HasLine(text, QStringLiteral("    Name RIVER7")));
+        QVERIFY(!text.contains(QStringLiteral("4711")));
+        QVERIFY(!text.contains(QStringLiteral("2468")));
+        QVERIFY(!text.contains(QStringLiteral("hunter2")));
+
+        QCOMPARE(console.History(),
+                 (QStringList{QStringLiteral("System?"), QStringLiteral("Modem?"), QStringLiteral("ModemPIN ")}));
+        QSettings().sync();
+        QFile settings(QSettings().fileName());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains("2468"));
+
+        Child<QCheckBox>(console, "consoleShowSecrets")->setChecked(false);
+        QVERIFY(!console.TranscriptText().contains(QStringLiteral("4711")));
+        Child<QPushButton>(console, "consoleClear")->click();
+        QCOMPARE(console.TranscriptText(), QString());
+    }
+
+    void errorSilenceAndANewEntry() {
+        ConsoleLogger logger({QStringLiteral("--silent-on"), QStringLiteral("System?")});
+        StartOptions options;
+        options.port = logger.Device();
+        StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(kShortTimings);
+        CServiceConsole& console = s.Frame().ServiceConsole();
+        console.Connect();
+        QTRY_VERIFY(console.InServiceMode());
+
+        Type(console, QStringLiteral("Frobnicate"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ERROR")));
+
+        Type(console, QStringLiteral("System?"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(),
+                            QStringLiteral("-- No answer \u2014 the logger may have left service mode")));
+        QVERIFY(console.StatusText().contains(QStringLiteral("not in service mode")));
+        QVERIFY(console.IsConnected());
+
+        Child<QPushButton>(console, "consoleEnter")->click();
+        QTRY_COMPARE(console.StatusText(), QStringLiteral("In service mode on %1 at 115200 bps").arg(logger.Device()));
+        Type(console, QStringLiteral("Modem?"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ModemPIN ********")));
+
+        Child<QPushButton>(console, "consoleConnect")->click();  // Disconnect
+        QTRY_VERIFY(!console.IsConnected());
+        QCOMPARE(console.StatusText(), QStringLiteral("Not connected"));
+        QCOMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
+        QCOMPARE(logger.Received().count(QStringLiteral("Service\r")), 2);
+        // Released at once: another program takes the port.
+        CSerialPort other;
+        other.Open(logger.Device().toStdString(), 115200);
+        QVERIFY(other.IsOpen());
+        QVERIFY(s.boxes->empty());
+    }
+
+    void theConsoleAndTheTransfersKeepOffEachOther() {
+        ConsoleLogger logger;
+        StartOptions options;
+        options.port = logger.Device();
+        StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(kShortTimings);
+        CServiceConsole& console = s.Frame().ServiceConsole();
+        console.Connect();
+        QTRY_VERIFY(console.InServiceMode());
+
+        CPageView* serial = s.Frame().Page(kSerialPage);
+        serial->ControlAs<QPushButton>(1524)->click();  // Retrieve
+        serial->ControlAs<QPushButton>(1523)->click();  // Send
+        s.Frame().Page(kSystemPage)->ControlAs<QPushButton>(1582)->click();  // Set Default Config
+        s.Frame().Page(kLivePage)->ControlAs<QPushButton>(kLiveStartId)->click();
+        QCOMPARE(s.Doc().OperationFlags().load(), kConsoleBit);
+        QTest::qWait(100);
+        QCOMPARE(logger.Received(), (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"),
+                                                 QStringLiteral("Service\r")}));
+        console.close();  // closing the window leaves service mode
+        QTRY_VERIFY(!s.Doc().IsConsoleOpen());
+        QCOMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
+
+        // A transfer running: Connect does nothing and says why.
+        ConsoleLogger silent({QStringLiteral("--silent-after-service")});
+        {
+            auto lock = s.Doc().LockStore();
+            s.Store().Pc.PcComPort = silent.Device().toStdWString();
+        }
+        s.Frame().Page(kSerialPage)->UpdateData(false);
+        QVERIFY(s.Doc().StartRetrieve(s.Doc().StoredLinkTarget()));
+        console.show();
+        Child<QPushButton>(console, "consoleConnect")->click();
+        QVERIFY(!console.IsConnected());
+        QVERIFY(!s.Doc().IsConsoleOpen());
+        QVERIFY(console.StatusText().contains(QStringLiteral("busy")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+        QCOMPARE(silent.Received().count(QStringLiteral("Service\r")), 1);
+    }
+
+    void commandsThatChangeMoreThanOneSettingAreAskedAbout() {
+        ConsoleLogger logger;
+        StartOptions options;
+        options.port = logger.Device();
+        StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(kShortTimings);
+        CServiceConsole& console = s.Frame().ServiceConsole();
+        QStringList asked;
+        bool answer = false;
+        console.SetAsker([&](const QString& text) {
+            asked << text;
+            return answer;
+        });
+        console.Connect();
+        QTRY_VERIFY(console.InServiceMode());
+
+        for (const char* command : {"SetDefaultConfig", "SaveConfig", "Serial2 9600", "Serial1 9600"}) {
+            Type(console, QString::fromLatin1(command));
+            // Cancelled: the line stays for the user and nothing goes on the wire.
+            QCOMPARE(Child<QLineEdit>(console, "consoleCommand")->text(), QString::fromLatin1(command));
+        }
+        QCOMPARE(asked.size(), 4);
+        QVERIFY(asked[0].startsWith(QStringLiteral("This resets the logger to its defaults.")));
+        QVERIFY(asked[2].contains(QStringLiteral("reconnects at the new speed")));
+        Type(console, QStringLiteral("Name LAKE2"));  // asks nothing
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    OK")));
+        QCOMPARE(asked.size(), 4);
+        QCOMPARE(logger.Received(), (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"),
+                                                 QStringLiteral("Service\r"), QStringLiteral("Name LAKE2\r")}));
+
+        answer = true;
+        Type(console, QStringLiteral("Serial2 9600"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("-- Now at 9600 bps")));
+        QTRY_COMPARE(console.StatusText(), QStringLiteral("In service mode on %1 at 9600 bps").arg(logger.Device()));
+        Type(console, QStringLiteral("SetDefaultConfig"));
+        QTRY_VERIFY(logger.Received().contains(QStringLiteral("SetDefaultConfig\r")));
+        QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().right(2), QStringLiteral("OK"));
+    }
+#endif
+
+    void theHistoryIsKeptBetweenRunsWithoutSecrets() {
+        {
+            QSettings settings;
+            QStringList stored;
+            for (int i = 0; i < 230; ++i) stored << QStringLiteral("Name N%1").arg(i);
+            stored << QStringLiteral("PasswordApn s3cret") << QStringLiteral("System?");
+            settings.setValue(QStringLiteral("console/history"), stored);
+        }
+        StartedApp s = StartApp();
+        CServiceConsole& console = s.Frame().ServiceConsole();
+        const QStringList history = console.History();
+        QCOMPARE(history.size(), CServiceConsole::kHistoryLimit);
+        QCOMPARE(history.last(), QStringLiteral("System?"));
+        QCOMPARE(history[history.size() - 2], QStringLiteral("PasswordApn "));
+        QCOMPARE(history.first(), QStringLiteral("Name N32"));
+
+        auto* field = Child<QLineEdit>(console, "consoleCommand");
+        field->setText(QStringLiteral("half typed"));
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->text(), QStringLiteral("System?"));
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->text(), QStringLiteral("PasswordApn "));
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(field->text(), QStringLiteral("half typed"));
+        // Not connected: Enter sends nothing and keeps the line.
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("half typed"));
+        QCOMPARE(console.History().size(), CServiceConsole::kHistoryLimit);
+    }
+};
+
+QTEST_MAIN(ConsoleTest)
+#include "tst_console.moc"
