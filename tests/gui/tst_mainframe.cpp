@@ -123,7 +123,7 @@ private slots:
         CMainFrame& frame = s.Frame();
         QStringList menus;
         for (QAction* a : frame.menuBar()->actions()) menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Go", "&Tools", "&Help"}));
 
         struct Item {
             const char* name;
@@ -144,6 +144,7 @@ private slots:
                      {"ID_EDIT_PASTE", "&Paste\tCtrl+V", "", false},
                      {"ID_VIEW_TOOLBAR", "&Toolbar", "", true},
                      {"ID_VIEW_STATUS_BAR", "&Status Bar", "", true},
+                     {"ID_TOOLS_SERVICE_CONSOLE", "Service &Console...", "", true},
                      {"ID_APP_ABOUT", "&About BrennicSetup...", "", true}};
         for (const auto& item : items) {
             QAction* a = FindAction(frame, item.name);
