@@ -123,7 +123,10 @@ public:
         }
         if (!m_options.input) return false;
         if (m_options.interactive) out << kPrompt << std::flush;
-        return static_cast<bool>(std::getline(*m_options.input, line));
+        if (std::getline(*m_options.input, line)) return true;
+        // Ctrl-D leaves the prompt on its line; what follows starts on its own.
+        if (m_options.interactive) out << "\n" << std::flush;
+        return false;
     }
 
 private:
