@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -224,10 +224,11 @@ int Live(Invocation& in) {
 
 int Console(Invocation& in) {
     const ParsedLine& p = in.line;
-    if (p.Has(Option::Output) || !p.inputs.empty()) return in.Usage("takes commands with -c or on standard input", true);
+    if (p.Has(Option::Output) || !p.inputs.empty())
+        return in.Usage("takes commands with -c or on standard input", true);
     SetLink(*in.doc, p);
-    const ConsoleOptions options{p.Values(Option::Command), p.Has(Option::ShowSecrets), CommandLineTarget(*in.doc, p),
-                                 in.input, in.inputIsTerminal};
+    const ConsoleOptions options{p.Values(Option::Command), p.Has(Option::ShowSecrets),
+                                 CommandLineTarget(*in.doc, p), in.input, in.inputIsTerminal};
     return RunConsole(*in.doc, options, in.out, in.err);
 }
 

@@ -24,6 +24,7 @@ int ExitCodeOf(const TransferOutcome& outcome);
 
 // Runs one command line (without the program name). `in` stands for standard input
 // (console's commands); without it, standard input itself.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream* in = nullptr);
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::istream* in = nullptr);
 
 }  // namespace brennic::cli

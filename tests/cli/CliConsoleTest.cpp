@@ -84,8 +84,8 @@ TEST_F(CliConsoleTest, RunsTheCommandsInOrderUntilTheLoggerRefusesOne) {
     EXPECT_EQ(r.code, brennic::cli::kExitLoggerError);
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"OK", "ERROR"}));
     EXPECT_NE(r.err.find("ERROR to 'Frobnicate'"), std::string::npos) << r.err;
-    EXPECT_EQ(Received(),
-              (std::vector<std::string>{"\r", "Exit\r", "Service\r", "Name LAKE2\r", "Frobnicate\r", "Exit\r"}));
+    EXPECT_EQ(Received(), (std::vector<std::string>{"\r", "Exit\r", "Service\r", "Name LAKE2\r",
+                                                    "Frobnicate\r", "Exit\r"}));
 }
 
 TEST_F(CliConsoleTest, ReadsCommandsFromStandardInputThatIsNoTerminal) {
@@ -129,7 +129,8 @@ TEST_F(CliConsoleTest, SilenceAndPortFailuresHaveTheLinkExitCodes) {
     holder.Close();
     std::ostringstream out, err;
     std::istringstream none;
-    EXPECT_EQ(brennic::cli::Run({"console", "--port", "/dev/brennic-no-such-port", "-c", "System?"}, out, err, &none),
+    EXPECT_EQ(brennic::cli::Run({"console", "--port", "/dev/brennic-no-such-port", "-c", "System?"}, out, err,
+                                &none),
               brennic::cli::kExitCommError);
 }
 

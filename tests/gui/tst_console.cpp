@@ -38,7 +38,8 @@ public:
         logger.Modem.Password = L"hunter2";
         std::ofstream(m_dir.FilePath(QStringLiteral("logger.json")).toStdString()) << SnapshotToJson(logger);
         args << QStringLiteral("--snapshot") << m_dir.FilePath(QStringLiteral("logger.json"))
-             << QStringLiteral("--interval") << QStringLiteral("0") << QStringLiteral("--transcript") << Transcript();
+             << QStringLiteral("--interval") << QStringLiteral("0") << QStringLiteral("--transcript")
+             << Transcript();
         m_sim = std::make_unique<RunningSim>(args);
     }
     QString Device() const { return m_sim->Device(); }
@@ -100,7 +101,8 @@ private slots:
         QCOMPARE(console.StatusText(), QStringLiteral("Not connected"));
 
         Child<QPushButton>(console, "consoleConnect")->click();
-        QTRY_COMPARE(console.StatusText(), QStringLiteral("In service mode on %1 at 115200 bps").arg(logger.Device()));
+        QTRY_COMPARE(console.StatusText(),
+                     QStringLiteral("In service mode on %1 at 115200 bps").arg(logger.Device()));
         QCOMPARE(Child<QPushButton>(console, "consoleConnect")->text(), QStringLiteral("Disconnect"));
 
         Type(console, QStringLiteral("System?"));
@@ -121,7 +123,8 @@ private slots:
         // A typed secret too: masked on screen, its value in no file.
         Type(console, QStringLiteral("ModemPIN 2468"));
         QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > ModemPIN ********")));
-        QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().trimmed().right(2), QStringLiteral("OK"));
+        QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().trimmed().right(2),
+                     QStringLiteral("OK"));
 
         Child<QCheckBox>(console, "consoleShowSecrets")->setChecked(true);
         QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ModemPIN 4711")));
@@ -141,8 +144,8 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("2468")));
         QVERIFY(!text.contains(QStringLiteral("hunter2")));
 
-        QCOMPARE(console.History(),
-                 (QStringList{QStringLiteral("System?"), QStringLiteral("Modem?"), QStringLiteral("ModemPIN ")}));
+        QCOMPARE(console.History(), (QStringList{QStringLiteral("System?"), QStringLiteral("Modem?"),
+                                                 QStringLiteral("ModemPIN ")}));
         QSettings().sync();
         QFile settings(QSettings().fileName());
         QVERIFY(settings.open(QIODevice::ReadOnly));
@@ -174,7 +177,8 @@ private slots:
         QVERIFY(console.IsConnected());
 
         Child<QPushButton>(console, "consoleEnter")->click();
-        QTRY_COMPARE(console.StatusText(), QStringLiteral("In service mode on %1 at 115200 bps").arg(logger.Device()));
+        QTRY_COMPARE(console.StatusText(),
+                     QStringLiteral("In service mode on %1 at 115200 bps").arg(logger.Device()));
         Type(console, QStringLiteral("Modem?"));
         QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ModemPIN ********")));
 
@@ -201,14 +205,14 @@ private slots:
         QTRY_VERIFY(console.InServiceMode());
 
         CPageView* serial = s.Frame().Page(kSerialPage);
-        serial->ControlAs<QPushButton>(1524)->click();  // Retrieve
-        serial->ControlAs<QPushButton>(1523)->click();  // Send
+        serial->ControlAs<QPushButton>(1524)->click();                       // Retrieve
+        serial->ControlAs<QPushButton>(1523)->click();                       // Send
         s.Frame().Page(kSystemPage)->ControlAs<QPushButton>(1582)->click();  // Set Default Config
         s.Frame().Page(kLivePage)->ControlAs<QPushButton>(kLiveStartId)->click();
         QCOMPARE(s.Doc().OperationFlags().load(), kConsoleBit);
         QTest::qWait(100);
-        QCOMPARE(logger.Received(), (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"),
-                                                 QStringLiteral("Service\r")}));
+        QCOMPARE(logger.Received(),
+                 (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"), QStringLiteral("Service\r")}));
         console.close();  // closing the window leaves service mode
         QTRY_VERIFY(!s.Doc().IsConsoleOpen());
         QCOMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
@@ -257,13 +261,15 @@ private slots:
         Type(console, QStringLiteral("Name LAKE2"));  // asks nothing
         QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("    OK")));
         QCOMPARE(asked.size(), 4);
-        QCOMPARE(logger.Received(), (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"),
-                                                 QStringLiteral("Service\r"), QStringLiteral("Name LAKE2\r")}));
+        QCOMPARE(logger.Received(),
+                 (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"), QStringLiteral("Service\r"),
+                              QStringLiteral("Name LAKE2\r")}));
 
         answer = true;
         Type(console, QStringLiteral("Serial2 9600"));
         QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("-- Now at 9600 bps")));
-        QTRY_COMPARE(console.StatusText(), QStringLiteral("In service mode on %1 at 9600 bps").arg(logger.Device()));
+        QTRY_COMPARE(console.StatusText(),
+                     QStringLiteral("In service mode on %1 at 9600 bps").arg(logger.Device()));
         Type(console, QStringLiteral("SetDefaultConfig"));
         QTRY_VERIFY(logger.Received().contains(QStringLiteral("SetDefaultConfig\r")));
         QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().right(2), QStringLiteral("OK"));

@@ -124,10 +124,9 @@ TEST_F(ConsoleSessionTest, TheLoggersAnswersEndEachReply) {
         End end;
     };
     const Case cases[] = {
-        {"Frobnicate", {"ERROR"}, End::Error},
-        {"Name LAKE2", {"OK"}, End::Ok},
+        {"Frobnicate", {"ERROR"}, End::Error}, {"Name LAKE2", {"OK"}, End::Ok},
         {"Name  ", {"OK"}, End::Ok},  // sent trimmed: "Name"
-        {"Config9?", {"ERROR"}, End::Error},
+        {"Config9?", {"ERROR"}, End::Error},   {"ModemPIN 2468", {"OK"}, End::Ok},
     };
     size_t n = 0;
     for (const Case& c : cases) {
@@ -138,10 +137,14 @@ TEST_F(ConsoleSessionTest, TheLoggersAnswersEndEachReply) {
     const auto system = Ask("System?", ++n);
     EXPECT_NE(std::find(system.lines.begin(), system.lines.end(), "Name LAKE2"), system.lines.end());
     Close();
-    // The same entry as a transfer, each command with its CR, and the exit at the end.
-    const std::vector<std::string> expected{"\r",       "Exit\r",   "Service\r", "Frobnicate\r", "Name LAKE2\r",
-                                            "Name\r",   "Config9?\r", "System?\r", "Exit\r"};
+    // The same entry as a transfer, each command with its CR, and the exit at the end
+    // (the simulator's transcript keeps no secret either).
+    const std::vector<std::string> expected{"\r",           "Exit\r", "Service\r",  "Frobnicate\r",
+                                            "Name LAKE2\r", "Name\r", "Config9?\r", "ModemPIN ***\r",
+                                            "System?\r",    "Exit\r"};
     EXPECT_EQ(Received(), expected);
+    // A secret sent reaches no trace line.
+    for (const auto& line : host.Traces()) EXPECT_EQ(line.find("2468"), std::string::npos) << line;
 }
 
 // A logger that stops answering is said plainly, the console stays open, and service

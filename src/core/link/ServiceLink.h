@@ -16,7 +16,9 @@ inline constexpr size_t kReplyBufferSize = 10000;  // with its terminating zero
 
 // The bytes a reply keeps: 32..126, CR and LF. Zero, TAB, DEL and the upper half are
 // line noise to the logger's dialogue.
-inline bool IsReplyByte(unsigned char c) { return (c >= 32 && c <= 126) || c == 13 || c == 10; }
+inline bool IsReplyByte(unsigned char c) {
+    return (c >= 32 && c <= 126) || c == 13 || c == 10;
+}
 
 // Every transfer uses these line settings' time-outs.
 inline constexpr SerialTimeouts kTransferTimeouts{10, 0, 100, 0, 0};

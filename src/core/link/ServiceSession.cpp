@@ -63,7 +63,10 @@ std::string WithoutCr(std::string_view piece) {
 class Session {
 public:
     Session(LinkContext& link, LinkTarget& target, ConsoleSink& sink, ConsoleQueue& queue)
-        : m_link(link), m_target(target), m_sink(sink), m_queue(queue),
+        : m_link(link),
+          m_target(target),
+          m_sink(sink),
+          m_queue(queue),
           m_service(link.port, link.stop, link.timeScale) {}
 
     bool Enter() {
@@ -145,11 +148,13 @@ private:
             const auto now = Clock::now();
             const size_t before = text.size();
             for (size_t i = 0; i < n; ++i)
-                if (IsReplyByte(chunk[i]) && text.size() < kConsoleReplyBytes) text.push_back(static_cast<char>(chunk[i]));
+                if (IsReplyByte(chunk[i]) && text.size() < kConsoleReplyBytes)
+                    text.push_back(static_cast<char>(chunk[i]));
             if (text.size() > before) lastByte = now;
 
             std::optional<ConsoleReplyEnd> end;
-            for (size_t lf = text.find('\n', done); lf != std::string::npos && !end; lf = text.find('\n', done)) {
+            for (size_t lf = text.find('\n', done); lf != std::string::npos && !end;
+                 lf = text.find('\n', done)) {
                 std::string line = WithoutCr(std::string_view(text).substr(done, lf - done));
                 done = lf + 1;
                 if (std::exchange(firstLine, false) && line == command) {
@@ -176,7 +181,8 @@ private:
                 hand(lines);
                 return ConsoleReplyEnd::NoAnswer;
             }
-            if (!onlyEcho && (now - lastByte >= Scaled(kConsoleQuietMs) || now - started >= Scaled(kConsoleReplyLimitMs))) {
+            if (!onlyEcho && (now - lastByte >= Scaled(kConsoleQuietMs) ||
+                              now - started >= Scaled(kConsoleReplyLimitMs))) {
                 takeRest(lines);
                 hand(lines);
                 return ConsoleReplyEnd::Quiet;

@@ -20,21 +20,22 @@ namespace brennic {
 
 // How one reply ended.
 enum class ConsoleReplyEnd {
-    Ok,           // an "OK" line, or the query end "\r\nOK"
-    Error,        // an "ERROR" line: the logger refused the command
-    Quiet,        // text without an end marker, then kConsoleQuietMs of silence
-    NoAnswer,     // nothing but the echo within kConsoleAnswerMs
-    SpeedChanged, // a Serial2 line: the link moved to the new speed, no reply awaited
-    Closing,      // the host closed the console while the reply came in
+    Ok,            // an "OK" line, or the query end "\r\nOK"
+    Error,         // an "ERROR" line: the logger refused the command
+    Quiet,         // text without an end marker, then kConsoleQuietMs of silence
+    NoAnswer,      // nothing but the echo within kConsoleAnswerMs
+    SpeedChanged,  // a Serial2 line: the link moved to the new speed, no reply awaited
+    Closing,       // the host closed the console while the reply came in
 };
 
 // What the logger's silence means to a technician, said once per unanswered command.
-inline constexpr const char* kConsoleNoAnswerText = "No answer \xE2\x80\x94 the logger may have left service mode";
+inline constexpr const char* kConsoleNoAnswerText =
+    "No answer \xE2\x80\x94 the logger may have left service mode";
 
 // The waits of a reply, in the logger's time (the link's time scale shortens them).
-inline constexpr int kConsoleAnswerMs = 3000;      // for the first byte after the echo
-inline constexpr int kConsoleQuietMs = 500;        // ends a reply that has no end marker
-inline constexpr int kConsoleReplyLimitMs = 30000; // a logger that never stops talking
+inline constexpr int kConsoleAnswerMs = 3000;       // for the first byte after the echo
+inline constexpr int kConsoleQuietMs = 500;         // ends a reply that has no end marker
+inline constexpr int kConsoleReplyLimitMs = 30000;  // a logger that never stops talking
 
 class ConsoleSink {
 public:

@@ -33,7 +33,8 @@ void LeaveServiceMode(LinkContext& link, ServiceLink& service, bool good, const 
 
 }  // namespace
 
-bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f, const std::function<void(int)>& progress) {
+bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
+                         const std::function<void(int)>& progress) {
     service.ExchangeCommand("\r", "", 0);
     service.Sleep(f.sleepAfterWake);
     service.ExchangeCommand("Exit\r", "", 0);

@@ -65,7 +65,8 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
 // On an open port: wake the logger ("\r"), leave any service mode left open ("Exit\r"),
 // ask for service mode ("Service\r"). `progress` gets the frame's progress points.
 // Returns whether the logger answered "Service mode started".
-bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f, const std::function<void(int)>& progress);
+bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
+                         const std::function<void(int)>& progress);
 
 // Opens the logger port with the line settings and time-outs of every transfer (the
 // wait for a first byte scaled with the context's time scale).

@@ -552,7 +552,9 @@ void CMainFrame::SaveWindowState() {
 }
 
 CServiceConsole& CMainFrame::ServiceConsole() {
-    if (!m_serviceConsole) m_serviceConsole = new CServiceConsole(m_doc, [this] { SaveActivePage(); }, this);
+    if (!m_serviceConsole)
+        m_serviceConsole = new CServiceConsole(
+            m_doc, [this] { SaveActivePage(); }, this);
     return *m_serviceConsole;
 }
 

@@ -1,7 +1,6 @@
 #include "console/ServiceConsole.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -15,6 +14,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "console/ConsoleText.h"
 #include "document/ArdvelSetupDoc.h"
@@ -27,7 +27,9 @@ constexpr const char* kHistoryKey = "console/history";
 // Lines kept on screen; the oldest go first, so a long session stays light.
 constexpr size_t kTranscriptLimit = 20000;
 
-QString FromBytes(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromBytes(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ private:
     template <class F>
     void Post(F f) {
         CServiceConsole* window = m_window;
-        QMetaObject::invokeMethod(window, [window, f = std::move(f)] { f(window); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [window, f = std::move(f)] { f(window); }, Qt::QueuedConnection);
     }
     CServiceConsole* m_window;
 };
@@ -152,7 +155,8 @@ void CServiceConsole::Connect() {
         SetState(State::Disconnected);
         return;
     }
-    m_device = target.device.empty() ? QString::fromStdWString(target.comPort) : QString::fromStdString(target.device);
+    m_device = target.device.empty() ? QString::fromStdWString(target.comPort)
+                                     : QString::fromStdString(target.device);
     m_baud = target.baud;
     m_note.clear();
     SetState(State::Connecting);
@@ -194,16 +198,21 @@ bool CServiceConsole::SaveTranscript() {
     QSaveFile file(path);
     const QByteArray bytes = SavedTranscriptText().toLatin1();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        QMessageBox::warning(this, tr("Save Transcript"),
-                             tr("The transcript could not be written to %1: %2").arg(path, file.errorString()));
+        QMessageBox::warning(
+            this, tr("Save Transcript"),
+            tr("The transcript could not be written to %1: %2").arg(path, file.errorString()));
         return false;
     }
     return true;
 }
 
-QString CServiceConsole::StatusText() const { return m_status->text(); }
+QString CServiceConsole::StatusText() const {
+    return m_status->text();
+}
 
-QString CServiceConsole::TranscriptText() const { return m_transcript->toPlainText(); }
+QString CServiceConsole::TranscriptText() const {
+    return m_transcript->toPlainText();
+}
 
 QString CServiceConsole::SavedTranscriptText() const {
     QString out;
@@ -235,7 +244,9 @@ void CServiceConsole::OnEntered(bool entered) {
     SetState(entered ? State::InService : State::NotInService);
 }
 
-void CServiceConsole::OnSent(const std::string& command) { Add(Entry::Kind::Sent, command); }
+void CServiceConsole::OnSent(const std::string& command) {
+    Add(Entry::Kind::Sent, command);
+}
 
 void CServiceConsole::OnReplyLines(const std::vector<std::string>& lines) {
     for (const auto& line : lines) Add(Entry::Kind::Reply, line);
@@ -263,7 +274,8 @@ void CServiceConsole::OnEnded() {
 void CServiceConsole::Add(Entry::Kind kind, std::string text) {
     m_entries.push_back({QDateTime::currentDateTime(), kind, std::move(text)});
     if (m_entries.size() > kTranscriptLimit) {
-        m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<long>(m_entries.size() - kTranscriptLimit));
+        m_entries.erase(m_entries.begin(),
+                        m_entries.begin() + static_cast<long>(m_entries.size() - kTranscriptLimit));
         RenderAll();
         return;
     }
@@ -335,11 +347,12 @@ bool CServiceConsole::Ask(const std::string& command) {
             text = tr("This makes the logger keep its present settings for good.");
             break;
         case console::CommandEffect::Kind::ChangesSpeed:
-            text = effect.port == 2
-                       ? tr("This changes the speed of the logger's serial port 2 to %1 bps; the console "
-                            "reconnects at the new speed.")
-                             .arg(effect.baud)
-                       : tr("This changes the speed of the logger's serial port 1 to %1 bps.").arg(effect.baud);
+            text =
+                effect.port == 2
+                    ? tr("This changes the speed of the logger's serial port 2 to %1 bps; the console "
+                         "reconnects at the new speed.")
+                          .arg(effect.baud)
+                    : tr("This changes the speed of the logger's serial port 1 to %1 bps.").arg(effect.baud);
             break;
     }
     text += QLatin1Char('\n') + tr("Send \"%1\"?").arg(FromBytes(console::MaskSecrets(command)));
@@ -360,7 +373,8 @@ void CServiceConsole::Remember(const std::string& command) {
 void CServiceConsole::LoadHistory() {
     // Written by earlier runs of ours, but a settings file is outside input: keep it clean.
     for (const QString& line : QSettings().value(QLatin1String(kHistoryKey)).toStringList()) {
-        const std::string clean = console::ForgetSecrets(console::CleanCommand(line.toLatin1().toStdString()));
+        const std::string clean =
+            console::ForgetSecrets(console::CleanCommand(line.toLatin1().toStdString()));
         if (!clean.empty()) m_history << FromBytes(clean);
     }
     while (m_history.size() > kHistoryLimit) m_history.removeFirst();
