@@ -68,6 +68,8 @@ const std::vector<CliCase>& Cases() {
         {"help-live", {"live", "--help"}},
         {"help-diff", {"diff", "--help"}},
         {"help-backups", {"backups", "--help"}},
+        {"help-console", {"console", "--help"}},
+        {"console-without-port", {"console", "-c", "System?"}},
         // new
         {"new", {"new"}},
         {"new-to-setup-file", {"new", "-o", "$TMP/new.set"}, "new.set"},

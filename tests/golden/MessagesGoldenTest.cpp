@@ -18,9 +18,11 @@
 #include "backup/Backups.h"
 #include "check/FieldCheck.h"
 #include "compare/Compare.h"
+#include "console/ConsoleText.h"
 #include "document/ArdvelSetupDoc.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
+#include "link/ServiceSession.h"
 #include "link/TransferFrame.h"
 #include "model/Snapshot.h"
 
@@ -177,6 +179,10 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Add("not in file", kNotInFile);
     list.Add("secret changed", kSecretChanged);
     list.Add("secret same", kSecretSame);
+
+    list.Section("service console");
+    list.Add("no answer", kConsoleNoAnswerText);
+    list.Add("secret value shown as", std::string(console::kSecretMask));
 
     testsupport::ExpectGolden("messages.txt", list.Text());
 }
