@@ -136,7 +136,7 @@ private slots:
         QVERIFY(console.SaveTranscript());
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromLatin1(file.readAll());
+        const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(HasLine(text, QStringLiteral("    ModemPIN ********")));
         QVERIFY(HasLine(text, QStringLiteral("  > ModemPIN ********")));
         QVERIFY(HasLine(text, QStringLiteral("    Name RIVER7")));

@@ -169,7 +169,7 @@ void CServiceConsole::Disconnect() {
 }
 
 void CServiceConsole::SendCommand() {
-    const std::string command = console::CleanCommand(m_command->text().toLatin1().toStdString());
+    const std::string command = console::CleanCommand(m_command->text().toStdString());
     if (command.empty() || !IsConnected() || m_state == State::Closing) return;
     if (!Ask(command)) return;
     if (!m_doc.ConsoleCommand(command)) return;
@@ -196,7 +196,7 @@ bool CServiceConsole::SaveTranscript() {
                                                                      tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) return false;
     QSaveFile file(path);
-    const QByteArray bytes = SavedTranscriptText().toLatin1();
+    const QByteArray bytes = SavedTranscriptText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         QMessageBox::warning(
             this, tr("Save Transcript"),
@@ -374,7 +374,7 @@ void CServiceConsole::LoadHistory() {
     // Written by earlier runs of ours, but a settings file is outside input: keep it clean.
     for (const QString& line : QSettings().value(QLatin1String(kHistoryKey)).toStringList()) {
         const std::string clean =
-            console::ForgetSecrets(console::CleanCommand(line.toLatin1().toStdString()));
+            console::ForgetSecrets(console::CleanCommand(line.toStdString()));
         if (!clean.empty()) m_history << FromBytes(clean);
     }
     while (m_history.size() > kHistoryLimit) m_history.removeFirst();
