@@ -189,6 +189,11 @@ TEST_F(ConsoleSessionTest, AnOpenConsoleKeepsTheTransfersOffTheLinkAndTheOtherWa
     ConsoleRecorder second;
     EXPECT_FALSE(doc.OpenConsole(second, doc.StoredLinkTarget()));
     EXPECT_EQ(doc.OperationFlags().load(), kConsoleBit);
+    // The console never touches the store: files open and save, but New (which probes
+    // the ports) waits.
+    EXPECT_TRUE(doc.SaveSetupFile((dir.Path() / "during.set").string()).Ok());
+    EXPECT_TRUE(doc.OpenSetupFile((dir.Path() / "during.set").string()).Ok());
+    EXPECT_FALSE(doc.OnNewDocument());
     Close();
     const auto received = Received();
     EXPECT_EQ(std::count(received.begin(), received.end(), "Service\r"), 1);

@@ -58,7 +58,7 @@ public:
 
     // Storing writes the whole store as a setup file; loading reads one into the store
     // without resetting it. Refused (false, nothing read or written) while a transfer
-    // other than the live reading runs.
+    // other than the live reading or the service console runs.
     bool Serialize(ByteArchive& archive);
 
     // Parses script text (a file line or a whole logger reply) into the store under the
