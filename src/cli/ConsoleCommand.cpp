@@ -65,6 +65,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_baud;
     }
+    // Standard output closed or failed: nobody reads the replies any more.
+    bool OutputFailed() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_out;
+    }
 
 private:
     template <class F>
@@ -140,13 +145,19 @@ int RunConsole(CArdvelSetupDoc& doc, const ConsoleOptions& o, std::ostream& out,
     CliConsoleSink sink(out, o.showSecrets);
     struct sigaction interrupt {};
     struct sigaction oldInt {
-    }, oldTerm{};
+    }, oldTerm{}, oldPipe{};
     interrupt.sa_handler = OnConsoleInterrupt;
     sigemptyset(&interrupt.sa_mask);
     g_consoleInterrupted = 0;
     // No restart: a read waiting for the next typed line returns, and the console closes.
     sigaction(SIGINT, &interrupt, &oldInt);
     sigaction(SIGTERM, &interrupt, &oldTerm);
+    // A reader that goes away (`| head`) must not kill us before "Exit" leaves service mode:
+    // the write fails instead, and the loop below stops at the next command.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipe);
 
     doc.SetTimeScale(TestTimeScale());
     int rc = kExitOk;
@@ -162,7 +173,7 @@ int RunConsole(CArdvelSetupDoc& doc, const ConsoleOptions& o, std::ostream& out,
         CommandSource source(o);
         size_t replies = 0;
         std::string typed;
-        while (!g_consoleInterrupted && source.Next(typed, out)) {
+        while (!g_consoleInterrupted && !sink.OutputFailed() && source.Next(typed, out)) {
             const std::string command = console::CleanCommand(typed);
             if (command.empty()) continue;
             if (command.size() > console::kMaxCommandLength) {
@@ -207,6 +218,7 @@ int RunConsole(CArdvelSetupDoc& doc, const ConsoleOptions& o, std::ostream& out,
     doc.WaitForConsole(std::chrono::hours(1));
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
     // A port that failed outranks what the commands did.
     const int link = ExitCodeOf(doc.LastOutcome());
     return link != kExitOk ? link : rc;

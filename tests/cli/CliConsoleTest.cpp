@@ -134,6 +134,31 @@ TEST_F(CliConsoleTest, SilenceAndPortFailuresHaveTheLinkExitCodes) {
               brennic::cli::kExitCommError);
 }
 
+namespace {
+// Standard output whose reader went away after the first line (`console ... | head -1`).
+class ClosesAfterOneLine : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override {
+        if (m_closed) return traits_type::eof();
+        if (c == '\n') m_closed = true;
+        return c;
+    }
+
+private:
+    bool m_closed = false;
+};
+}  // namespace
+
+TEST_F(CliConsoleTest, AClosedOutputStopsTheCommandsAndStillLeavesServiceMode) {
+    StartSim();
+    ClosesAfterOneLine closing;
+    std::ostream out(&closing);
+    std::ostringstream err;
+    std::istringstream none;
+    brennic::cli::Run({"console", "--port", sim->Path(), "-c", "System?", "-c", "Modem?"}, out, err, &none);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"\r", "Exit\r", "Service\r", "System?\r", "Exit\r"}));
+}
+
 TEST_F(CliConsoleTest, ItsOptionsBelongToIt) {
     struct Case {
         std::vector<std::string> args;
