@@ -9,11 +9,16 @@
 #include "script/ScriptWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static brennic::ConfigurationStore store = [] {
+    static const brennic::ConfigurationStore defaults = [] {
         brennic::ConfigurationStore s;
         brennic::ResetToDefaults(s);
         return s;
     }();
+    // Every input starts from the defaults: what a run finds depends on its input alone,
+    // and the file written holds what this input put in, not every earlier input's texts.
+    // Assigning over the last run's store reuses its buffers.
+    static brennic::ConfigurationStore store;
+    store = defaults;
     brennic::script::ParseScriptText(store, std::string_view(reinterpret_cast<const char*>(data), size));
     std::string bytes = brennic::script::SetupFileBytes(store);
     if (bytes.size() < 142 * 2) __builtin_trap();

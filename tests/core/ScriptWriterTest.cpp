@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "script/ScriptWriter.h"
+#include "util/Text.h"
 
 using namespace brennic;
 using namespace brennic::script;
@@ -96,6 +97,38 @@ TEST(SetupFileWriter, UnconvertibleLineIsLeftOutAndLongLinesStayWhole) {
     EXPECT_NE(bytes.find("o 1, I=0, N=0, X=0, S=0, V=0, P=1, A=" + std::string(300, 'X') + "\r\n"),
               std::string::npos);
     EXPECT_NE(bytes.find("RepInterval -2000000000\r\n"), std::string::npos);
+}
+
+// The bytes are the wide lines narrowed, wherever a character without a single-byte
+// form stands: key or channel line, short value or long, first or last of a line.
+TEST(SetupFileWriter, BytesAreTheLinesThatNarrow) {
+    struct Case {
+        const char* name;
+        void (*change)(ConfigurationStore&);
+    };
+    const Case cases[] = {
+        {"defaults", [](ConfigurationStore&) {}},
+        {"key line, last", [](ConfigurationStore& s) { s.System.Name = L"logger\u0100"; }},
+        {"key line, byte 255 stays", [](ConfigurationStore& s) { s.System.Name = L"\u00ff\u00fe"; }},
+        {"channel line, short", [](ConfigurationStore& s) { s.Output[1].Alias = L"\u20ac"; }},
+        {"channel line, in a block of eight",
+         [](ConfigurationStore& s) { s.Output[2].Alias = std::wstring(20, L'a') + L'\u0400' + std::wstring(20, L'b'); }},
+        {"channel line, past a block",
+         [](ConfigurationStore& s) { s.Output[3].Alias = std::wstring(16, L'c') + L'\U0001F600'; }},
+        {"several lines", [](ConfigurationStore& s) {
+             s.Modem.APN = L"\u0101";
+             s.Modem.TimeServer = L"ntp\u0102";
+             s.Output[0].Alias = L"x\u0103";
+         }},
+    };
+    for (const Case& c : cases) {
+        auto s = DefaultStore();
+        c.change(s);
+        std::string expected;
+        for (const std::wstring& line : SetupFileLines(s))
+            if (auto bytes = NarrowToBytes(line)) expected += *bytes + "\r\n";
+        EXPECT_EQ(SetupFileBytes(s), expected) << c.name;
+    }
 }
 
 TEST(WireLines, WarningRuleCarriesRecipientsHighestFirst) {

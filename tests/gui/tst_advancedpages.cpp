@@ -298,6 +298,7 @@ private slots:
         StartOptions options;
         options.port = device;
         StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(0.25);  // the link's waits shortened
         s.Frame().SetAdvancedPages(true);
         s.Frame().SwitchView(kEwsPage);
         CPageView* page = s.Frame().ActivePage();

@@ -227,6 +227,8 @@ private slots:
         StartOptions options;
         options.port = device;
         StartedApp s = StartApp(options);
+        // The link's waits shortened, the logger reading beside the document's included.
+        s.Doc().SetTimeScale(0.25);
         CMainFrame& frame = s.Frame();
         CPageView* serial = frame.Page(kSerialPage);
         auto press = [&](int id) { qobject_cast<QPushButton*>(serial->Control(id))->click(); };

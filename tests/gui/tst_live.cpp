@@ -274,6 +274,7 @@ private slots:
         StartOptions options;
         options.port = device;
         StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(0.25);  // the link's waits shortened
         CMainFrame& frame = s.Frame();
         ConfigureOutputs(s.Store());
         frame.SwitchView(kLivePage);

@@ -19,6 +19,7 @@
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
 #include "util/Version.h"
+#include "model/ShownSettings.h"
 #include "pages/PageNumbers.h"
 #include "pages/SerialView.h"
 
@@ -116,6 +117,104 @@ private slots:
             QCOMPARE(inOrder[i]->isEnabled(), buttons[i].enabled);
         }
         QCOMPARE(toolbar->actions().size(), 19);  // a separator between every two buttons
+    }
+
+    // The window is set up on the analog settings without making their page, and leaving
+    // them stores them as the page would have: the page itself, shown and stored, against
+    // StoreAnalogSettingsAsShown on the same values.
+    void analogSettingsAreStoredAsTheirPageWould() {
+        const std::wstring longText(40000, L'x');
+        std::wstring pairAtTheLimit(32766, L'y');
+        pairAtTheLimit += L'\U0001F600';
+        struct Case {
+            const char* name;
+            std::function<void(ConfigurationStore&)> change;
+        };
+        const std::vector<Case> cases{
+            {"defaults", [](ConfigurationStore&) {}},
+            {"flags out of range",
+             [](ConfigurationStore& st) {
+                 st.Analog[0].Measure = 2;
+                 st.Analog[1].Vect = -1;
+                 st.Analog[0].Ratio = 3;  // the plain rows show no ratio
+                 st.Analog[9].Ratio = 7;
+                 st.Analog[9].Vect = 5;  // nor the ranged rows a vector flag
+                 st.Analog[19].Measure = 1;
+                 st.Pc.SetSystemTime = 9;
+             }},
+            {"long and odd texts",
+             [&](ConfigurationStore& st) {
+                 st.Analog[2].Sensor = longText;
+                 st.Analog[3].Output = pairAtTheLimit;
+                 st.Analog[10].Polarity = std::wstring(L"a\nb\tc\0d", 7);
+                 st.Analog[11].Range = std::wstring{L'r', static_cast<wchar_t>(0xD800), L's'};
+                 st.Analog[12].Poly = std::wstring{static_cast<wchar_t>(0x110000), L'\u00e9', L'\U00010348'};
+                 st.Analog[13].Sensor = std::wstring(32766, L'z') + static_cast<wchar_t>(0x110000);
+                 st.Pc.DeviceModel = longText;
+                 st.Pc.PcBaudRate = L" 9600 ";
+             }},
+            {"empty port, devices and COM ports offered",
+             [](ConfigurationStore& st) {
+                 st.Pc.PcComPort.clear();
+                 st.Pc.ComPortAvailable[12] = 1;
+                 st.Pc.ComPortAvailable[2] = 1;
+                 st.Pc.SerialDevices = {L"/dev/ttyUSB1", L"/dev/serial/by-id/Zed", L"/dev/serial/by-id/abc"};
+             }},
+            {"empty port, COM ports only",
+             [](ConfigurationStore& st) {
+                 st.Pc.PcComPort.clear();
+                 st.Pc.ComPortAvailable[2] = 1;
+                 st.Pc.ComPortAvailable[12] = 1;
+             }},
+            {"empty port, nothing offered", [](ConfigurationStore& st) { st.Pc.PcComPort.clear(); }},
+            {"a port set stays",
+             [](ConfigurationStore& st) {
+                 st.Pc.PcComPort = L"/dev/ttyACM0";
+                 st.Pc.ComPortAvailable[1] = 1;
+             }},
+        };
+        StartedApp s = StartApp();
+        CPageView* analog = s.Frame().Page(kAnalogPage);
+        for (const Case& c : cases) {
+            ConfigurationStore values;
+            ResetToDefaults(values);
+            c.change(values);
+            {
+                auto lock = s.Doc().LockStore();
+                s.Store() = values;
+            }
+            analog->OnInitialUpdate();
+            QVERIFY2(analog->UpdateData(true), c.name);
+            ConfigurationStore expected = values;
+            StoreAnalogSettingsAsShown(expected);
+            for (size_t i = 0; i < expected.Analog.size(); ++i) {
+                const AnalogChannel& got = s.Store().Analog[i];
+                const AnalogChannel& want = expected.Analog[i];
+                const QByteArray where = QByteArray(c.name) + ", AIN" + QByteArray::number(i + 1);
+                QVERIFY2(got.Measure == want.Measure && got.Ratio == want.Ratio && got.Vect == want.Vect,
+                         where.constData());
+                QVERIFY2(got.Range == want.Range && got.Polarity == want.Polarity, where.constData());
+                QVERIFY2(got.Sensor == want.Sensor && got.Poly == want.Poly && got.Output == want.Output,
+                         where.constData());
+            }
+            const PcLink& got = s.Store().Pc;
+            const PcLink& want = expected.Pc;
+            QVERIFY2(got.PcComPort == want.PcComPort, c.name);
+            QVERIFY2(got.PcBaudRate == want.PcBaudRate && got.DeviceModel == want.DeviceModel, c.name);
+            QVERIFY2(got.SetSystemTime == want.SetSystemTime, c.name);
+        }
+        // The cases do reach what the page changes.
+        QCOMPARE(s.Store().Pc.PcComPort, std::wstring(L"/dev/ttyACM0"));
+        ConfigurationStore odd;
+        odd.Pc.ComPortAvailable[12] = 1;
+        odd.Pc.ComPortAvailable[2] = 1;
+        odd.Pc.SerialDevices = {L"/dev/ttyUSB1", L"/dev/serial/by-id/Zed", L"/dev/serial/by-id/abc"};
+        odd.Analog[0].Measure = 2;
+        odd.Analog[2].Sensor = longText;
+        StoreAnalogSettingsAsShown(odd);
+        QCOMPARE(odd.Pc.PcComPort, std::wstring(L"/dev/serial/by-id/abc"));
+        QCOMPARE(odd.Analog[0].Measure, 0);
+        QCOMPARE(odd.Analog[2].Sensor.size(), size_t{32767});
     }
 
     void menusHaveTheirItemsShortcutsAndStates() {

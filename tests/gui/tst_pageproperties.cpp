@@ -55,6 +55,7 @@ private slots:
         StartOptions options;
         options.port = sim.Device();
         StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(0.25);  // the link's waits shortened
         CMainFrame& frame = s.Frame();
         frame.SwitchView(kOutputPage);
         CPageView* output = frame.ActivePage();

@@ -13,6 +13,8 @@
 
 #include "GuiTestSupport.h"
 #include "pages/DeviceProfile.h"
+#include "pages/FormBuilder.h"
+#include "pages/FormTables.h"
 #include "pages/PageNumbers.h"
 #include "pages/SerialView.h"
 
@@ -272,6 +274,42 @@ private slots:
         // 1066, 1069 and 1071 are checked ids on other pages; here they are addresses.
         for (int id : {1066, 1069, 1071, 1397}) page.ControlAs<QLineEdit>(id)->setText(QStringLiteral("#!"));
         QVERIFY(f.messages.boxes->empty());
+    }
+
+    // The form's drop-down fields take the room a box sized by its minimum contents
+    // length and an icon takes, for every kind of list the pages make.
+    void dropDownFieldsAreSizedByTheirContentsLength() {
+        struct Case {
+            const char* name;
+            ControlDef def;
+            int minChars;
+        };
+        const std::vector<Case> cases{
+            {"short codes", Combo(1, {"1", "2"}), 3},
+            {"long items", Combo(2, {"115200", "57600"}), 6},
+            {"sorted names", SortedCombo(3), 11},
+            {"wide", Wide(Combo(4, {}), 14), 14},
+            {"wide sorted", Wide(SortedCombo(5, {"b", "a"}), 4), 4},
+        };
+        QWidget parent;
+        ControlRegistry registry;
+        FormBuilder builder(registry);
+        for (const Case& c : cases) {
+            auto* box = qobject_cast<QComboBox*>(builder.MakeControl(c.def, &parent));
+            QVERIFY2(box, c.name);
+            QComboBox reference(&parent);
+            reference.setLineEdit(new QLineEdit(&reference));
+            reference.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            reference.setMinimumContentsLength(c.minChars);
+            for (const QString& item : c.def.items) reference.addItem(item);
+            QCOMPARE(box->minimumContentsLength(), c.minChars);
+            QCOMPARE(box->sizeHint(), reference.sizeHint());
+            QCOMPARE(box->minimumSizeHint(), reference.minimumSizeHint());
+            // A longer text in the field or the list does not widen it.
+            box->setEditText(QString(40, QLatin1Char('W')));
+            AddListItem(box, QString(40, QLatin1Char('M')));
+            QCOMPARE(box->sizeHint(), reference.sizeHint());
+        }
     }
 
     void comPortBoxListsAndSortsThePorts() {

@@ -149,6 +149,7 @@ private slots:
         StartOptions options;
         options.port = device;
         StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(0.25);  // the link's waits shortened
         CMainFrame& frame = s.Frame();
         CPageView* serial = frame.Page(kSerialPage);
         QCOMPARE(FieldText(serial, 1397), QString());
@@ -223,6 +224,7 @@ private slots:
         StartOptions options;
         options.port = device;
         StartedApp s = StartApp(options);
+        s.Doc().SetTimeScale(0.25);  // the link's waits shortened
         CMainFrame& frame = s.Frame();
         frame.SwitchView(kSystemPage);
         CPageView* system = frame.ActivePage();

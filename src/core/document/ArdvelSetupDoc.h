@@ -139,6 +139,7 @@ public:
     // Scales the link's sleeps and its wait for a reply's first byte (1: the logger's own
     // timings). For tests; set before a transfer starts.
     void SetTimeScale(double scale) { m_timeScale = scale; }
+    double TimeScale() const { return m_timeScale; }
 
     // Asked on the calling thread before a send starts (the window's review of the
     // differences); false sends nothing.

@@ -1,5 +1,6 @@
 #include "model/FieldCodec.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "util/Text.h"
@@ -55,7 +56,8 @@ void ReadThree(std::wstring_view v, wchar_t sep, std::wstring& a, std::wstring& 
     c.assign(v);
 }
 
-void AppendThree(std::wstring& out, std::wstring_view head, wchar_t sep, const std::wstring& a, const std::wstring& b,
+template <class Line>
+void AppendThree(Line& out, std::wstring_view head, wchar_t sep, const std::wstring& a, const std::wstring& b,
                  const std::wstring& c) {
     out += head;
     out += a;
@@ -70,7 +72,8 @@ std::wstring_view OutputInputValue(std::wstring_view input) {
     return input.substr(0, input.find(L'_'));
 }
 
-void AppendRecipients(std::wstring& out, const std::array<int32_t, kRecipientCount>& recipients) {
+template <class Line>
+void AppendRecipients(Line& out, const std::array<int32_t, kRecipientCount>& recipients) {
     for (int k = kRecipientCount - 1; k >= 0; --k) out.push_back(recipients[static_cast<size_t>(k)] == 1 ? L'1' : L'0');
 }
 
@@ -107,18 +110,22 @@ ItemReading ReadItemCode(const ItemSet& set, std::wstring_view code) {
 }
 
 // Appends the value of a field as its line carries it, without key or letter.
-template <class T>
-void AppendValue(std::wstring& out, const FieldInfo& f, const T& value, Form form) {
+template <class T, class Line>
+void AppendValue(Line& out, const FieldInfo& f, const T& value, Form form) {
     if constexpr (std::is_same_v<T, std::wstring>) {
         switch (f.codec) {
             case Codec::Items: {
                 const Item* item = FindItem(*f.items, value);
-                out += item ? item->code : f.items->writeUnknown ? f.items->writeUnknown : std::wstring_view(value);
+                out += item ? std::wstring_view(item->code)
+                            : f.items->writeUnknown ? std::wstring_view(f.items->writeUnknown)
+                                                    : std::wstring_view(value);
                 break;
             }
             case Codec::Prefixed: out += DropFirst(value, std::wstring_view(f.unit).size()); break;
-            case Codec::OutputInput: out += form == Form::File ? OutputInputValue(value) : value; break;
-            default: out += value; break;
+            case Codec::OutputInput:
+                out += form == Form::File ? OutputInputValue(value) : std::wstring_view(value);
+                break;
+            default: out += std::wstring_view(value); break;
         }
     } else if constexpr (std::is_same_v<T, float>) {
         AppendRealC(out, f.format, static_cast<double>(value));
@@ -182,8 +189,8 @@ const Field<R>* ByLetter(wchar_t letter) {
 }
 
 // The key line of a field of record R whose value needs no other field.
-template <class R>
-void AppendPlainKeyLine(std::wstring& out, const Field<R>& f, const R& r, Form form) {
+template <class R, class Line>
+void AppendPlainKeyLine(Line& out, const Field<R>& f, const R& r, Form form) {
     const FieldInfo& info = f.info;
     out += info.key;
     out += L' ';
@@ -222,6 +229,36 @@ std::vector<KeyedField> BuildKeyedFields() {
 
 }  // namespace
 
+// The checked builds (sanitizers, fuzzing) pay per loop step and per address computed,
+// so eight characters go per step from one base address each. The loop only counts
+// characters: a fuzzing build traces none of its comparisons (a traced comparison costs
+// more than the copy), while the memory checks stay.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void ByteLine::append(const wchar_t* from, size_t n) {
+    const size_t start = m_bytes.size();
+    m_bytes.resize(start + n);
+    char* to = m_bytes.data() + start;
+    uint32_t all = 0;
+    for (; n >= 8; n -= 8, from += 8, to += 8) {
+        uint32_t c[8];
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        std::memcpy(c, from, sizeof c);
+        all |= c[0] | c[1] | c[2] | c[3] | c[4] | c[5] | c[6] | c[7];
+        const char bytes[8] = {static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2]),
+                               static_cast<char>(c[3]), static_cast<char>(c[4]), static_cast<char>(c[5]),
+                               static_cast<char>(c[6]), static_cast<char>(c[7])};
+        std::memcpy(to, bytes, 8);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<uint32_t>(from[i]);
+        all |= c;
+        to[i] = static_cast<char>(c);
+    }
+    m_codes |= all;
+}
+
 std::wstring ItemCode(const ItemSet& set, const std::wstring& text) {
     if (const Item* item = FindItem(set, text)) return item->code;
     return set.writeUnknown ? set.writeUnknown : text;
@@ -252,7 +289,8 @@ std::wstring SmsNumberLine(const ModemSettings& m, int n) {
     return line + m.SmsNumbers[static_cast<size_t>(n - 1)];
 }
 
-void AppendKeyLine(std::wstring& out, const ConfigurationStore& s, const KeyedField& k, Form form) {
+template <class Line>
+void AppendKeyLineTo(Line& out, const ConfigurationStore& s, const KeyedField& k, Form form) {
     const auto& sys = s.System;
     const auto& clock = sys.LoggerClock;
     const auto& m = s.Modem;
@@ -280,6 +318,13 @@ void AppendKeyLine(std::wstring& out, const ConfigurationStore& s, const KeyedFi
         case KeyedField::Record::Modem: return AppendPlainKeyLine(out, FieldsOf<ModemSettings>()[k.index], m, form);
         case KeyedField::Record::Extra: return AppendPlainKeyLine(out, FieldsOf<ExtraSettings>()[k.index], s.Extra, form);
     }
+}
+
+void AppendKeyLine(std::wstring& out, const ConfigurationStore& s, const KeyedField& k, Form form) {
+    AppendKeyLineTo(out, s, k, form);
+}
+void AppendKeyLine(ByteLine& out, const ConfigurationStore& s, const KeyedField& k, Form form) {
+    AppendKeyLineTo(out, s, k, form);
 }
 
 std::wstring KeyLine(const ConfigurationStore& s, const KeyedField& k, Form form) {
@@ -330,8 +375,8 @@ void ReadKeyLine(ConfigurationStore& s, const KeyedField& k, std::wstring_view v
     }
 }
 
-template <class R>
-void AppendChannelLine(std::wstring& out, const R& r, wchar_t kind, int n, std::wstring_view letters, Form form) {
+template <class R, class Line>
+void AppendChannelLine(Line& out, const R& r, wchar_t kind, int n, std::wstring_view letters, Form form) {
     out += kind;
     out += L' ';
     AppendInt(out, n);
@@ -391,6 +436,7 @@ void ReadToken(R& r, wchar_t letter, std::wstring_view value) {
 
 #define BRENNIC_CHANNEL_RECORD(R)                                                                   \
     template void AppendChannelLine<R>(std::wstring&, const R&, wchar_t, int, std::wstring_view, Form); \
+    template void AppendChannelLine<R>(ByteLine&, const R&, wchar_t, int, std::wstring_view, Form);     \
     template std::wstring ChannelLine<R>(const R&, wchar_t, int, std::wstring_view, Form);          \
     template void ReadToken<R>(R&, wchar_t, std::wstring_view);                                    \
     template std::wstring TokenValue<R>(const R&, wchar_t, Form);

@@ -9,12 +9,66 @@
 #include <string_view>
 
 #include "model/Fields.h"
+#include "util/Text.h"
 
 namespace brennic::fields {
 
 // File: the setup file and the PC's command lines. Reply: what the logger itself prints,
 // numbers with their units and values as it holds them.
 enum class Form { File, Reply };
+
+// A line written straight as single bytes (the setup file): each character goes in as
+// its byte, and the line remembers whether one had no single-byte form. Members take
+// wide text, so the writers build either kind of line.
+class ByteLine {
+public:
+    explicit ByteLine(std::string& bytes) : m_bytes(bytes), m_start(bytes.size()) {}
+
+    // Starts the next line after what the text holds.
+    void Start() {
+        m_start = m_bytes.size();
+        m_codes = 0;
+    }
+    // Keeps the line when every character had a single-byte form, else drops it whole.
+    bool Keep() {
+        if (m_codes <= 255) return true;
+        m_bytes.resize(m_start);
+        return false;
+    }
+
+    ByteLine& operator+=(wchar_t c) {
+        push_back(c);
+        return *this;
+    }
+    ByteLine& operator+=(std::wstring_view text) {
+        append(text.data(), text.size());
+        return *this;
+    }
+    void push_back(wchar_t c) {
+        m_codes |= static_cast<uint32_t>(c);
+        m_bytes.push_back(static_cast<char>(c));
+    }
+    void append(const wchar_t* text, size_t n);
+    size_t size() const { return m_bytes.size() - m_start; }
+    wchar_t back() const { return static_cast<unsigned char>(m_bytes.back()); }
+    void pop_back() { m_bytes.pop_back(); }
+    // Numbers are ASCII and go in as they are.
+    std::string& Bytes() { return m_bytes; }
+
+private:
+    std::string& m_bytes;
+    size_t m_start;
+    uint32_t m_codes = 0;  // every character's code, or'ed
+};
+
+using brennic::AppendInt;
+using brennic::AppendRealC;
+inline void AppendInt(ByteLine& out, int64_t value) {
+    brennic::AppendInt(out.Bytes(), value);
+}
+inline void AppendRealC(ByteLine& out, const char* format, double value) {
+    brennic::AppendRealC(out.Bytes(), format, value);
+}
 
 // A field with a line of its own, and the record of the store that holds it.
 struct KeyedField {
@@ -31,6 +85,7 @@ const KeyedField* FindKey(std::wstring_view key);
 // The key line of `field` without its line end. SmsNumber has one line per number.
 std::wstring KeyLine(const ConfigurationStore& store, const KeyedField& field, Form form = Form::File);
 void AppendKeyLine(std::wstring& out, const ConfigurationStore& store, const KeyedField& field, Form form);
+void AppendKeyLine(ByteLine& out, const ConfigurationStore& store, const KeyedField& field, Form form);
 std::wstring KeyLine(const ConfigurationStore& store, std::wstring_view key, Form form = Form::File);
 std::wstring SmsNumberLine(const ModemSettings& modem, int n);
 
@@ -43,8 +98,8 @@ void ReadKeyLine(ConfigurationStore& store, const KeyedField& field, std::wstrin
 // `letters`, in that order.
 template <class R>
 std::wstring ChannelLine(const R& record, wchar_t kind, int n, std::wstring_view letters, Form form = Form::File);
-template <class R>
-void AppendChannelLine(std::wstring& out, const R& record, wchar_t kind, int n, std::wstring_view letters,
+template <class R, class Line>
+void AppendChannelLine(Line& out, const R& record, wchar_t kind, int n, std::wstring_view letters,
                        Form form = Form::File);
 
 // The value of the token `letter` of a channel line, without the letter.

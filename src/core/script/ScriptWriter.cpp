@@ -1,7 +1,5 @@
 #include "script/ScriptWriter.h"
 
-#include <cstring>
-
 #include "util/Text.h"
 
 namespace brennic::script {
@@ -38,40 +36,50 @@ std::wstring RecipientsValue(const WarningRule& rule) { return fields::TokenValu
 
 namespace {
 
-void AppendAnalog(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendAnalog(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Analog[n - 1], L'a', n, n <= 8 ? kAnalogPlainLetters : kAnalogRangedLetters);
 }
-void AppendDigital(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendDigital(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Digital[n - 1], L'd', n, kDigitalLetters);
 }
-void AppendInternal(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendInternal(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Internal[n - 1], L'i', n, kInternalLetters);
 }
-void AppendSerial(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendSerial(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Serial[n - 1], L's', n, kSerialLetters);
 }
-void AppendOutput(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendOutput(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Output[n - 1], L'o', n, kOutputLetters);
 }
-void AppendPolynomial(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendPolynomial(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Polynomial[n - 1], L'p', n, kPolynomialLetters);
 }
-void AppendWarning(std::wstring& out, const ConfigurationStore& s, int n) {
+template <class Line>
+void AppendWarning(Line& out, const ConfigurationStore& s, int n) {
     fields::AppendChannelLine(out, s.Warning[n - 1], L'e', n, kWarningLetters);
 }
 
-using AppendLine = void (*)(std::wstring&, const ConfigurationStore&, int);
+template <class Line>
+using AppendLine = void (*)(Line&, const ConfigurationStore&, int);
 
-std::wstring Built(AppendLine append, const ConfigurationStore& s, int n) {
+std::wstring Built(AppendLine<std::wstring> append, const ConfigurationStore& s, int n) {
     std::wstring line;
     append(line, s, n);
     return line;
 }
 
 // The channel lines of a setup file, in file order, with how many of each.
-constexpr std::pair<AppendLine, int> kFileChannels[] = {
-    {AppendAnalog, kAnalogCount}, {AppendDigital, kDigitalCount}, {AppendInternal, kInternalUsed},
-    {AppendSerial, kSerialUsed},  {AppendOutput, kOutputUsed},    {AppendPolynomial, kPolynomialCount},
+template <class Line>
+constexpr std::pair<AppendLine<Line>, int> kFileChannels[] = {
+    {AppendAnalog<Line>, kAnalogCount},         {AppendDigital<Line>, kDigitalCount},
+    {AppendInternal<Line>, kInternalUsed},      {AppendSerial<Line>, kSerialUsed},
+    {AppendOutput<Line>, kOutputUsed},          {AppendPolynomial<Line>, kPolynomialCount},
 };
 
 }  // namespace
@@ -92,72 +100,50 @@ std::vector<std::wstring> KeyLines(const ConfigurationStore& s, std::initializer
     return lines;
 }
 
-// Builds the setup file's lines one after the other in one buffer, handing each to
-// `take`: the fuzzer writes a whole file for every input it reads.
-template <class Take>
-void ForEachFileLine(const ConfigurationStore& s, Take&& take) {
-    std::wstring line;
-    line.reserve(512);
+namespace {
+
+void StartLine(std::wstring& line) {
+    line.clear();
+}
+void StartLine(fields::ByteLine& line) {
+    line.Start();
+}
+
+// Builds the setup file's lines one after the other in `line`, handing each to `take`:
+// the fuzzer writes a whole file for every input it reads.
+template <class Line, class Take>
+void ForEachFileLine(const ConfigurationStore& s, Line& line, Take&& take) {
     auto put = [&](auto&& build) {
-        line.clear();
+        StartLine(line);
         build();
-        take(line);
+        take();
     };
     put([&] { line += L"EWS 0"; });
     put([&] { line += L"SaveConfig"; });
     for (const KeyedField* field : FileKeyFields())
         put([&] { field ? fields::AppendKeyLine(line, s, *field, Form::File) : void(line += L"ModemNumber   "); });
-    for (const auto& channel : kFileChannels)
+    for (const auto& channel : kFileChannels<Line>)
         for (int n = 1; n <= channel.second; ++n) put([&] { channel.first(line, s, n); });
     put([&] { line += L"SaveConfig"; });
 }
 
+}  // namespace
+
 std::vector<std::wstring> SetupFileLines(const ConfigurationStore& s) {
     std::vector<std::wstring> lines;
     lines.reserve(142);
-    ForEachFileLine(s, [&](const std::wstring& line) { lines.push_back(line); });
+    std::wstring line;
+    line.reserve(512);
+    ForEachFileLine(s, line, [&] { lines.push_back(line); });
     return lines;
 }
-
-namespace {
-
-// Appends `line` as single bytes; false (and nothing appended) when a character has no
-// single-byte form. The checked builds (sanitizers, fuzzing) pay per loop step and per
-// address computed, so eight characters go per step from one base address each.
-bool AppendBytes(std::string& out, std::wstring_view line) {
-    const size_t start = out.size();
-    size_t n = line.size();
-    out.resize(start + n);
-    const wchar_t* from = line.data();
-    char* to = out.data() + start;
-    uint32_t all = 0;
-    for (; n >= 8; n -= 8, from += 8, to += 8) {
-        uint32_t c[8];
-        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-        std::memcpy(c, from, sizeof c);
-        all |= c[0] | c[1] | c[2] | c[3] | c[4] | c[5] | c[6] | c[7];
-        const char bytes[8] = {static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2]),
-                               static_cast<char>(c[3]), static_cast<char>(c[4]), static_cast<char>(c[5]),
-                               static_cast<char>(c[6]), static_cast<char>(c[7])};
-        std::memcpy(to, bytes, 8);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<uint32_t>(from[i]);
-        all |= c;
-        to[i] = static_cast<char>(c);
-    }
-    if (all <= 255) return true;
-    out.resize(start);
-    return false;
-}
-
-}  // namespace
 
 std::string SetupFileBytes(const ConfigurationStore& s) {
     std::string out;
     out.reserve(8192);
-    ForEachFileLine(s, [&](const std::wstring& line) {
-        if (AppendBytes(out, line)) out += "\r\n";  // a line without a single-byte form is left out whole
+    fields::ByteLine line(out);
+    ForEachFileLine(s, line, [&] {
+        if (line.Keep()) out += "\r\n";  // a line without a single-byte form is left out whole
     });
     return out;
 }

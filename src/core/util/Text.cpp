@@ -170,16 +170,21 @@ std::optional<SimpleRealFormat> ParseSimpleRealFormat(const char* format) {
 
 }  // namespace
 
-void AppendRealC(std::wstring& out, const char* format, double value) {
+namespace {
+
+// Numbers are ASCII: the same digits go into a wide or a byte string.
+template <class Text>
+void AppendRealIn(Text& out, const char* format, double value) {
+    using Char = typename Text::value_type;
     if (const auto f = ParseSimpleRealFormat(format)) {
         char digits[400];
         auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, f->style, f->precision);
         if (error == std::errc()) {
             const auto n = static_cast<size_t>(end - digits);
-            if (n < static_cast<size_t>(f->width)) out.append(static_cast<size_t>(f->width) - n, L' ');
+            if (n < static_cast<size_t>(f->width)) out.append(static_cast<size_t>(f->width) - n, Char(' '));
             const size_t at = out.size();
             out.resize(at + n);
-            for (size_t i = 0; i < n; ++i) out[at + i] = static_cast<unsigned char>(digits[i]);
+            for (size_t i = 0; i < n; ++i) out[at + i] = static_cast<Char>(static_cast<unsigned char>(digits[i]));
             return;
         }
     }
@@ -188,25 +193,43 @@ void AppendRealC(std::wstring& out, const char* format, double value) {
     int n = std::snprintf(small, sizeof small, format, value);
     uselocale(old);
     if (n > 0 && static_cast<size_t>(n) < sizeof small) {
-        wchar_t wide[sizeof small];
-        for (int i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(small[i]);
-        out.append(wide, static_cast<size_t>(n));
+        Char text[sizeof small];
+        for (int i = 0; i < n; ++i) text[i] = static_cast<Char>(static_cast<unsigned char>(small[i]));
+        out.append(text, static_cast<size_t>(n));
     } else if (n > 0) {
-        out += WidenBytes(FormatC(format, value));
+        const std::string formatted = FormatC(format, value);
+        for (char c : formatted) out.push_back(static_cast<Char>(static_cast<unsigned char>(c)));
     }
 }
 
-void AppendInt(std::wstring& out, int64_t value) {
-    // Digits from the right into a buffer of wide characters: one append, no conversion.
-    wchar_t buf[24];
+template <class Text>
+void AppendIntIn(Text& out, int64_t value) {
+    using Char = typename Text::value_type;
+    // Digits from the right into a buffer: one append, no conversion.
+    Char buf[24];
     size_t at = sizeof buf / sizeof buf[0];
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     do {
-        buf[--at] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        buf[--at] = static_cast<Char>(Char('0') + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (value < 0) buf[--at] = L'-';
+    if (value < 0) buf[--at] = Char('-');
     out.append(buf + at, sizeof buf / sizeof buf[0] - at);
+}
+
+}  // namespace
+
+void AppendRealC(std::wstring& out, const char* format, double value) {
+    AppendRealIn(out, format, value);
+}
+void AppendRealC(std::string& out, const char* format, double value) {
+    AppendRealIn(out, format, value);
+}
+void AppendInt(std::wstring& out, int64_t value) {
+    AppendIntIn(out, value);
+}
+void AppendInt(std::string& out, int64_t value) {
+    AppendIntIn(out, value);
 }
 
 namespace {

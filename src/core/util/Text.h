@@ -31,6 +31,8 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 // number, and a decimal integer.
 void AppendRealC(std::wstring& out, const char* format, double value);
 void AppendInt(std::wstring& out, int64_t value);
+void AppendRealC(std::string& out, const char* format, double value);
+void AppendInt(std::string& out, int64_t value);
 
 // Reads a decimal integer the way atoi does: leading white space, optional sign, digits;
 // stops at the first other character; no digits gives 0. Saturates instead of

@@ -215,6 +215,7 @@ std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
     {
         CArdvelSetupDoc reader(*store, host);
         reader.SetBackupRoot(m_doc.BackupRoot());
+        reader.SetTimeScale(m_doc.TimeScale());
         if (!reader.StartRetrieve(reader.StoredLinkTarget())) return nullptr;
         // The reader's end accepts the dialog.
         finished = wait.exec() == QDialog::Accepted;

@@ -21,6 +21,7 @@
 #include "app/MessagePresenter.h"
 #include "console/ServiceConsole.h"
 #include "live/LiveView.h"
+#include "model/ShownSettings.h"
 #include "pages/AnalogView.h"
 #include "pages/DigitalView.h"
 #include "pages/EwsView.h"
@@ -264,12 +265,13 @@ void CMainFrame::CreatePageViews() {
         scroll->setFrameShape(QFrame::NoFrame);
         m_stack->addWidget(scroll);
     }
-    // The analog page is shown while the window is set up and the serial page right
-    // after; the others are made when first needed. Until then they have nothing a
-    // refresh could change in the store, and made later they are set up at once.
-    Page(kAnalogPage);
+    // The window is set up on the analog settings and shows the serial page right
+    // after. Only the serial page is made now: leaving the analog settings stores them
+    // as their page shows them, which the store does without the page
+    // (StoreAnalogSettingsAsShown). The other pages are made when first needed; until
+    // then they have nothing a refresh could change in the store, and made later they
+    // are set up at once.
     Page(kSerialPage);
-    m_activePage = Page(kAnalogPage);
     m_stack->setCurrentIndex(0);
     m_pageButtons[0]->setChecked(true);
 }
@@ -313,7 +315,13 @@ CPageView* CMainFrame::Page(int pageNumber) {
 }
 
 void CMainFrame::SaveActivePage() {
-    if (m_activePage) m_activePage->UpdateData(true);
+    if (m_activePage) {
+        m_activePage->UpdateData(true);
+    } else if (m_pagesSetUp) {
+        // Still on the analog settings the window was set up on.
+        auto lock = m_doc.LockStore();
+        StoreAnalogSettingsAsShown(m_doc.Store());
+    }
 }
 
 void CMainFrame::ReportProgress(int position) {
@@ -342,15 +350,17 @@ void CMainFrame::UpdateAllViews() {
 
 void CMainFrame::InitialUpdateAllPages() {
     m_pagesSetUp = true;
+    // The user starts on the serial page, once the set-up of every page has run.
+    RequestSerialPage();
     for (CPageView* page : m_pages)
         if (page) page->OnInitialUpdate();
 }
 
 void CMainFrame::SwitchView(int pageNumber) {
-    if (!m_activePage) return;
+    if (!m_activePage && !m_pagesSetUp) return;
     // Leaving a page always stores it first; a field that cannot be read has shown
     // its message, and the switch goes on.
-    m_activePage->UpdateData(true);
+    SaveActivePage();
     CPageView* next = Page(pageNumber);
     if (!next) return;
     m_activePage = next;

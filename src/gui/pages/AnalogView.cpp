@@ -122,9 +122,6 @@ CAnalogView::CAnalogView(const PageContext& context, QWidget* parent)
 }
 
 void CAnalogView::OnInitialUpdate() {
-    // The analog page is the one shown while the window is set up; the user starts on
-    // the serial page, once the set-up of every page has run.
-    Site().RequestSerialPage();
     CPageView::OnInitialUpdate();
     FillSensorLists();
 }

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 #include <QPushButton>
 #include <algorithm>
 
@@ -87,10 +90,34 @@ QCompleter* BorrowedCompleter() {
     return completer;
 }
 
+// Sized as a box with QComboBox::AdjustToMinimumContentsLengthWithIcon: room for its
+// minimum contents length and an icon, whatever its items. Setting that policy makes a
+// box build its drop-down list at once, which cost most of a page's making; this box
+// builds the list when it is first opened. No Q_OBJECT: to the accessibility factory and
+// the style it is a QComboBox.
+class FieldComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override { return Hint(); }
+    QSize minimumSizeHint() const override { return Hint(); }
+
+private:
+    QSize Hint() const {
+        const QFontMetrics metrics = fontMetrics();
+        const QSize icon = iconSize();
+        QSize contents(minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                       std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+        contents.setHeight(std::max(contents.height(), icon.height() + 2));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    }
+};
+
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     static const bool factoryInstalled = (QAccessible::installFactory(NamedComboFactory), true);
     (void)factoryInstalled;
-    auto* box = new QComboBox(parent);
+    auto* box = new FieldComboBox(parent);
     auto* field = new QLineEdit(box);
     field->setCompleter(BorrowedCompleter());
     box->setLineEdit(field);
@@ -98,7 +125,6 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     // list must not complete the typing into one of its items.
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     bool sorted = def.kind == ControlKind::SortedCombo;
     // Sorted lists hold names (drivers, ports, devices); the others are as wide as
     // their longest item, so a row of short codes stays narrow.
