@@ -19,6 +19,9 @@
 
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
+#include "app/CompareDialog.h"
+#include "app/RestoreBackupDialog.h"
+#include "compare/Compare.h"
 #include "app/CoreTexts.h"
 #include "app/Language.h"
 #include "check/NumericText.h"
@@ -316,11 +319,25 @@ private slots:
             const QStringList clipped = ClippedTexts(frame.ActivePage());
             QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(clipped.join(", "))));
         }
+        // The dialogs, as large as a small laptop screen lets them be.
         AboutDialog about(&frame);
-        about.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QVERIFY(about.grab().save(dir + QStringLiteral("/about.png")));
-        QVERIFY(ClippedTexts(&about).isEmpty());
+        ConfigurationStore other = s.Store();
+        other.System.Name = L"River7";
+        other.Modem.ModemPIN = L"1234";
+        CompareDialog compare(CompareConfigurations(s.Store(), false, other, true), QStringLiteral("A"),
+                              QStringLiteral("B"), CompareDialog::Purpose::ReviewSend, &frame);
+        TestFolder backups;
+        RestoreBackupDialog restore(backups.Path().toStdString(), &frame);
+        for (auto [dialog, name] : {std::pair<QDialog*, const char*>{&about, "about"}, {&compare, "compare"},
+                                    {&restore, "restore"}}) {
+            dialog->resize(std::min(dialog->width(), 1000), std::min(dialog->height(), 560));
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(dialog->grab().save(QStringLiteral("%1/%2.png").arg(dir, QString::fromLatin1(name))));
+            const QStringList clipped = ClippedTexts(dialog);
+            QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, clipped.join(", "))));
+            dialog->hide();
+        }
     }
 };
 
