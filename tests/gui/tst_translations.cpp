@@ -20,11 +20,12 @@
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
 #include "app/CompareDialog.h"
-#include "app/RestoreBackupDialog.h"
-#include "compare/Compare.h"
 #include "app/CoreTexts.h"
 #include "app/Language.h"
+#include "app/RestoreBackupDialog.h"
 #include "check/NumericText.h"
+#include "compare/Compare.h"
+#include "document/FileKind.h"
 #include "pages/PageNumbers.h"
 
 using namespace testing_gui;
@@ -197,10 +198,12 @@ private slots:
         QCOMPARE(InstallTranslations(*qApp), QStringLiteral("fr"));
         StartedApp s = StartApp();
         CMainFrame& frame = s.Frame();
-        QVERIFY2(MenuNamed(frame, QStringLiteral("&Fichier")), qPrintable(MenuTitles(frame).join(QLatin1Char('|'))));
+        QVERIFY2(MenuNamed(frame, QStringLiteral("&Fichier")),
+                 qPrintable(MenuTitles(frame).join(QLatin1Char('|'))));
         QVERIFY(MenuNamed(frame, QStringLiteral("Affic&hage")));
         QVERIFY(frame.findChild<QAction*>(QStringLiteral("ID_VIEW_LANGUAGE_FR"))->isChecked());
-        QCOMPARE(frame.findChild<QAction*>(QStringLiteral("ID_FILE_NEW"))->text(), QStringLiteral("&Nouveau"));
+        QCOMPARE(frame.findChild<QAction*>(QStringLiteral("ID_FILE_NEW"))->text(),
+                 QStringLiteral("&Nouveau"));
         QCOMPARE(frame.StatusText(), QStringLiteral("Prêt"));
         QCOMPARE(frame.findChild<QAction*>(QStringLiteral("ID_32773"))->text(), QStringLiteral("Série"));
         QCOMPARE(frame.windowTitle(), QStringLiteral("Sans titre - BrennicSetup"));
@@ -208,7 +211,8 @@ private slots:
         frame.SwitchView(kSystemPage);
         CPageView* system = frame.ActivePage();
         QCOMPARE(GroupTitles(system), QStringLiteral("SYSTÈME|PC COM"));
-        QCOMPARE(system->ControlAs<QAbstractButton>(1582)->text(), QStringLiteral("Configuration par défaut"));
+        QCOMPARE(system->ControlAs<QAbstractButton>(1582)->text(),
+                 QStringLiteral("Configuration par défaut"));
         // Logger keys and units stay as the logger writes them.
         QStringList labels;
         for (QLabel* l : system->findChildren<QLabel*>()) labels << l->text();
@@ -220,14 +224,16 @@ private slots:
         QVERIFY(!frame.OpenFile(QStringLiteral("/nonexistent/brennic/x.txt")));
         QCOMPARE(s.boxes->size(), size_t(1));
         QCOMPARE(s.boxes->back().caption, QStringLiteral("Message d'erreur"));
-        QVERIFY2(s.boxes->back().text.startsWith(QStringLiteral("impossible d'ouvrir /nonexistent/brennic/x.txt : ")),
+        QVERIFY2(s.boxes->back().text.startsWith(
+                     QStringLiteral("impossible d'ouvrir /nonexistent/brennic/x.txt : ")),
                  qPrintable(s.boxes->back().text));
         // A field check while typing: the system name takes letters and digits only.
         auto* name = system->ControlAs<QLineEdit>(1526);
         name->clear();
         QTest::keyClicks(name, QStringLiteral("a-"));
-        QCOMPARE(s.boxes->back().text, QStringLiteral("Caractère non autorisé.\r\nUtilisez uniquement les lettres "
-                                                      "a..z, A..Z, les chiffres 0..9 ou « _ »."));
+        QCOMPARE(s.boxes->back().text,
+                 QStringLiteral("Caractère non autorisé.\r\nUtilisez uniquement les lettres "
+                                "a..z, A..Z, les chiffres 0..9 ou « _ »."));
         QCOMPARE(name->text(), QStringLiteral("a"));
     }
 
@@ -238,7 +244,8 @@ private slots:
         QCOMPARE(InstallTranslations(*qApp), QStringLiteral("fr"));
         QStringList messages = GoldenCoreMessages();
         QVERIFY(messages.size() > 40);
-        for (NumericKind kind : {NumericKind::Int, NumericKind::Unsigned, NumericKind::Byte, NumericKind::Float})
+        for (NumericKind kind :
+             {NumericKind::Int, NumericKind::Unsigned, NumericKind::Byte, NumericKind::Float})
             messages << QString::fromUtf8(NumericPrompt(kind));
         static const QRegularExpression kept(QStringLiteral("(/[\\w./-]+\\w|\\b\\d+\\b|\\(minicom\\))"));
         for (const QString& english : messages) {
@@ -250,16 +257,21 @@ private slots:
             for (qsizetype i = 0; i < englishLines.size(); ++i) {
                 // Each line is translated, not only the first.
                 if (englishLines[i].trimmed().isEmpty()) continue;
-                QVERIFY2(frenchLines[i] != englishLines[i], qPrintable(QStringLiteral("line left English: ") + englishLines[i]));
+                QVERIFY2(frenchLines[i] != englishLines[i],
+                         qPrintable(QStringLiteral("line left English: ") + englishLines[i]));
             }
             for (auto it = kept.globalMatch(english); it.hasNext();) {
                 const QString value = it.next().captured();
-                QVERIFY2(french.contains(value), qPrintable(QStringLiteral("%1 lost in: %2").arg(value, french)));
+                QVERIFY2(french.contains(value),
+                         qPrintable(QStringLiteral("%1 lost in: %2").arg(value, french)));
             }
         }
+        QCOMPARE(FileFilterText(kConfigurationFileFilter),
+                 QStringLiteral("Fichiers de configuration (*.txt);;Instantanés (*.json)"));
         // The comparison's words, and what no form covers stays as it is.
         QCOMPARE(CoreText(std::string("(changed)")), QStringLiteral("(modifié)"));
-        QCOMPARE(CoreText(std::string("Name River7\r\nSerial1 9600")), QStringLiteral("Name River7\r\nSerial1 9600"));
+        QCOMPARE(CoreText(std::string("Name River7\r\nSerial1 9600")),
+                 QStringLiteral("Name River7\r\nSerial1 9600"));
         QCOMPARE(CoreText(std::string("/dev/ttyUSB0 is held by process 7 (minicom), process 9.")),
                  QStringLiteral("/dev/ttyUSB0 est occupé par le processus 7 (minicom), le processus 9."));
     }
@@ -267,6 +279,7 @@ private slots:
     // Without a translator the core's texts come back exactly as the core wrote them.
     void coreTextsStayEnglishWithoutATranslator() {
         for (const QString& english : GoldenCoreMessages()) QCOMPARE(CoreText(english), english);
+        QCOMPARE(FileFilterText(kConfigurationFileFilter), QString::fromLatin1(kConfigurationFileFilter));
     }
 
     // The French file itself: every entry translated, accelerators and placeholders kept,
@@ -304,7 +317,8 @@ private slots:
         frame.resize(1024, 600);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        const QString dir = QStringLiteral(SCREENSHOT_DIR "/%1").arg(language.isEmpty() ? QStringLiteral("en") : language);
+        const QString dir =
+            QStringLiteral(SCREENSHOT_DIR "/%1").arg(language.isEmpty() ? QStringLiteral("en") : language);
         QDir().mkpath(dir);
         auto* toolBar = frame.findChild<QToolBar*>(QStringLiteral("MainToolBar"));
         for (QAction* a : toolBar->actions())
@@ -312,12 +326,14 @@ private slots:
         for (int page = 1; page <= kPageCount; ++page) {
             frame.SwitchView(page);
             QTest::qWait(30);
-            QVERIFY(frame.grab().save(QStringLiteral("%1/page%2.png").arg(dir).arg(page, 2, 10, QLatin1Char('0'))));
+            QVERIFY(frame.grab().save(
+                QStringLiteral("%1/page%2.png").arg(dir).arg(page, 2, 10, QLatin1Char('0'))));
             auto* scroll = qobject_cast<QScrollArea*>(frame.ActivePage()->parentWidget()->parentWidget());
             QVERIFY(scroll);
             QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(QString::number(page)));
             const QStringList clipped = ClippedTexts(frame.ActivePage());
-            QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(clipped.join(", "))));
+            QVERIFY2(clipped.isEmpty(),
+                     qPrintable(QStringLiteral("page %1: %2").arg(page).arg(clipped.join(", "))));
         }
         // The dialogs, as large as a small laptop screen lets them be.
         AboutDialog about(&frame);
@@ -328,7 +344,8 @@ private slots:
                               QStringLiteral("B"), CompareDialog::Purpose::ReviewSend, &frame);
         TestFolder backups;
         RestoreBackupDialog restore(backups.Path().toStdString(), &frame);
-        for (auto [dialog, name] : {std::pair<QDialog*, const char*>{&about, "about"}, {&compare, "compare"},
+        for (auto [dialog, name] : {std::pair<QDialog*, const char*>{&about, "about"},
+                                    {&compare, "compare"},
                                     {&restore, "restore"}}) {
             dialog->resize(std::min(dialog->width(), 1000), std::min(dialog->height(), 560));
             dialog->show();

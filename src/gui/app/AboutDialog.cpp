@@ -17,10 +17,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* text = new QLabel(tr("BrennicSetup, Version 2.2"), this);
     text->setObjectName(QStringLiteral("AboutText"));
     // Which build this is, for a report: the git description of its tree, when known.
-    auto* build = new QLabel(kBuildDescription[0] != '\0'
-                                 ? tr("Build %1").arg(QString::fromUtf8(kBuildDescription))
-                                 : tr("Build outside a git checkout"),
-                             this);
+    auto* build =
+        new QLabel(kBuildDescription[0] != '\0' ? tr("Build %1").arg(QString::fromUtf8(kBuildDescription))
+                                                : tr("Build outside a git checkout"),
+                   this);
     build->setObjectName(QStringLiteral("AboutBuild"));
     build->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* logo = new LogoLabel(this);

@@ -102,8 +102,7 @@ void BackupActions::AddFileItems(QMenu* fileMenu, QAction* before) {
 void BackupActions::AddViewItems(QMenu* viewMenu) {
     m_reviewAction = new QAction(tr("Review Before Send"), this);
     m_reviewAction->setObjectName(QStringLiteral("ID_VIEW_REVIEW_SEND"));
-    m_reviewAction->setStatusTip(
-        tr("Before a send, read the logger and show what the send would change"));
+    m_reviewAction->setStatusTip(tr("Before a send, read the logger and show what the send would change"));
     m_reviewAction->setCheckable(true);
     m_reviewAction->setChecked(ReviewOn());
     connect(m_reviewAction, &QAction::toggled, this, &BackupActions::SetReviewOn);
@@ -167,7 +166,7 @@ void BackupActions::CompareWithFile() {
     } else {
         path = QFileDialog::getOpenFileName(&m_frame, tr("Compare with File"),
                                             QFileInfo(m_frame.CurrentPath()).absolutePath(),
-                                            QString::fromLatin1(kConfigurationFileFilter));
+                                            FileFilterText(kConfigurationFileFilter));
     }
     if (path.isEmpty()) return;
     std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
@@ -183,8 +182,7 @@ void BackupActions::CompareWithFile() {
         result = reader.OpenFile(path.toStdString());
     }
     if (!result.Ok()) {
-        m_messages.ShowModal(CoreText(kErrorCaption), CoreText(result.message),
-                             BoxIcon::Error);
+        m_messages.ShowModal(CoreText(kErrorCaption), CoreText(result.message), BoxIcon::Error);
         return;
     }
     CompareDialog dialog(CompareConfigurations(*mine, false, *other,

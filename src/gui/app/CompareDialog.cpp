@@ -1,7 +1,5 @@
 #include "app/CompareDialog.h"
 
-#include "app/CoreTexts.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+
+#include "app/CoreTexts.h"
 
 namespace brennic::gui {
 
@@ -49,8 +49,7 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
                              Purpose purpose, QWidget* parent)
     : QDialog(parent), m_all(std::move(all)) {
     setObjectName(QStringLiteral("CompareDialog"));
-    setWindowTitle(purpose == Purpose::ReviewSend ? tr("Review Before Send")
-                                                  : tr("Compare Configurations"));
+    setWindowTitle(purpose == Purpose::ReviewSend ? tr("Review Before Send") : tr("Compare Configurations"));
     auto* layout = new QVBoxLayout(this);
 
     m_summary = new QLabel(this);
@@ -109,13 +108,15 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
                                                  : tr("The configurations are the same.");
     } else {
         summary = differ == 1 ? tr("1 field differs.") : tr("%1 fields differ.").arg(differ);
-        if (purpose == Purpose::ReviewSend) summary += tr(" Send writes the right-hand values to the logger.");
+        if (purpose == Purpose::ReviewSend)
+            summary += tr(" Send writes the right-hand values to the logger.");
     }
     const bool notInFile = std::any_of(m_all.begin(), m_all.end(),
                                        [](const FieldComparison& c) { return c.state == FieldState::NotInFile; });
     if (notInFile)
-        summary += tr(" A setup file does not carry the warning rules, SMS numbers, clock and extra "
-                      "settings; they are not compared.");
+        summary +=
+            tr(" A setup file does not carry the warning rules, SMS numbers, clock and extra "
+               "settings; they are not compared.");
     m_summary->setText(summary);
 
     Fill();

@@ -23,23 +23,26 @@ const char* const kForms[] = {
     QT_TRANSLATE_NOOP("CoreText", "Serial ports on this computer: %1."),
     QT_TRANSLATE_NOOP("CoreText", "The PC COM port names no serial device. %1"),
     QT_TRANSLATE_NOOP("CoreText", "Permission denied on %1."),
-    QT_TRANSLATE_NOOP("CoreText",
-                      "Permission denied on %1: it belongs to group %2, and user %3 is not in it. Add it with: "
-                      "sudo usermod -aG %2 %3, then log out and in again."),
-    QT_TRANSLATE_NOOP("CoreText",
-                      "Permission denied on %1: user %2 is in group %3, but this login session does not have it "
-                      "yet. Log out and in again (or run: newgrp %3)."),
+    QT_TRANSLATE_NOOP(
+        "CoreText",
+        "Permission denied on %1: it belongs to group %2, and user %3 is not in it. Add it with: "
+        "sudo usermod -aG %2 %3, then log out and in again."),
+    QT_TRANSLATE_NOOP(
+        "CoreText",
+        "Permission denied on %1: user %2 is in group %3, but this login session does not have it "
+        "yet. Log out and in again (or run: newgrp %3)."),
     QT_TRANSLATE_NOOP("CoreText", "Permission denied on %1 (group %2, mode %3)."),
-    QT_TRANSLATE_NOOP("CoreText",
-                      "%1 is held by another program, which this user cannot see (sudo fuser -v %1 shows it)."),
+    QT_TRANSLATE_NOOP(
+        "CoreText", "%1 is held by another program, which this user cannot see (sudo fuser -v %1 shows it)."),
     QT_TRANSLATE_NOOP("CoreText", "%1 is held by %2."),
     QT_TRANSLATE_NOOP("CoreText", "this program itself (process %1)"),
     QT_TRANSLATE_NOOP("CoreText", "process %1 (%2)"),
     QT_TRANSLATE_NOOP("CoreText", "process %1"),
     QT_TRANSLATE_NOOP("CoreText", "The device %1 failed: unplugged, or no hardware behind it."),
-    QT_TRANSLATE_NOOP("CoreText",
-                      "ModemManager is running and probes USB modem ports such as %1; make it leave the logger "
-                      "alone with a udev rule in %2: %3 (then: %4)."),
+    QT_TRANSLATE_NOOP(
+        "CoreText",
+        "ModemManager is running and probes USB modem ports such as %1; make it leave the logger "
+        "alone with a udev rule in %2: %3 (then: %4)."),
     // Field checks and the prompts of fields that cannot be read.
     QT_TRANSLATE_NOOP("CoreText", "Not allowed character."),
     QT_TRANSLATE_NOOP("CoreText", "Use only letters a..z, A..Z, numbers 0..9 or \"_\"."),
@@ -80,6 +83,9 @@ const char* const kForms[] = {
     QT_TRANSLATE_NOOP("CoreText", "%1 must be an unsigned 32-bit integer"),
     QT_TRANSLATE_NOOP("CoreText", "%1 must be an integer 0..255"),
     QT_TRANSLATE_NOOP("CoreText", "A transfer with the logger is running. Try again when it has finished."),
+    // The file dialogs' filters.
+    QT_TRANSLATE_NOOP("CoreText", "SetupFiles (*.txt)"),
+    QT_TRANSLATE_NOOP("CoreText", "Snapshots (*.json)"),
     // Comparison values.
     QT_TRANSLATE_NOOP("CoreText", "not in file"),
     QT_TRANSLATE_NOOP("CoreText", "(changed)"),
@@ -119,9 +125,12 @@ const std::vector<ComposedForm>& ComposedForms() {
             c.pattern.setPattern(regex);
             out.push_back(std::move(c));
         }
-        auto fixedLength = [](const ComposedForm& c) { return QString(c.form).remove(PlaceholderPattern()).size(); };
-        std::stable_sort(out.begin(), out.end(),
-                         [&](const ComposedForm& a, const ComposedForm& b) { return fixedLength(a) > fixedLength(b); });
+        auto fixedLength = [](const ComposedForm& c) {
+            return QString(c.form).remove(PlaceholderPattern()).size();
+        };
+        std::stable_sort(out.begin(), out.end(), [&](const ComposedForm& a, const ComposedForm& b) {
+            return fixedLength(a) > fixedLength(b);
+        });
         return out;
     }();
     return forms;
@@ -191,6 +200,12 @@ QString CoreText(const std::string& text) {
 
 QString CoreText(const char* text) {
     return CoreText(QString::fromUtf8(text));
+}
+
+QString FileFilterText(const char* filters) {
+    QStringList parts = QString::fromUtf8(filters).split(QStringLiteral(";;"));
+    for (QString& part : parts) part = TranslateLine(part, 0);
+    return parts.join(QStringLiteral(";;"));
 }
 
 QString PageCaption(const std::string& englishName) {

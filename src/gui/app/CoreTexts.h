@@ -19,6 +19,10 @@ QString CoreText(const QString& text);
 QString CoreText(const std::string& text);
 QString CoreText(const char* text);
 
+// The file dialogs' filter list ("SetupFiles (*.txt);;Snapshots (*.json)"), each name
+// translated and each pattern kept.
+QString FileFilterText(const char* filters);
+
 // A page's name as the toolbar shows it ("Serial"), also the core's name of the page a
 // record is edited on.
 QString PageCaption(const std::string& englishName);

@@ -48,7 +48,8 @@ QString LanguageToLoad(const QString& choice, const QStringList& uiLanguages) {
 }
 
 QString InstallTranslations(QCoreApplication& app) {
-    const QString choice = QSettings().value(QLatin1String(kLanguageKey), QLatin1String(kSystemLanguage)).toString();
+    const QString choice =
+        QSettings().value(QLatin1String(kLanguageKey), QLatin1String(kSystemLanguage)).toString();
     const QString language = LanguageToLoad(choice, QLocale::system().uiLanguages());
     if (language.isEmpty()) return {};
     auto* ours = new QTranslator(&app);
@@ -60,7 +61,8 @@ QString InstallTranslations(QCoreApplication& app) {
     // Qt's own texts (the file dialog's buttons) come from Debian's Qt translations when
     // they are installed.
     auto* qt = new QTranslator(&app);
-    if (qt->load(QStringLiteral("qtbase_%1").arg(language), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_%1").arg(language),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
@@ -82,12 +84,13 @@ QMenu* AddLanguageMenu(QMenu* viewMenu, QStatusBar* statusBar) {
         action->setObjectName(QStringLiteral("ID_VIEW_LANGUAGE_%1").arg(code.toUpper()));
         action->setCheckable(true);
         action->setChecked(stored == code);
-        action->setStatusTip(QCoreApplication::translate("Language", "The window's language, used from the next start"));
+        action->setStatusTip(
+            QCoreApplication::translate("Language", "The window's language, used from the next start"));
         group->addAction(action);
         QObject::connect(action, &QAction::triggered, menu, [code, statusBar] {
             QSettings().setValue(QLatin1String(kLanguageKey), code);
-            statusBar->showMessage(
-                QCoreApplication::translate("Language", "The language changes when BrennicSetup is started again."));
+            statusBar->showMessage(QCoreApplication::translate(
+                "Language", "The language changes when BrennicSetup is started again."));
         });
     }
     return menu;

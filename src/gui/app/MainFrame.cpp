@@ -105,12 +105,10 @@ void CMainFrame::CreateMenus() {
     QAction* newAction = MakeAction(this, tr("&New"), "ID_FILE_NEW", tr("Create a new document"));
     newAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     connect(newAction, &QAction::triggered, this, [this] { FileNew(); });
-    QAction* openAction =
-        MakeAction(this, tr("&Open..."), "ID_FILE_OPEN", tr("Open an existing document"));
+    QAction* openAction = MakeAction(this, tr("&Open..."), "ID_FILE_OPEN", tr("Open an existing document"));
     openAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     connect(openAction, &QAction::triggered, this, [this] { FileOpen(); });
-    QAction* saveAction =
-        MakeAction(this, tr("&Save"), "ID_FILE_SAVE", tr("Save the active document"));
+    QAction* saveAction = MakeAction(this, tr("&Save"), "ID_FILE_SAVE", tr("Save the active document"));
     saveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     connect(saveAction, &QAction::triggered, this, [this] { FileSave(); });
     QAction* saveAsAction = MakeAction(this, tr("Save &As..."), "ID_FILE_SAVE_AS",
@@ -138,10 +136,11 @@ void CMainFrame::CreateMenus() {
     RebuildRecentMenu();
 
     QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
-    const std::array<std::pair<const char*, const char*>, 4> editItems{{{QT_TR_NOOP("&Undo\tCtrl+Z"), "ID_EDIT_UNDO"},
-                                                                        {QT_TR_NOOP("Cu&t\tCtrl+X"), "ID_EDIT_CUT"},
-                                                                        {QT_TR_NOOP("&Copy\tCtrl+C"), "ID_EDIT_COPY"},
-                                                                        {QT_TR_NOOP("&Paste\tCtrl+V"), "ID_EDIT_PASTE"}}};
+    const std::array<std::pair<const char*, const char*>, 4> editItems{
+        {{QT_TR_NOOP("&Undo\tCtrl+Z"), "ID_EDIT_UNDO"},
+         {QT_TR_NOOP("Cu&t\tCtrl+X"), "ID_EDIT_CUT"},
+         {QT_TR_NOOP("&Copy\tCtrl+C"), "ID_EDIT_COPY"},
+         {QT_TR_NOOP("&Paste\tCtrl+V"), "ID_EDIT_PASTE"}}};
     for (const auto& [text, name] : editItems) {
         // Shown without a key binding: the edit fields keep their own Ctrl+C and friends.
         QAction* a = MakeAction(this, tr(text), name);
@@ -172,7 +171,8 @@ void CMainFrame::CreateMenus() {
     });
 
     std::vector<GoMenu::Entry> pages;
-    for (const ToolbarButton& b : kToolbarButtons) pages.push_back({b.page, PageCaption(b.caption), b.hasCommand});
+    for (const ToolbarButton& b : kToolbarButtons)
+        pages.push_back({b.page, PageCaption(b.caption), b.hasCommand});
     m_goMenu = new GoMenu(menuBar()->addMenu(tr("&Go")), pages, [this](int page) { SwitchView(page); });
     m_goMenu->SetAdvanced(m_advancedPages->isChecked());
 
@@ -413,8 +413,7 @@ bool CMainFrame::SaveFile(const QString& path) {
     FileResult result = m_doc.SaveFile(file);
     if (!result.Ok()) {
         // The document writes beside the file and renames, so the old file is intact.
-        ShowError(tr("%1 was not saved.\n%2")
-                      .arg(QFileInfo(path).fileName(), CoreText(result.message)));
+        ShowError(tr("%1 was not saved.\n%2").arg(QFileInfo(path).fileName(), CoreText(result.message)));
         return false;
     }
     m_currentPath = QFileInfo(path).absoluteFilePath();
@@ -441,9 +440,8 @@ bool CMainFrame::FileSaveAs() {
 QString CMainFrame::AskForFile(FileDialogKind kind) {
     if (m_chooseFile) return m_chooseFile(kind);
     const QString dir = m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).absolutePath();
-    QFileDialog dialog(this,
-                       kind == FileDialogKind::Open ? tr("Open") : tr("Save As"), dir,
-                       QString::fromLatin1(kConfigurationFileFilter));
+    QFileDialog dialog(this, kind == FileDialogKind::Open ? tr("Open") : tr("Save As"), dir,
+                       FileFilterText(kConfigurationFileFilter));
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -465,8 +463,7 @@ void CMainFrame::ShowError(const QString& text) {
 }
 
 void CMainFrame::UpdateTitle() {
-    const QString name =
-        m_currentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_currentPath).fileName();
+    const QString name = m_currentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_currentPath).fileName();
     setWindowTitle(QStringLiteral("%1 - %2").arg(name, QString::fromLatin1(kAppTitle)));
 }
 

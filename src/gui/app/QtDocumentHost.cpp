@@ -1,8 +1,7 @@
 #include "app/QtDocumentHost.h"
 
-#include <QSettings>
-
 #include <QCoreApplication>
+#include <QSettings>
 #include <QThread>
 
 #include "app/CoreTexts.h"

@@ -38,17 +38,14 @@ RestoreBackupDialog::RestoreBackupDialog(std::string root, QWidget* parent)
     setObjectName(QStringLiteral("RestoreBackupDialog"));
     setWindowTitle(tr("Restore Backup"));
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(
-        tr("Open loads the backup as this configuration; nothing is sent to the logger."), this);
+    auto* note =
+        new QLabel(tr("Open loads the backup as this configuration; nothing is sent to the logger."), this);
     note->setWordWrap(true);
     layout->addWidget(note);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
-    m_loggers = MakeTable(split, "Loggers",
-                          {tr("Serial number"), tr("Name"), tr("Model"),
-                           tr("Backups")});
-    m_backups = MakeTable(split, "BackupList",
-                          {tr("Date and time"), tr("Firmware"), tr("Name")});
+    m_loggers = MakeTable(split, "Loggers", {tr("Serial number"), tr("Name"), tr("Model"), tr("Backups")});
+    m_backups = MakeTable(split, "BackupList", {tr("Date and time"), tr("Firmware"), tr("Name")});
     split->addWidget(m_loggers);
     split->addWidget(m_backups);
     split->setStretchFactor(0, 1);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/CoreTexts.h"
 #include "app/MessagePresenter.h"
 #include "document/ByteArchive.h"
 #include "live/LiveCsv.h"
@@ -22,7 +23,6 @@
 #include "live/LiveReader.h"
 #include "live/LiveTableModel.h"
 #include "pages/Logo.h"
-#include "app/CoreTexts.h"
 #include "pages/PageNumbers.h"
 #include "pages/PcComGroup.h"
 
@@ -30,19 +30,19 @@ namespace brennic::gui {
 
 namespace {
 
-
 struct PlotWindow {
     const char* text;
     int seconds;  // 0: all rows
 };
-constexpr PlotWindow kPlotWindows[] = {
-    {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "all rows"), 0},
-    {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last 5 minutes"), 300},
-    {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last 15 minutes"), 900},
-    {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last hour"), 3600}};
+constexpr PlotWindow kPlotWindows[] = {{QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "all rows"), 0},
+                                       {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last 5 minutes"), 300},
+                                       {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last 15 minutes"), 900},
+                                       {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last hour"), 3600}};
 
 QString PlotColumnName(const QString& title, int valueIndex) {
-    return title.isEmpty() ? QCoreApplication::translate("brennic::gui::CLiveView", "(value %1)").arg(valueIndex + 1) : title;
+    return title.isEmpty()
+               ? QCoreApplication::translate("brennic::gui::CLiveView", "(value %1)").arg(valueIndex + 1)
+               : title;
 }
 
 }  // namespace
@@ -182,8 +182,7 @@ void CLiveView::OnUpdate() {
     SetColumns(titles);
     if (Doc().OperationFlags().load() == kLiveBit) {
         // The reader goes on while the notice is open; it stops once the notice is read.
-        Messages().ShowModal(tr("Notification"), tr("LiveView Stopped"),
-                             BoxIcon::None);
+        Messages().ShowModal(tr("Notification"), tr("LiveView Stopped"), BoxIcon::None);
         Doc().StopLive();
     }
 }
@@ -298,8 +297,7 @@ void CLiveView::OnSaveCsv() {
     if (m_chooseCsv) {
         path = m_chooseCsv();
     } else {
-        QFileDialog dialog(this, tr("Save CSV"), QString(),
-                           tr("CSV files (*.csv);;All files (*)"));
+        QFileDialog dialog(this, tr("Save CSV"), QString(), tr("CSV files (*.csv);;All files (*)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
         dialog.selectFile(QStringLiteral("live-values.csv"));

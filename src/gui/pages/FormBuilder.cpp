@@ -179,7 +179,8 @@ void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidge
             name = pendingName;
         } else {
             QString heading;
-            if (!packed && headingAt < group.headings.size()) heading = Spoken(PageText(group.headings[headingAt].text));
+            if (!packed && headingAt < group.headings.size())
+                heading = Spoken(PageText(group.headings[headingAt].text));
             name = Joined(rowName, heading);
             if (packed && part < row.parts.size()) name = Joined(name, PageText(row.parts[part]));
         }

@@ -64,9 +64,13 @@ QStringList OutputChoices() {
 
 GroupDef InternalGroup() {
     GroupDef g;
-    g.title = QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "INTERNAL"));
-    g.headings = {{QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "INPUT1"))}, {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "INPUT2"))}, {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "OUTPUT"))},
-                  {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "SENSOR"))}, {QStringLiteral("POLY")},   {QString()}};
+    g.title = QT_TRANSLATE_NOOP("Pages", "INTERNAL");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT1")},
+                  {QT_TRANSLATE_NOOP("Pages", "INPUT2")},
+                  {QT_TRANSLATE_NOOP("Pages", "OUTPUT")},
+                  {QT_TRANSLATE_NOOP("Pages", "SENSOR")},
+                  {QStringLiteral("POLY")},
+                  {QString()}};
     const QStringList choices = OutputChoices();
     size_t hint = 0;
     for (size_t i = 0; i < kRows.size(); ++i) {

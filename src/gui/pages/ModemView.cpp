@@ -9,7 +9,7 @@ namespace {
 
 GroupDef ModemGroup() {
     GroupDef g;
-    g.title = QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "MODEM"));
+    g.title = QT_TRANSLATE_NOOP("Pages", "MODEM");
     const int kText = 24;  // addresses, names and servers
     g.rows = {
         FieldRow("ModemInterval", Wide(Edit(1058), 6), "hr"),
@@ -19,7 +19,7 @@ GroupDef ModemGroup() {
          {Wide(Edit(1060), 3), Disabled(Wide(Edit(1069), 3))},
          false,
          GridRow::Pack::Left,
-         {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "hour")), QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "minute"))}},
+         {QT_TRANSLATE_NOOP("Pages", "hour"), QT_TRANSLATE_NOOP("Pages", "minute")}},
         FieldRow("ModemOnDuration", Wide(Edit(1061), 6), "min"),
         FieldRow("ModemPIN", Wide(PasswordEdit(1062), 8)),
         FieldRow("APN", Wide(Edit(1063), kText)),

@@ -18,8 +18,8 @@ QStringList PolyItems() {
 
 GroupDef OutputGroup() {
     GroupDef g;
-    g.title = QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "OUTPUT"));
-    g.headings = {{QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "INPUT"))},
+    g.title = QT_TRANSLATE_NOOP("Pages", "OUTPUT");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT")},
                   {QStringLiteral("MIN")},
                   {QStringLiteral("MAX")},
                   {QStringLiteral("SDEV")},

@@ -23,7 +23,7 @@ GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* 
 GroupDef SystemGroup() {
     const QStringList bauds{"300", "1200", "2400", "9600", "19200", "38400", "57600", "115200"};
     GroupDef g;
-    g.title = QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "SYSTEM"));
+    g.title = QT_TRANSLATE_NOOP("Pages", "SYSTEM");
     const int kNumber = 8;
     g.rows = {
         FieldRow("SN", Disabled(Wide(Edit(1525), 14))),
@@ -43,24 +43,25 @@ GroupDef SystemGroup() {
         HiddenRow("Poll", 1617, Disabled(Check(1077))),
         HiddenRow("EWS", 1618, Disabled(Check(1075))),
         // Day, month and year; the year is wider.
-        {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "Date")),
+        {QT_TRANSLATE_NOOP("Pages", "Date"),
          0,
          {Wide(Edit(1536), 3), Wide(Edit(1537), 3), Wide(Edit(1538), 5)},
          false,
          GridRow::Pack::Left,
-         {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "day")), QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "month")), QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "year"))}},
-        {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "Time")),
+         {QT_TRANSLATE_NOOP("Pages", "day"), QT_TRANSLATE_NOOP("Pages", "month"),
+          QT_TRANSLATE_NOOP("Pages", "year")}},
+        {QT_TRANSLATE_NOOP("Pages", "Time"),
          0,
          {Wide(Edit(1539), 3), Wide(Edit(1540), 3), Wide(Edit(1541), 5),
-          Check(1109, QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "Set Time")))},
+          Check(1109, QT_TRANSLATE_NOOP("Pages", "Set Time"))},
          false,
          GridRow::Pack::Left,
-         {QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "hour")), QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "minute")), QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "second"))}},
-        HiddenRow("DisplaySize", 1584,
-                  Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
+         {QT_TRANSLATE_NOOP("Pages", "hour"), QT_TRANSLATE_NOOP("Pages", "minute"),
+          QT_TRANSLATE_NOOP("Pages", "second")}},
+        HiddenRow("DisplaySize", 1584, Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
         {QString(),
          0,
-         {Button(kSetDefaultButtonId, QString::fromUtf8(QT_TRANSLATE_NOOP("Pages", "Set Default Config")))},
+         {Button(kSetDefaultButtonId, QT_TRANSLATE_NOOP("Pages", "Set Default Config"))},
          false,
          GridRow::Pack::Right},
     };

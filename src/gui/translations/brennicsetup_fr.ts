@@ -247,6 +247,14 @@
         <source>(same)</source>
         <translation>(identique)</translation>
     </message>
+    <message>
+        <source>SetupFiles (*.txt)</source>
+        <translation>Fichiers de configuration (*.txt)</translation>
+    </message>
+    <message>
+        <source>Snapshots (*.json)</source>
+        <translation>Instantanés (*.json)</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
