@@ -12,15 +12,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "lupdate failed on ${SOURCE_DIR}:\n${out}${err}")
 endif()
 
-set(how "Run: cmake --build --preset default --target update_translations\n"
+string(CONCAT how "Run: cmake --build --preset default --target update_translations\n"
         "then translate every entry marked type=\"unfinished\" in ${TS_FILE}\n"
         "(with Qt Linguist: linguist ${TS_FILE}, or by hand) and commit the file.")
 file(READ "${TS_FILE}" checked_in)
 file(READ "${fresh}" expected)
 if(NOT checked_in STREQUAL expected)
+  # The difference as it is (a fatal error's text would be re-wrapped).
   execute_process(COMMAND diff -u "${TS_FILE}" "${fresh}" OUTPUT_VARIABLE diff_text)
+  message(NOTICE "${diff_text}")
   message(FATAL_ERROR "${ts_name} is out of date: a translatable text of the window was added, "
-                      "changed or removed.\n${diff_text}\n${how}")
+                      "changed or removed (the difference is above).\n${how}")
 endif()
 # Each message in turn: its source text is named when its translation is missing.
 # Brackets would keep a CMake list from splitting; they are not needed to judge a message.
@@ -36,6 +38,7 @@ foreach(m IN LISTS messages)
   endif()
 endforeach()
 if(missing)
-  message(FATAL_ERROR "${ts_name} has texts without a translation:\n${missing}${how}")
+  message(NOTICE "Texts without a translation in ${ts_name}:\n${missing}")
+  message(FATAL_ERROR "${ts_name} has texts without a translation (listed above).\n${how}")
 endif()
 file(TOUCH "${STAMP}")
