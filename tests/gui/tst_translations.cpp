@@ -272,10 +272,12 @@ private slots:
         QCOMPARE(CoreText(std::string("(changed)")), QStringLiteral("(modifié)"));
         QCOMPARE(CoreText(std::string("Name River7\r\nSerial1 9600")),
                  QStringLiteral("Name River7\r\nSerial1 9600"));
-        QCOMPARE(CoreText(std::string("Communication Error. Check PC baud rate setting, please.\nNo such device: "
-                                      "/dev/ttyUSB1. Serial ports on this computer: /dev/ttyS0, /dev/ttyUSB0.")),
-                 QStringLiteral("Erreur de communication. Vérifiez la vitesse du port du PC.\nPériphérique "
-                                "introuvable : /dev/ttyUSB1. Ports série de cet ordinateur : /dev/ttyS0, /dev/ttyUSB0."));
+        QCOMPARE(
+            CoreText(std::string("Communication Error. Check PC baud rate setting, please.\nNo such device: "
+                                 "/dev/ttyUSB1. Serial ports on this computer: /dev/ttyS0, /dev/ttyUSB0.")),
+            QStringLiteral(
+                "Erreur de communication. Vérifiez la vitesse du port du PC.\nPériphérique "
+                "introuvable : /dev/ttyUSB1. Ports série de cet ordinateur : /dev/ttyS0, /dev/ttyUSB0."));
         QCOMPARE(CoreText(std::string("/dev/ttyUSB0 is held by process 7 (minicom), process 9.")),
                  QStringLiteral("/dev/ttyUSB0 est occupé par le processus 7 (minicom), le processus 9."));
     }
