@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -340,6 +341,18 @@ private slots:
             const QStringList clipped = ClippedTexts(frame.ActivePage());
             QVERIFY2(clipped.isEmpty(),
                      qPrintable(QStringLiteral("page %1: %2").arg(page).arg(clipped.join(", "))));
+        }
+        // The menus, opened one by one, and View's Language menu.
+        QList<QMenu*> menus;
+        for (QAction* a : frame.menuBar()->actions()) menus << a->menu();
+        menus << frame.findChild<QMenu*>(QStringLiteral("LanguageMenu"));
+        for (qsizetype i = 0; i < menus.size(); ++i) {
+            QMenu* menu = menus[i];
+            QVERIFY(menu);
+            menu->popup(frame.mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(menu->grab().save(QStringLiteral("%1/menu%2.png").arg(dir).arg(i + 1)));
+            menu->hide();
         }
         // The dialogs, as large as a small laptop screen lets them be.
         AboutDialog about(&frame);
