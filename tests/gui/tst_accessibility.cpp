@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTranslator>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
@@ -68,10 +69,20 @@ private slots:
 
     void everyInputOnEveryPageHasANameOfItsOwn_data() {
         QTest::addColumn<int>("page");
-        for (int page = 1; page <= kPageCount; ++page) QTest::newRow(qPrintable(QString::number(page))) << page;
+        QTest::addColumn<QString>("language");
+        // In French too: the names follow the translated labels and must stay apart.
+        for (const QString& language : {QString(), QStringLiteral("fr")})
+            for (int page = 1; page <= kPageCount; ++page)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(page).arg(language))) << page << language;
     }
     void everyInputOnEveryPageHasANameOfItsOwn() {
         QFETCH(int, page);
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
         StartedApp s = StartApp();
         s.Frame().SetAdvancedPages(true);
         s.Frame().show();

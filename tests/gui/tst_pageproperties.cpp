@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 #include <random>
 
@@ -94,10 +95,25 @@ private slots:
     // ---- every page ----
 
     // A store whose values pass the field checks comes back unchanged, every field of
-    // every record, after all pages have been loaded, visited and saved.
+    // every record, after all pages have been loaded, visited and saved; in French too,
+    // where the pages' words change but no stored value may.
+    void visitingEveryPageChangesNothing_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("French") << QStringLiteral("fr");
+    }
     void visitingEveryPageChangesNothing() {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
         std::mt19937 rng(20261215);
-        for (int round = 0; round < 12; ++round) {
+        // The French rounds look for a translated text reaching the store; the English
+        // ones cover the values.
+        const int rounds = language.isEmpty() ? 12 : 4;
+        for (int round = 0; round < rounds; ++round) {
             StartedApp s = StartApp();
             {
                 auto lock = s.Doc().LockStore();

@@ -11,21 +11,21 @@
 namespace brennic::gui {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About BrennicSetup"));
+    setWindowTitle(tr("About BrennicSetup"));
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(QSize(32, 32)));
-    auto* text = new QLabel(QStringLiteral("BrennicSetup, Version 2.2"), this);
+    auto* text = new QLabel(tr("BrennicSetup, Version 2.2"), this);
     text->setObjectName(QStringLiteral("AboutText"));
     // Which build this is, for a report: the git description of its tree, when known.
-    auto* build = new QLabel(kBuildDescription[0] != '\0'
-                                 ? QStringLiteral("Build %1").arg(QString::fromUtf8(kBuildDescription))
-                                 : QStringLiteral("Build outside a git checkout"),
-                             this);
+    auto* build =
+        new QLabel(kBuildDescription[0] != '\0' ? tr("Build %1").arg(QString::fromUtf8(kBuildDescription))
+                                                : tr("Build outside a git checkout"),
+                   this);
     build->setObjectName(QStringLiteral("AboutBuild"));
     build->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* logo = new LogoLabel(this);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CompareDialog.h"
+#include "app/CoreTexts.h"
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
 #include "app/RestoreBackupDialog.h"
@@ -80,17 +81,17 @@ void BackupActions::AddFileItems(QMenu* fileMenu, QAction* before) {
         a->setStatusTip(tip);
         return a;
     };
-    QAction* restore = make(QStringLiteral("Restore Backup…"), "ID_FILE_RESTORE_BACKUP",
-                            QStringLiteral("Open one of the automatic backups of a logger's configuration"));
+    QAction* restore = make(tr("Restore Backup…"), "ID_FILE_RESTORE_BACKUP",
+                            tr("Open one of the automatic backups of a logger's configuration"));
     connect(restore, &QAction::triggered, this, &BackupActions::RestoreBackup);
-    QAction* withFile = make(QStringLiteral("Compare with File…"), "ID_FILE_COMPARE_FILE",
-                             QStringLiteral("Show how a setup file or snapshot differs from this configuration"));
+    QAction* withFile = make(tr("Compare with File…"), "ID_FILE_COMPARE_FILE",
+                             tr("Show how a setup file or snapshot differs from this configuration"));
     connect(withFile, &QAction::triggered, this, &BackupActions::CompareWithFile);
-    QAction* withLogger = make(QStringLiteral("Compare with Logger…"), "ID_FILE_COMPARE_LOGGER",
-                               QStringLiteral("Read the logger's configuration and show how it differs"));
+    QAction* withLogger = make(tr("Compare with Logger…"), "ID_FILE_COMPARE_LOGGER",
+                               tr("Read the logger's configuration and show how it differs"));
     connect(withLogger, &QAction::triggered, this, &BackupActions::CompareWithLogger);
-    m_backupsAction = make(QStringLiteral("Automatic Backups"), "ID_FILE_AUTO_BACKUP",
-                           QStringLiteral("Keep a backup of every configuration read from a logger"));
+    m_backupsAction = make(tr("Automatic Backups"), "ID_FILE_AUTO_BACKUP",
+                           tr("Keep a backup of every configuration read from a logger"));
     m_backupsAction->setCheckable(true);
     m_backupsAction->setChecked(BackupsOn());
     connect(m_backupsAction, &QAction::toggled, this, &BackupActions::SetBackupsOn);
@@ -99,10 +100,9 @@ void BackupActions::AddFileItems(QMenu* fileMenu, QAction* before) {
 }
 
 void BackupActions::AddViewItems(QMenu* viewMenu) {
-    m_reviewAction = new QAction(QStringLiteral("Review Before Send"), this);
+    m_reviewAction = new QAction(tr("Review Before Send"), this);
     m_reviewAction->setObjectName(QStringLiteral("ID_VIEW_REVIEW_SEND"));
-    m_reviewAction->setStatusTip(
-        QStringLiteral("Before a send, read the logger and show what the send would change"));
+    m_reviewAction->setStatusTip(tr("Before a send, read the logger and show what the send would change"));
     m_reviewAction->setCheckable(true);
     m_reviewAction->setChecked(ReviewOn());
     connect(m_reviewAction, &QAction::toggled, this, &BackupActions::SetReviewOn);
@@ -133,9 +133,9 @@ int BackupActions::Run(QDialog& dialog) {
 void BackupActions::ShowBackupNote(const std::string& path, const std::string& error) {
     if (!error.empty()) {
         // Stays until something else is shown: the configuration is loaded, the backup is not.
-        m_frame.statusBar()->showMessage(QStringLiteral("Backup not written: %1").arg(QString::fromStdString(error)));
+        m_frame.statusBar()->showMessage(tr("Backup not written: %1").arg(CoreText(error)));
     } else if (!path.empty()) {
-        m_frame.statusBar()->showMessage(QStringLiteral("Backup saved: %1").arg(QString::fromStdString(path)), 15000);
+        m_frame.statusBar()->showMessage(tr("Backup saved: %1").arg(QString::fromStdString(path)), 15000);
     }
 }
 
@@ -164,9 +164,9 @@ void BackupActions::CompareWithFile() {
     if (m_chooseFile) {
         path = m_chooseFile();
     } else {
-        path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Compare with File"),
+        path = QFileDialog::getOpenFileName(&m_frame, tr("Compare with File"),
                                             QFileInfo(m_frame.CurrentPath()).absolutePath(),
-                                            QString::fromLatin1(kConfigurationFileFilter));
+                                            FileFilterText(kConfigurationFileFilter));
     }
     if (path.isEmpty()) return;
     std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
@@ -182,13 +182,12 @@ void BackupActions::CompareWithFile() {
         result = reader.OpenFile(path.toStdString());
     }
     if (!result.Ok()) {
-        m_messages.ShowModal(QString::fromLatin1(kErrorCaption), QString::fromStdString(result.message),
-                             BoxIcon::Error);
+        m_messages.ShowModal(CoreText(kErrorCaption), CoreText(result.message), BoxIcon::Error);
         return;
     }
     CompareDialog dialog(CompareConfigurations(*mine, false, *other,
                                                FileKindOfPath(path.toStdString()) == FileKind::SetupFile),
-                         QStringLiteral("This configuration"), QFileInfo(path).fileName(),
+                         tr("This configuration"), QFileInfo(path).fileName(),
                          CompareDialog::Purpose::Compare, &m_frame);
     Run(dialog);
 }
@@ -200,9 +199,9 @@ std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
     std::unique_ptr<ConfigurationStore> store = DocumentCopy();
     QDialog wait(&m_frame);
     wait.setObjectName(QStringLiteral("ReadingLogger"));
-    wait.setWindowTitle(QStringLiteral("Reading the Logger"));
+    wait.setWindowTitle(tr("Reading the Logger"));
     auto* layout = new QVBoxLayout(&wait);
-    layout->addWidget(new QLabel(QStringLiteral("Reading the logger's configuration..."), &wait));
+    layout->addWidget(new QLabel(tr("Reading the logger's configuration..."), &wait));
     auto* bar = new QProgressBar(&wait);
     bar->setRange(0, 100);
     layout->addWidget(bar);
@@ -227,7 +226,7 @@ std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
     }
     if (!finished) return nullptr;
     for (const auto& m : host.messages)
-        m_messages.ShowModal(QString::fromStdString(m.caption), QString::fromStdString(m.text), ToBoxIcon(m.icon));
+        m_messages.ShowModal(CoreText(m.caption), CoreText(m.text), ToBoxIcon(m.icon));
     if (outcome.kind != TransferOutcome::Kind::Success) return nullptr;
     if (!m_doc.BackupRoot().empty()) ShowBackupNote(outcome.backupPath, outcome.backupError);
     return store;
@@ -237,8 +236,8 @@ void BackupActions::CompareWithLogger() {
     std::unique_ptr<ConfigurationStore> logger = ReadLogger();
     if (!logger) return;
     std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
-    CompareDialog dialog(CompareConfigurations(*mine, false, *logger, false), QStringLiteral("This configuration"),
-                         QStringLiteral("Logger"), CompareDialog::Purpose::Compare, &m_frame);
+    CompareDialog dialog(CompareConfigurations(*mine, false, *logger, false), tr("This configuration"),
+                         tr("Logger"), CompareDialog::Purpose::Compare, &m_frame);
     Run(dialog);
 }
 
@@ -247,8 +246,8 @@ bool BackupActions::ReviewSend() {
     std::unique_ptr<ConfigurationStore> logger = ReadLogger();
     if (!logger) return false;
     std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
-    CompareDialog dialog(CompareConfigurations(*logger, false, *mine, false), QStringLiteral("Logger now"),
-                         QStringLiteral("After Send"), CompareDialog::Purpose::ReviewSend, &m_frame);
+    CompareDialog dialog(CompareConfigurations(*logger, false, *mine, false), tr("Logger now"),
+                         tr("After Send"), CompareDialog::Purpose::ReviewSend, &m_frame);
     return Run(dialog) == QDialog::Accepted;
 }
 

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/CoreTexts.h"
+
 namespace brennic::gui {
 
 namespace {
@@ -47,8 +49,7 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
                              Purpose purpose, QWidget* parent)
     : QDialog(parent), m_all(std::move(all)) {
     setObjectName(QStringLiteral("CompareDialog"));
-    setWindowTitle(purpose == Purpose::ReviewSend ? QStringLiteral("Review Before Send")
-                                                  : QStringLiteral("Compare Configurations"));
+    setWindowTitle(purpose == Purpose::ReviewSend ? tr("Review Before Send") : tr("Compare Configurations"));
     auto* layout = new QVBoxLayout(this);
 
     m_summary = new QLabel(this);
@@ -58,7 +59,7 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
 
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName(QStringLiteral("Differences"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Page"), QStringLiteral("Field"), leftTitle, rightTitle});
+    m_table->setHorizontalHeaderLabels({tr("Page"), tr("Field"), leftTitle, rightTitle});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -68,11 +69,11 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
     layout->addWidget(m_table, 1);
 
     auto* row = new QHBoxLayout;
-    m_showAll = new QCheckBox(QStringLiteral("Show all fields"), this);
+    m_showAll = new QCheckBox(tr("Show all fields"), this);
     m_showAll->setObjectName(QStringLiteral("ShowAll"));
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    copy->setObjectName(QStringLiteral("Copy"));
-    copy->setToolTip(QStringLiteral("Copy the selected rows (or all shown rows) as text"));
+    auto* copy = new QPushButton(tr("Copy"), this);
+    copy->setObjectName(tr("Copy"));
+    copy->setToolTip(tr("Copy the selected rows (or all shown rows) as text"));
     row->addWidget(m_showAll);
     row->addStretch(1);
     row->addWidget(copy);
@@ -80,8 +81,8 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
 
     auto* buttons = new QDialogButtonBox(this);
     if (purpose == Purpose::ReviewSend) {
-        QPushButton* send = buttons->addButton(QStringLiteral("Send"), QDialogButtonBox::AcceptRole);
-        send->setObjectName(QStringLiteral("Send"));
+        QPushButton* send = buttons->addButton(tr("Send"), QDialogButtonBox::AcceptRole);
+        send->setObjectName(tr("Send"));
         QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
         cancel->setObjectName(QStringLiteral("Cancel"));
         // Nothing goes to the logger by a stray Enter.
@@ -103,17 +104,19 @@ CompareDialog::CompareDialog(std::vector<FieldComparison> all, const QString& le
                                       [](const FieldComparison& c) { return c.state == FieldState::Different; });
     QString summary;
     if (differ == 0) {
-        summary = purpose == Purpose::ReviewSend ? QStringLiteral("The logger already holds this configuration.")
-                                                 : QStringLiteral("The configurations are the same.");
+        summary = purpose == Purpose::ReviewSend ? tr("The logger already holds this configuration.")
+                                                 : tr("The configurations are the same.");
     } else {
-        summary = differ == 1 ? QStringLiteral("1 field differs.") : QStringLiteral("%1 fields differ.").arg(differ);
-        if (purpose == Purpose::ReviewSend) summary += QStringLiteral(" Send writes the right-hand values to the logger.");
+        summary = differ == 1 ? tr("1 field differs.") : tr("%1 fields differ.").arg(differ);
+        if (purpose == Purpose::ReviewSend)
+            summary += tr(" Send writes the right-hand values to the logger.");
     }
     const bool notInFile = std::any_of(m_all.begin(), m_all.end(),
                                        [](const FieldComparison& c) { return c.state == FieldState::NotInFile; });
     if (notInFile)
-        summary += QStringLiteral(" A setup file does not carry the warning rules, SMS numbers, clock and extra "
-                                  "settings; they are not compared.");
+        summary +=
+            tr(" A setup file does not carry the warning rules, SMS numbers, clock and extra "
+               "settings; they are not compared.");
     m_summary->setText(summary);
 
     Fill();
@@ -131,10 +134,13 @@ void CompareDialog::Fill() {
         if (!all && c.state != FieldState::Different) continue;
         m_table->insertRow(row);
         const std::string pageName = PageOfRecord(c.record);
-        QTableWidgetItem* page = new PageItem(FromUtf8(pageName), PageOrder(pageName) * 100000 + position);
+        QTableWidgetItem* page = new PageItem(PageCaption(pageName), PageOrder(pageName) * 100000 + position);
         auto* field = new QTableWidgetItem(FromUtf8(FieldLabel(c)));
-        auto* left = new QTableWidgetItem(FromUtf8(c.left));
-        auto* right = new QTableWidgetItem(FromUtf8(c.right));
+        // Values are shown as stored; only the core's own words for a secret or a field a
+        // setup file lacks are translated.
+        const bool coreWords = c.secret || c.state == FieldState::NotInFile;
+        auto* left = new QTableWidgetItem(coreWords ? CoreText(c.left) : FromUtf8(c.left));
+        auto* right = new QTableWidgetItem(coreWords ? CoreText(c.right) : FromUtf8(c.right));
         if (c.state == FieldState::Different) {
             QFont bold = field->font();
             bold.setBold(true);

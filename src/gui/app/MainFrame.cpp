@@ -17,7 +17,9 @@
 
 #include "app/AboutDialog.h"
 #include "app/BackupActions.h"
+#include "app/CoreTexts.h"
 #include "app/GoMenu.h"
+#include "app/Language.h"
 #include "app/MessagePresenter.h"
 #include "console/ServiceConsole.h"
 #include "live/LiveView.h"
@@ -52,16 +54,16 @@ struct ToolbarButton {
 // In toolbar order. Pages without a command exist and are bound, but this variant never
 // shows them.
 constexpr std::array<ToolbarButton, 10> kToolbarButtons{{
-    {kAnalogPage, "Analog", 32771, false},
-    {kDigitalPage, "Digital", 32772, false},
-    {kSerialPage, "Serial", 32773, true},
-    {kInternalPage, "Internal", 32775, true},
-    {kOutputPage, "Output", 32776, true},
-    {kEwsPage, "EWS", 32777, false},
-    {kSystemPage, "System", 32778, true},
-    {kModemPage, "Modem", 32779, true},
-    {kLivePage, "LiveView", 32774, true},
-    {kExtraPage, "Extra", 32781, false},
+    {kAnalogPage, QT_TRANSLATE_NOOP("PageName", "Analog"), 32771, false},
+    {kDigitalPage, QT_TRANSLATE_NOOP("PageName", "Digital"), 32772, false},
+    {kSerialPage, QT_TRANSLATE_NOOP("PageName", "Serial"), 32773, true},
+    {kInternalPage, QT_TRANSLATE_NOOP("PageName", "Internal"), 32775, true},
+    {kOutputPage, QT_TRANSLATE_NOOP("PageName", "Output"), 32776, true},
+    {kEwsPage, QT_TRANSLATE_NOOP("PageName", "EWS"), 32777, false},
+    {kSystemPage, QT_TRANSLATE_NOOP("PageName", "System"), 32778, true},
+    {kModemPage, QT_TRANSLATE_NOOP("PageName", "Modem"), 32779, true},
+    {kLivePage, QT_TRANSLATE_NOOP("PageName", "LiveView"), 32774, true},
+    {kExtraPage, QT_TRANSLATE_NOOP("PageName", "Extra"), 32781, false},
 }};
 
 const char* const kAdvancedPagesKey = "View/AdvancedPages";
@@ -101,30 +103,28 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
-    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* newAction = MakeAction(this, QStringLiteral("&New"), "ID_FILE_NEW", "Create a new document");
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    QAction* newAction = MakeAction(this, tr("&New"), "ID_FILE_NEW", tr("Create a new document"));
     newAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     connect(newAction, &QAction::triggered, this, [this] { FileNew(); });
-    QAction* openAction =
-        MakeAction(this, QStringLiteral("&Open..."), "ID_FILE_OPEN", "Open an existing document");
+    QAction* openAction = MakeAction(this, tr("&Open..."), "ID_FILE_OPEN", tr("Open an existing document"));
     openAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     connect(openAction, &QAction::triggered, this, [this] { FileOpen(); });
-    QAction* saveAction =
-        MakeAction(this, QStringLiteral("&Save"), "ID_FILE_SAVE", "Save the active document");
+    QAction* saveAction = MakeAction(this, tr("&Save"), "ID_FILE_SAVE", tr("Save the active document"));
     saveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     connect(saveAction, &QAction::triggered, this, [this] { FileSave(); });
-    QAction* saveAsAction = MakeAction(this, QStringLiteral("Save &As..."), "ID_FILE_SAVE_AS",
-                                       "Save the active document with a new name");
+    QAction* saveAsAction = MakeAction(this, tr("Save &As..."), "ID_FILE_SAVE_AS",
+                                       tr("Save the active document with a new name"));
     connect(saveAsAction, &QAction::triggered, this, [this] { FileSaveAs(); });
     // Printing has no handler in this tool; the items stay for the familiar menu.
-    QAction* printAction = MakeAction(this, QStringLiteral("&Print...\tCtrl+P"), "ID_FILE_PRINT");
+    QAction* printAction = MakeAction(this, tr("&Print...\tCtrl+P"), "ID_FILE_PRINT");
     printAction->setEnabled(false);
-    QAction* previewAction = MakeAction(this, QStringLiteral("Print Pre&view"), "ID_FILE_PRINT_PREVIEW");
+    QAction* previewAction = MakeAction(this, tr("Print Pre&view"), "ID_FILE_PRINT_PREVIEW");
     previewAction->setEnabled(false);
-    QAction* printSetupAction = MakeAction(this, QStringLiteral("P&rint Setup..."), "ID_FILE_PRINT_SETUP",
-                                           "Change the printer and printing options");
+    QAction* printSetupAction = MakeAction(this, tr("P&rint Setup..."), "ID_FILE_PRINT_SETUP",
+                                           tr("Change the printer and printing options"));
     connect(printSetupAction, &QAction::triggered, this, &CMainFrame::PrintSetup);
-    m_exitAction = MakeAction(this, QStringLiteral("E&xit"), "ID_APP_EXIT", "Quit the application");
+    m_exitAction = MakeAction(this, tr("E&xit"), "ID_APP_EXIT", tr("Quit the application"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
     m_fileMenu->addActions({newAction, openAction, saveAction, saveAsAction});
@@ -137,31 +137,34 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addAction(m_exitAction);
     RebuildRecentMenu();
 
-    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    const std::array<std::pair<const char*, const char*>, 4> editItems{{{"&Undo\tCtrl+Z", "ID_EDIT_UNDO"},
-                                                                        {"Cu&t\tCtrl+X", "ID_EDIT_CUT"},
-                                                                        {"&Copy\tCtrl+C", "ID_EDIT_COPY"},
-                                                                        {"&Paste\tCtrl+V", "ID_EDIT_PASTE"}}};
+    QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
+    const std::array<std::pair<const char*, const char*>, 4> editItems{
+        {{QT_TR_NOOP("&Undo\tCtrl+Z"), "ID_EDIT_UNDO"},
+         {QT_TR_NOOP("Cu&t\tCtrl+X"), "ID_EDIT_CUT"},
+         {QT_TR_NOOP("&Copy\tCtrl+C"), "ID_EDIT_COPY"},
+         {QT_TR_NOOP("&Paste\tCtrl+V"), "ID_EDIT_PASTE"}}};
     for (const auto& [text, name] : editItems) {
         // Shown without a key binding: the edit fields keep their own Ctrl+C and friends.
-        QAction* a = MakeAction(this, QString::fromLatin1(text), name);
+        QAction* a = MakeAction(this, tr(text), name);
         a->setEnabled(false);
         editMenu->addAction(a);
         if (a->objectName() == QLatin1String("ID_EDIT_UNDO")) editMenu->addSeparator();
     }
 
-    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
     QAction* toolbarAction =
-        MakeAction(this, QStringLiteral("&Toolbar"), "ID_VIEW_TOOLBAR", "Show or hide the toolbar");
+        MakeAction(this, tr("&Toolbar"), "ID_VIEW_TOOLBAR", tr("Show or hide the toolbar"));
     toolbarAction->setCheckable(true);
     toolbarAction->setChecked(true);
     QAction* statusAction =
-        MakeAction(this, QStringLiteral("&Status Bar"), "ID_VIEW_STATUS_BAR", "Show or hide the status bar");
+        MakeAction(this, tr("&Status Bar"), "ID_VIEW_STATUS_BAR", tr("Show or hide the status bar"));
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     viewMenu->addActions({toolbarAction, statusAction});
     CreateAdvancedPagesAction(viewMenu);
     m_backupActions->AddViewItems(viewMenu);
+    viewMenu->addSeparator();
+    AddLanguageMenu(viewMenu, statusBar());
     connect(toolbarAction, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
     connect(statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     connect(viewMenu, &QMenu::aboutToShow, this, [this, toolbarAction, statusAction] {
@@ -170,8 +173,9 @@ void CMainFrame::CreateMenus() {
     });
 
     std::vector<GoMenu::Entry> pages;
-    for (const ToolbarButton& b : kToolbarButtons) pages.push_back({b.page, QString::fromLatin1(b.caption), b.hasCommand});
-    m_goMenu = new GoMenu(menuBar()->addMenu(QStringLiteral("&Go")), pages, [this](int page) { SwitchView(page); });
+    for (const ToolbarButton& b : kToolbarButtons)
+        pages.push_back({b.page, PageCaption(b.caption), b.hasCommand});
+    m_goMenu = new GoMenu(menuBar()->addMenu(tr("&Go")), pages, [this](int page) { SwitchView(page); });
     m_goMenu->SetAdvanced(m_advancedPages->isChecked());
 
     QMenu* toolsMenu = menuBar()->addMenu(tr("&Tools"));
@@ -180,16 +184,16 @@ void CMainFrame::CreateMenus() {
     connect(consoleAction, &QAction::triggered, this, &CMainFrame::ShowServiceConsole);
     toolsMenu->addAction(consoleAction);
 
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* aboutAction = MakeAction(this, QStringLiteral("&About BrennicSetup..."), "ID_APP_ABOUT",
-                                      "Display program information, version number and copyright");
+    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    QAction* aboutAction = MakeAction(this, tr("&About BrennicSetup..."), "ID_APP_ABOUT",
+                                      tr("Display program information, version number and copyright"));
     connect(aboutAction, &QAction::triggered, this, &CMainFrame::ShowAbout);
     helpMenu->addAction(aboutAction);
 }
 
 void CMainFrame::CreateAdvancedPagesAction(QMenu* viewMenu) {
-    m_advancedPages = MakeAction(this, QStringLiteral("&Advanced Pages"), "ID_VIEW_ADVANCED_PAGES",
-                                 "Reach the analog, digital, early-warning and extra settings pages");
+    m_advancedPages = MakeAction(this, tr("&Advanced Pages"), "ID_VIEW_ADVANCED_PAGES",
+                                 tr("Reach the analog, digital, early-warning and extra settings pages"));
     m_advancedPages->setCheckable(true);
     m_advancedPages->setChecked(QSettings().value(kAdvancedPagesKey, false).toBool());
     viewMenu->addSeparator();
@@ -211,7 +215,7 @@ void CMainFrame::ApplyAdvancedPages(bool on) {
 }
 
 void CMainFrame::CreateToolBar() {
-    m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_toolBar = new QToolBar(tr("Toolbar"), this);
     m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->setMovable(true);
@@ -222,10 +226,10 @@ void CMainFrame::CreateToolBar() {
     for (size_t i = 0; i < kToolbarButtons.size(); ++i) {
         const ToolbarButton& b = kToolbarButtons[i];
         if (i > 0) m_toolBar->addSeparator();
-        QAction* a = m_toolBar->addAction(QString::fromLatin1(b.caption));
+        QAction* a = m_toolBar->addAction(PageCaption(b.caption));
         a->setObjectName(QStringLiteral("ID_%1").arg(b.commandId));
         a->setCheckable(true);
-        a->setToolTip(QString::fromLatin1(b.caption));
+        a->setToolTip(PageCaption(b.caption));
         a->setEnabled(b.hasCommand || m_advancedPages->isChecked());
         m_pageActions->addAction(a);
         const int page = b.page;
@@ -237,7 +241,7 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
-    m_statusText = new QLabel(QStringLiteral("Ready"), this);
+    m_statusText = new QLabel(tr("Ready"), this);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(m_statusText, 1);
     // The lock-key states are not something a portable toolkit can read on every Linux
@@ -374,13 +378,13 @@ void CMainFrame::TransferStarted(uint32_t bit) {
     QString note;
     switch (bit) {
         case kRetrieveBit:
-            note = QStringLiteral("Retrieving the configuration from the logger...");
+            note = tr("Retrieving the configuration from the logger...");
             break;
         case kSendBit:
-            note = QStringLiteral("Sending the configuration to the logger...");
+            note = tr("Sending the configuration to the logger...");
             break;
         case kSetDefaultBit:
-            note = QStringLiteral("Resetting the logger to its default configuration...");
+            note = tr("Resetting the logger to its default configuration...");
             break;
         default:
             return;
@@ -392,7 +396,7 @@ void CMainFrame::TransferStarted(uint32_t bit) {
 void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
     if (!m_transferNoted || (m_doc.OperationFlags().load() & kTransferBits)) return;
     m_transferNoted = false;
-    m_statusText->setText(QStringLiteral("Ready"));
+    m_statusText->setText(tr("Ready"));
 }
 
 // ---- file commands ----
@@ -411,7 +415,7 @@ bool CMainFrame::OpenFile(const QString& path) {
     FileResult result = m_doc.OpenFile(file);
     if (!result.Ok()) {
         if (result.status == FileResult::Status::Failed) RemoveRecentFile(path);
-        ShowError(QString::fromStdString(result.message));
+        ShowError(CoreText(result.message));
         return false;
     }
     m_currentPath = QFileInfo(path).absoluteFilePath();
@@ -426,8 +430,7 @@ bool CMainFrame::SaveFile(const QString& path) {
     FileResult result = m_doc.SaveFile(file);
     if (!result.Ok()) {
         // The document writes beside the file and renames, so the old file is intact.
-        ShowError(QStringLiteral("%1 was not saved.\n%2")
-                      .arg(QFileInfo(path).fileName(), QString::fromStdString(result.message)));
+        ShowError(tr("%1 was not saved.\n%2").arg(QFileInfo(path).fileName(), CoreText(result.message)));
         return false;
     }
     m_currentPath = QFileInfo(path).absoluteFilePath();
@@ -454,9 +457,8 @@ bool CMainFrame::FileSaveAs() {
 QString CMainFrame::AskForFile(FileDialogKind kind) {
     if (m_chooseFile) return m_chooseFile(kind);
     const QString dir = m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).absolutePath();
-    QFileDialog dialog(this,
-                       kind == FileDialogKind::Open ? QStringLiteral("Open") : QStringLiteral("Save As"), dir,
-                       QString::fromLatin1(kConfigurationFileFilter));
+    QFileDialog dialog(this, kind == FileDialogKind::Open ? tr("Open") : tr("Save As"), dir,
+                       FileFilterText(kConfigurationFileFilter));
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -474,12 +476,11 @@ QString CMainFrame::AskForFile(FileDialogKind kind) {
 }
 
 void CMainFrame::ShowError(const QString& text) {
-    m_messages.ShowModal(QString::fromLatin1(kErrorCaption), text, BoxIcon::Error);
+    m_messages.ShowModal(CoreText(kErrorCaption), text, BoxIcon::Error);
 }
 
 void CMainFrame::UpdateTitle() {
-    const QString name =
-        m_currentPath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_currentPath).fileName();
+    const QString name = m_currentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_currentPath).fileName();
     setWindowTitle(QStringLiteral("%1 - %2").arg(name, QString::fromLatin1(kAppTitle)));
 }
 
@@ -516,7 +517,7 @@ void CMainFrame::RebuildRecentMenu() {
     const QStringList files = RecentFiles();
     QAction* before = m_fileMenu->actions().value(m_fileMenu->actions().indexOf(m_recentSeparator) + 1);
     if (files.isEmpty()) {
-        QAction* none = MakeAction(this, QStringLiteral("Recent File"), "ID_FILE_MRU_FILE1");
+        QAction* none = MakeAction(this, tr("Recent File"), "ID_FILE_MRU_FILE1");
         none->setEnabled(false);
         m_fileMenu->insertAction(before, none);
         m_recentActions.append(none);

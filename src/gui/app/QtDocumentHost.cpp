@@ -1,10 +1,10 @@
 #include "app/QtDocumentHost.h"
 
-#include <QSettings>
-
 #include <QCoreApplication>
+#include <QSettings>
 #include <QThread>
 
+#include "app/CoreTexts.h"
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
 
@@ -83,8 +83,8 @@ void QtDocumentHost::ReportProgress(int position) {
 }
 
 void QtDocumentHost::ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
-    const QString c = QString::fromStdString(caption);
-    const QString t = QString::fromStdString(text);
+    const QString c = CoreText(caption);
+    const QString t = CoreText(text);
     if (OnUiThread()) {
         m_messages.ShowModal(c, t, ToBoxIcon(icon));
         return;

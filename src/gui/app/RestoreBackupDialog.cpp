@@ -36,19 +36,16 @@ void SetRow(QTableWidget* table, int row, const QStringList& cells) {
 RestoreBackupDialog::RestoreBackupDialog(std::string root, QWidget* parent)
     : QDialog(parent), m_root(std::move(root)), m_loggerList(ListBackupLoggers(m_root)) {
     setObjectName(QStringLiteral("RestoreBackupDialog"));
-    setWindowTitle(QStringLiteral("Restore Backup"));
+    setWindowTitle(tr("Restore Backup"));
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(
-        QStringLiteral("Open loads the backup as this configuration; nothing is sent to the logger."), this);
+    auto* note =
+        new QLabel(tr("Open loads the backup as this configuration; nothing is sent to the logger."), this);
     note->setWordWrap(true);
     layout->addWidget(note);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
-    m_loggers = MakeTable(split, "Loggers",
-                          {QStringLiteral("Serial number"), QStringLiteral("Name"), QStringLiteral("Model"),
-                           QStringLiteral("Backups")});
-    m_backups = MakeTable(split, "BackupList",
-                          {QStringLiteral("Date and time"), QStringLiteral("Firmware"), QStringLiteral("Name")});
+    m_loggers = MakeTable(split, "Loggers", {tr("Serial number"), tr("Name"), tr("Model"), tr("Backups")});
+    m_backups = MakeTable(split, "BackupList", {tr("Date and time"), tr("Firmware"), tr("Name")});
     split->addWidget(m_loggers);
     split->addWidget(m_backups);
     split->setStretchFactor(0, 1);
@@ -56,8 +53,8 @@ RestoreBackupDialog::RestoreBackupDialog(std::string root, QWidget* parent)
     layout->addWidget(split, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_open = buttons->addButton(QStringLiteral("Open"), QDialogButtonBox::AcceptRole);
-    m_open->setObjectName(QStringLiteral("Open"));
+    m_open = buttons->addButton(tr("Open"), QDialogButtonBox::AcceptRole);
+    m_open->setObjectName(tr("Open"));
     m_open->setEnabled(false);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -98,7 +95,7 @@ void RestoreBackupDialog::ShowBackupsOfChosenLogger() {
         if (e.readable) {
             SetRow(m_backups, static_cast<int>(i), {when, Wide(e.firmware), Wide(e.name)});
         } else {
-            SetRow(m_backups, static_cast<int>(i), {when, QStringLiteral("(damaged)"), QString()});
+            SetRow(m_backups, static_cast<int>(i), {when, tr("(damaged)"), QString()});
             for (int c = 0; c < m_backups->columnCount(); ++c)
                 m_backups->item(static_cast<int>(i), c)->setFlags(Qt::NoItemFlags);
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/ArdvelSetupApp.h"
+#include "app/Language.h"
 #include "app/MainFrame.h"
 #include "util/Version.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("BrennicSetup"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brennicsetup"));
+    brennic::gui::InstallTranslations(app);
     // A worker's message box may still be open when the window closes; the window alone
     // decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -84,7 +84,7 @@ void LivePlot::paintEvent(QPaintEvent*) {
     const double end = m_newest;
     const double start = m_window > 0 ? std::max(m_oldest, end - m_window) : m_oldest;
     if (m_times.empty()) {
-        p.drawText(area, Qt::AlignCenter, QStringLiteral("No values to plot yet"));
+        p.drawText(area, Qt::AlignCenter, tr("No values to plot yet"));
         return;
     }
 
@@ -110,7 +110,7 @@ void LivePlot::paintEvent(QPaintEvent*) {
         high = std::max(high, v);
     }
     if (!(low <= high)) {
-        p.drawText(area, Qt::AlignCenter, QStringLiteral("No values in this time range"));
+        p.drawText(area, Qt::AlignCenter, tr("No values in this time range"));
         return;
     }
     if (high - low < 1e-12) {

@@ -7,7 +7,7 @@ namespace brennic::gui {
 
 void LiveTableModel::SetValueColumns(const QStringList& titles) {
     beginResetModel();
-    m_titles = QStringList{QStringLiteral("Date"), QStringLiteral("Time")} + titles;
+    m_titles = QStringList{tr("Date"), tr("Time")} + titles;
     m_text.clear();
     m_text.shrink_to_fit();
     m_ends.clear();

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/CoreTexts.h"
 #include "app/MessagePresenter.h"
 #include "document/ByteArchive.h"
 #include "live/LiveCsv.h"
@@ -29,18 +30,19 @@ namespace brennic::gui {
 
 namespace {
 
-const char* const kStoppedCaption = "Notification";
-const char* const kStoppedText = "LiveView Stopped";
-
 struct PlotWindow {
     const char* text;
     int seconds;  // 0: all rows
 };
-constexpr PlotWindow kPlotWindows[] = {
-    {"all rows", 0}, {"last 5 minutes", 300}, {"last 15 minutes", 900}, {"last hour", 3600}};
+constexpr PlotWindow kPlotWindows[] = {{QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "all rows"), 0},
+                                       {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last 5 minutes"), 300},
+                                       {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last 15 minutes"), 900},
+                                       {QT_TRANSLATE_NOOP("brennic::gui::CLiveView", "last hour"), 3600}};
 
 QString PlotColumnName(const QString& title, int valueIndex) {
-    return title.isEmpty() ? QStringLiteral("(value %1)").arg(valueIndex + 1) : title;
+    return title.isEmpty()
+               ? QCoreApplication::translate("brennic::gui::CLiveView", "(value %1)").arg(valueIndex + 1)
+               : title;
 }
 
 }  // namespace
@@ -82,14 +84,14 @@ void CLiveView::BuildPage() {
     auto* outer = new QVBoxLayout(this);
 
     auto* buttons = new QHBoxLayout;
-    auto* start = new QPushButton(QStringLiteral("Start"), this);
-    auto* measure = new QPushButton(QStringLiteral("Measure"), this);
+    auto* start = new QPushButton(tr("Start"), this);
+    auto* measure = new QPushButton(tr("Measure"), this);
     measure->setEnabled(false);
-    auto* stop = new QPushButton(QStringLiteral("Stop"), this);
+    auto* stop = new QPushButton(tr("Stop"), this);
     RegisterControl(kLiveStartId, start);
     RegisterControl(kLiveMeasureId, measure);
     RegisterControl(kLiveStopId, stop);
-    m_saveCsv = new QPushButton(QStringLiteral("Save CSV\u2026"), this);
+    m_saveCsv = new QPushButton(tr("Save CSV…"), this);
     m_saveCsv->setObjectName(QStringLiteral("SaveCsv"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("LiveStatus"));
@@ -136,10 +138,10 @@ void CLiveView::BuildPage() {
     m_plotColumn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_plotWindow = new QComboBox(plotPanel);
     m_plotWindow->setObjectName(QStringLiteral("PlotWindow"));
-    for (const PlotWindow& w : kPlotWindows) m_plotWindow->addItem(QString::fromLatin1(w.text), w.seconds);
-    plotControls->addWidget(new QLabel(QStringLiteral("Plot"), plotPanel));
+    for (const PlotWindow& w : kPlotWindows) m_plotWindow->addItem(tr(w.text), w.seconds);
+    plotControls->addWidget(new QLabel(tr("Plot"), plotPanel));
     plotControls->addWidget(m_plotColumn);
-    plotControls->addWidget(new QLabel(QStringLiteral("over"), plotPanel));
+    plotControls->addWidget(new QLabel(tr("over"), plotPanel));
     plotControls->addWidget(m_plotWindow);
     plotControls->addStretch(1);
     plotLayout->addLayout(plotControls);
@@ -180,8 +182,7 @@ void CLiveView::OnUpdate() {
     SetColumns(titles);
     if (Doc().OperationFlags().load() == kLiveBit) {
         // The reader goes on while the notice is open; it stops once the notice is read.
-        Messages().ShowModal(QString::fromLatin1(kStoppedCaption), QString::fromLatin1(kStoppedText),
-                             BoxIcon::None);
+        Messages().ShowModal(tr("Notification"), tr("LiveView Stopped"), BoxIcon::None);
         Doc().StopLive();
     }
 }
@@ -211,7 +212,7 @@ void CLiveView::SetColumns(const QStringList& titles) {
 void CLiveView::RebuildPlot() {
     m_plot->Clear();
     const int valueIndex = m_plotColumn->currentIndex();
-    m_plot->SetTitle(valueIndex >= 0 ? m_plotColumn->currentText() : QStringLiteral("No value column"));
+    m_plot->SetTitle(valueIndex >= 0 ? m_plotColumn->currentText() : tr("No value column"));
     if (valueIndex < 0) return;
     m_plot->Reserve(static_cast<size_t>(m_model->RowTotal()));
     PlotRows(0);
@@ -268,8 +269,8 @@ void CLiveView::OnReaderEnded() {
 
 void CLiveView::UpdateStatus() {
     const int rows = m_model->RowTotal();
-    QString text = rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
-    if (m_reading) text += QStringLiteral(", reading");
+    QString text = rows == 1 ? tr("1 row") : tr("%1 rows").arg(rows);
+    if (m_reading) text += tr(", reading");
     m_status->setText(text);
 }
 
@@ -288,7 +289,7 @@ QString CLiveView::SaveCsv(const QString& path) const {
         content += table.Row(cells);
     }
     const std::string error = WriteFileAtomically(QFile::encodeName(path).toStdString(), content);
-    return QString::fromStdString(error);
+    return CoreText(error);
 }
 
 void CLiveView::OnSaveCsv() {
@@ -296,8 +297,7 @@ void CLiveView::OnSaveCsv() {
     if (m_chooseCsv) {
         path = m_chooseCsv();
     } else {
-        QFileDialog dialog(this, QStringLiteral("Save CSV"), QString(),
-                           QStringLiteral("CSV files (*.csv);;All files (*)"));
+        QFileDialog dialog(this, tr("Save CSV"), QString(), tr("CSV files (*.csv);;All files (*)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
         dialog.selectFile(QStringLiteral("live-values.csv"));
@@ -307,8 +307,8 @@ void CLiveView::OnSaveCsv() {
     if (path.isEmpty()) return;
     const QString error = SaveCsv(path);
     if (!error.isEmpty())
-        Messages().ShowModal(QString::fromLatin1(kErrorCaption),
-                             QStringLiteral("%1 was not saved.\n%2").arg(QFileInfo(path).fileName(), error),
+        Messages().ShowModal(CoreText(kErrorCaption),
+                             tr("%1 was not saved.\n%2").arg(QFileInfo(path).fileName(), error),
                              BoxIcon::Error);
 }
 

@@ -60,11 +60,11 @@ ControlDef Empty() {
 
 GroupDef AnalogGroup() {
     GroupDef g;
-    g.title = QStringLiteral("ANALOG");
-    g.headings = {{QStringLiteral("MEASURE")},  {QStringLiteral("VECT"), 0, true},
-                  {QStringLiteral("POLARITY")}, {QStringLiteral("RANGE")},
-                  {QStringLiteral("RATIO")},    {QStringLiteral("OUTPUT")},
-                  {QStringLiteral("SENSOR")},   {QStringLiteral("POLY")}};
+    g.title = QT_TRANSLATE_NOOP("Pages", "ANALOG");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "MEASURE")},  {QStringLiteral("VECT"), 0, true},
+                  {QT_TRANSLATE_NOOP("Pages", "POLARITY")}, {QT_TRANSLATE_NOOP("Pages", "RANGE")},
+                  {QT_TRANSLATE_NOOP("Pages", "RATIO")},    {QT_TRANSLATE_NOOP("Pages", "OUTPUT")},
+                  {QT_TRANSLATE_NOOP("Pages", "SENSOR")},   {QStringLiteral("POLY")}};
     for (size_t i = 0; i < kPlainRows.size(); ++i) {
         const PlainRow& r = kPlainRows[i];
         g.rows.push_back(

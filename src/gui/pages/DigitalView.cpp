@@ -29,11 +29,11 @@ constexpr std::array<DigitalRow, kDigitalCount> kRows{{
 
 GroupDef DigitalGroup() {
     GroupDef g;
-    g.title = QStringLiteral("DIGITAL");
-    g.headings = {{QStringLiteral("MEASURE")},
-                  {QStringLiteral("TYPE")},
-                  {QStringLiteral("OUTPUT")},
-                  {QStringLiteral("SENSOR")},
+    g.title = QT_TRANSLATE_NOOP("Pages", "DIGITAL");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "MEASURE")},
+                  {QT_TRANSLATE_NOOP("Pages", "TYPE")},
+                  {QT_TRANSLATE_NOOP("Pages", "OUTPUT")},
+                  {QT_TRANSLATE_NOOP("Pages", "SENSOR")},
                   {QStringLiteral("POLY")}};
     for (size_t i = 0; i < kRows.size(); ++i) {
         const DigitalRow& r = kRows[i];

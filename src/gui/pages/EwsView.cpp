@@ -143,19 +143,13 @@ const std::array<int, 16> kSmsNumberIds{1174, 1175, 1176, 1177, 1178, 1179, 1180
 
 namespace {
 
-const char* const kManySmsText =
-    "This type of warning can produce many SMS messages.\nEvaluate other warning types.";
-
 GroupDef RulesGroup() {
     GroupDef g;
-    g.title = QStringLiteral("EARLY WARNING SYSTEM");
-    g.headings = {{QStringLiteral("INPUT")},
-                  {QStringLiteral("TYPE")},
-                  {QStringLiteral("MEASINT\n[sec]")},
-                  {QStringLiteral("LOGINT\n[sec]")},
-                  {QStringLiteral("MODEMINT\n[min]")},
-                  {QStringLiteral("ALARM")},
-                  {QStringLiteral("UNITS")}};
+    g.title = QT_TRANSLATE_NOOP("Pages", "EARLY WARNING SYSTEM");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT")}, {QT_TRANSLATE_NOOP("Pages", "TYPE")},
+                  {QStringLiteral("MEASINT\n[sec]")},    {QStringLiteral("LOGINT\n[sec]")},
+                  {QStringLiteral("MODEMINT\n[min]")},   {QT_TRANSLATE_NOOP("Pages", "ALARM")},
+                  {QT_TRANSLATE_NOOP("Pages", "UNITS")}};
     for (int t = 1; t <= 16; ++t) g.headings.push_back({QStringLiteral("T%1").arg(t)});
     QStringList inputs{QStringLiteral("0")};
     for (int o = 1; o <= kOutputUsed; ++o) inputs << QStringLiteral("O%1").arg(o);
@@ -176,7 +170,7 @@ GroupDef RulesGroup() {
 
 GroupDef SmsGroup() {
     GroupDef g;
-    g.title = QStringLiteral("SMS Phone Numbers");
+    g.title = QT_TRANSLATE_NOOP("Pages", "SMS Phone Numbers");
     for (int t = 1; t <= 8; ++t)
         g.rows.push_back({QStringLiteral("T%1").arg(t),
                           0,
@@ -219,8 +213,10 @@ void CEwsView::OnTypeSelected(int row, int index) {
     const QString picked = ControlAs<QComboBox>(kEwsRows[static_cast<size_t>(row - 1)].type)->itemText(index);
     // Only the plain threshold types fire on every measurement past the limit.
     if (picked == QLatin1String("MORE") || picked == QLatin1String("LESS"))
-        Messages().ShowModal(QStringLiteral("Warning Message"), QString::fromLatin1(kManySmsText),
-                             BoxIcon::Error);
+        Messages().ShowModal(
+            tr("Warning Message"),
+            tr("This type of warning can produce many SMS messages.\nEvaluate other warning types."),
+            BoxIcon::Error);
 }
 
 }  // namespace brennic::gui

@@ -10,23 +10,23 @@ namespace {
 std::vector<GroupDef> ExtraGroups() {
     const int kText = 24;
     GroupDef more{
-        QStringLiteral("MORE SETTINGS"),
+        QT_TRANSLATE_NOOP("Pages", "MORE SETTINGS"),
         {},
-        {FieldRow("Latitude", Wide(Edit(1624), 12), "Deg"),
-         FieldRow("Longitude", Wide(Edit(1625), 12), "Deg"), FieldRow("Altitude", Wide(Edit(1627), 12), "m"),
+        {FieldRow(QT_TRANSLATE_NOOP("Pages", "Latitude"), Wide(Edit(1624), 12), "Deg"),
+         FieldRow(QT_TRANSLATE_NOOP("Pages", "Longitude"), Wide(Edit(1625), 12), "Deg"),
+         FieldRow(QT_TRANSLATE_NOOP("Pages", "Altitude"), Wide(Edit(1627), 12), "m"),
          FieldRow("PSLevel", Wide(Edit(1626), 12), "m"),
          FieldRow("NetworkType", Wide(Combo(1112, {"2G", "3G", "4G", "CATM", "NBIOT", "ALL"}), 8))}};
-    GroupDef ftp{QStringLiteral("FTP2 SETTINGS"),
+    GroupDef ftp{QT_TRANSLATE_NOOP("Pages", "FTP2 SETTINGS"),
                  {},
-                 {FieldRow("DataFormat2",
-                           Wide(Combo(1647, ItemsOf(fields::kDataFormatItems)), 10)),
+                 {FieldRow("DataFormat2", Wide(Combo(1647, ItemsOf(fields::kDataFormatItems)), 10)),
                   FieldRow("IP2", Wide(Edit(1630), kText)), FieldRow("UserName2", Wide(Edit(1631), kText)),
                   FieldRow("Password2", Wide(PasswordEdit(1632), kText))}};
-    GroupDef report{QStringLiteral("SXSQ39 SETTINGS"),
+    GroupDef report{QT_TRANSLATE_NOOP("Pages", "SXSQ39 SETTINGS"),
                     {},
                     {FieldRow("WmoId", Wide(Edit(1633), 12)), FieldRow("IPReport", Wide(Edit(1629), kText)),
                      FieldRow("ReportServerType", Wide(Combo(1635, {"UDP", "TCPIP", "HTTP"}), 8))}};
-    GroupDef debug{QStringLiteral("DEBUG SETTINGS"),
+    GroupDef debug{QT_TRANSLATE_NOOP("Pages", "DEBUG SETTINGS"),
                    {},
                    {FieldRow("ReportFile", Wide(Combo(1110, {"0", "1"}), 4)),
                     FieldRow("ModemDebug", Wide(Combo(1111, {"0", "1"}), 4))}};

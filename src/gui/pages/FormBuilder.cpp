@@ -177,7 +177,7 @@ QString Joined(const QString& a, const QString& b) {
 // the row names it ("T9"); a unit or hint after an input describes it. A check box with a
 // caption of its own is called by it.
 void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidget*>& widgets) {
-    const QString rowName = Spoken(row.label.isEmpty() ? group.title : row.label);
+    const QString rowName = Spoken(PageText(row.label.isEmpty() ? group.title : row.label));
     const bool packed = row.pack != GridRow::Pack::None;
     int column = 0;
     int part = 0;
@@ -189,7 +189,7 @@ void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidge
         const size_t headingAt = static_cast<size_t>(column);
         column += cell.columnSpan;
         if (!IsInput(cell.kind)) {
-            const QString text = cell.kind == ControlKind::Label ? Spoken(cell.text) : QString();
+            const QString text = cell.kind == ControlKind::Label ? Spoken(PageText(cell.text)) : QString();
             const bool beforeInput = i + 1 < row.cells.size() && IsInput(row.cells[i + 1].kind);
             if (text.isEmpty()) continue;
             if (beforeInput && !packed)
@@ -200,14 +200,15 @@ void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidge
         }
         QString name;
         if (cell.kind == ControlKind::Check && !cell.text.isEmpty()) {
-            name = Spoken(cell.text);
+            name = Spoken(PageText(cell.text));
         } else if (!pendingName.isEmpty()) {
             name = pendingName;
         } else {
             QString heading;
-            if (!packed && headingAt < group.headings.size()) heading = Spoken(group.headings[headingAt].text);
+            if (!packed && headingAt < group.headings.size())
+                heading = Spoken(PageText(group.headings[headingAt].text));
             name = Joined(rowName, heading);
-            if (packed && part < row.parts.size()) name = Joined(name, row.parts[part]);
+            if (packed && part < row.parts.size()) name = Joined(name, PageText(row.parts[part]));
         }
         pendingName.clear();
         ++part;
@@ -231,7 +232,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
     switch (def.kind) {
         case ControlKind::Label:
-            w = new QLabel(def.text, parent);
+            w = new QLabel(PageText(def.text), parent);
             break;
         case ControlKind::Edit:
         case ControlKind::PasswordEdit: {
@@ -249,7 +250,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
             break;
         }
         case ControlKind::Check:
-            w = new QCheckBox(def.text, parent);
+            w = new QCheckBox(PageText(def.text), parent);
             break;
         case ControlKind::Combo:
         case ControlKind::SortedCombo:
@@ -264,7 +265,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
             break;
         }
         case ControlKind::Button:
-            w = new QPushButton(def.text, parent);
+            w = new QPushButton(PageText(def.text), parent);
             break;
         case ControlKind::Logo:
             w = new LogoLabel(parent);
@@ -282,7 +283,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
 }
 
 QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
-    auto* group = new QGroupBox(def.title, parent);
+    auto* group = new QGroupBox(PageText(def.title), parent);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);

@@ -4,6 +4,7 @@
 // cell one control with its id. The builder turns this into widgets; nothing here is
 // drawn by hand.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -21,6 +22,13 @@ enum class ControlKind {
     Button,        // push button
     Logo,          // the logo picture
 };
+
+// The tables hold English. Words are marked QT_TRANSLATE_NOOP("Pages", ...) and translated
+// where the builder shows them; the logger's keys, channel names, units and drop-down
+// items (which are stored values) are left unmarked and stay as they are.
+inline QString PageText(const QString& text) {
+    return text.isEmpty() ? text : QCoreApplication::translate("Pages", text.toUtf8().constData());
+}
 
 struct ControlDef {
     int id = 0;  // 0: a static text nobody addresses

@@ -28,18 +28,18 @@ constexpr std::array<InternalRow, kInternalUsed> kRows{{
     {1059, 1060, 1387, 1070, "RG1H", 1611, 1606, nullptr},
     {1066, 1067, 1388, 1071, "RG6H", 1612, 1607, nullptr},
     {1108, 1109, 1389, 1072, "RG24H", 1613, 1608, nullptr},
-    {1115, 1116, 1390, 1073, "A-B", 1639, 1636, "INPUT1 - A, INPUT2 - B"},
+    {1115, 1116, 1390, 1073, "A-B", 1639, 1636, QT_TRANSLATE_NOOP("Pages", "INPUT1 - A, INPUT2 - B")},
     {1122, 1123, 1391, 1074, "IIN13", 1640, 1637, nullptr},
     {1129, 1130, 1392, 1075, "IIN14", 1641, 1638, nullptr},
-    {1124, 1125, 1393, 1076, "TD", 1591, 1592, "INPUT1 - TA, INPUT2 - RH"},
-    {1131, 1132, 1394, 1077, "QNH", 1583, 1593, "INPUT1 - PA, INPUT2 - TA"},
+    {1124, 1125, 1393, 1076, "TD", 1591, 1592, QT_TRANSLATE_NOOP("Pages", "INPUT1 - TA, INPUT2 - RH")},
+    {1131, 1132, 1394, 1077, "QNH", 1583, 1593, QT_TRANSLATE_NOOP("Pages", "INPUT1 - PA, INPUT2 - TA")},
     {1133, 1134, 1395, 1078, "ACCU", 1586, 1585, nullptr},
     {1135, 1136, 1396, 1079, "SUM1_24H", 1588, 1587, nullptr},
     {1137, 1138, 1397, 1080, "SUM2_24H", 1590, 1589, nullptr},
-    {1139, 1142, 1398, 1081, "SUND", 1598, 1595, "INPUT1 - GLOBAL"},
+    {1139, 1142, 1398, 1081, "SUND", 1598, 1595, QT_TRANSLATE_NOOP("Pages", "INPUT1 - GLOBAL")},
     {1140, 1143, 1399, 1082, "SUND_POT", 1599, 1596, nullptr},
     {1141, 1144, 1400, 1083, "ETO_PENMANN", 1600, 1597, nullptr},
-    {1145, 1146, 1401, 1084, "RAIN_INT", 1603, 1601, "INPUT1 - RG"},
+    {1145, 1146, 1401, 1084, "RAIN_INT", 1603, 1601, QT_TRANSLATE_NOOP("Pages", "INPUT1 - RG")},
 }};
 
 constexpr std::array<int, 5> kHintIds{1642, 1643, 1644, 1645, 1646};
@@ -64,9 +64,13 @@ QStringList OutputChoices() {
 
 GroupDef InternalGroup() {
     GroupDef g;
-    g.title = QStringLiteral("INTERNAL");
-    g.headings = {{QStringLiteral("INPUT1")}, {QStringLiteral("INPUT2")}, {QStringLiteral("OUTPUT")},
-                  {QStringLiteral("SENSOR")}, {QStringLiteral("POLY")},   {QString()}};
+    g.title = QT_TRANSLATE_NOOP("Pages", "INTERNAL");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT1")},
+                  {QT_TRANSLATE_NOOP("Pages", "INPUT2")},
+                  {QT_TRANSLATE_NOOP("Pages", "OUTPUT")},
+                  {QT_TRANSLATE_NOOP("Pages", "SENSOR")},
+                  {QStringLiteral("POLY")},
+                  {QString()}};
     const QStringList choices = OutputChoices();
     size_t hint = 0;
     for (size_t i = 0; i < kRows.size(); ++i) {
@@ -84,7 +88,7 @@ GroupDef InternalGroup() {
         row.collapsing = RowNeverShown(n);
         if (r.hint) {
             // A row the product never shows takes its hint with it.
-            ControlDef label = Label(QString::fromLatin1(r.hint), kHintIds[hint++]);
+            ControlDef label = Label(QString::fromUtf8(r.hint), kHintIds[hint++]);
             label.hidden = row.collapsing;
             row.cells.push_back(label);
         }

@@ -9,7 +9,7 @@ namespace {
 
 GroupDef ModemGroup() {
     GroupDef g;
-    g.title = QStringLiteral("MODEM");
+    g.title = QT_TRANSLATE_NOOP("Pages", "MODEM");
     const int kText = 24;  // addresses, names and servers
     g.rows = {
         FieldRow("ModemInterval", Wide(Edit(1058), 6), "hr"),
@@ -19,7 +19,7 @@ GroupDef ModemGroup() {
          {Wide(Edit(1060), 3), Disabled(Wide(Edit(1069), 3))},
          false,
          GridRow::Pack::Left,
-         {QStringLiteral("hour"), QStringLiteral("minute")}},
+         {QT_TRANSLATE_NOOP("Pages", "hour"), QT_TRANSLATE_NOOP("Pages", "minute")}},
         FieldRow("ModemOnDuration", Wide(Edit(1061), 6), "min"),
         FieldRow("ModemPIN", Wide(PasswordEdit(1062), 8)),
         FieldRow("APN", Wide(Edit(1063), kText)),
@@ -31,7 +31,7 @@ GroupDef ModemGroup() {
         FieldRow("TimeServer", Wide(Edit(1074), kText)),
         FieldRow("TimeZone", Wide(Edit(1075), 6), "hr"),
         FieldRow("ModemMode", Wide(Combo(1109, ItemsOf(fields::kModemModeItems)), 8)),
-        FieldRow("SMS Center", Wide(Edit(1067), kText)),
+        FieldRow(QT_TRANSLATE_NOOP("Pages", "SMS Center"), Wide(Edit(1067), kText)),
         FieldRow("IPConnect", Wide(Edit(1076), kText)),
         FieldRow("IPConfig", Wide(Edit(1077), kText)),
         FieldRow("UserNameConfig", Wide(Edit(1068), kText)),

@@ -18,8 +18,8 @@ QStringList PolyItems() {
 
 GroupDef OutputGroup() {
     GroupDef g;
-    g.title = QStringLiteral("OUTPUT");
-    g.headings = {{QStringLiteral("INPUT")},
+    g.title = QT_TRANSLATE_NOOP("Pages", "OUTPUT");
+    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT")},
                   {QStringLiteral("MIN")},
                   {QStringLiteral("MAX")},
                   {QStringLiteral("SDEV")},

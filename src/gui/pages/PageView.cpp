@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 #include <variant>
 
+#include "app/CoreTexts.h"
 #include "app/MessagePresenter.h"
 #include "check/FieldCheck.h"
-#include "pages/EditChecks.h"
 #include "check/NumericText.h"
 #include "pages/DeviceProfile.h"
+#include "pages/EditChecks.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -272,7 +273,8 @@ bool CPageView::SaveControls() {
 
     // The bindings before the bad field are stored; it and those after it keep their
     // previous values.
-    Messages().ShowModal(kPromptCaption, NumericPrompt(*NumericKindOf(failed->kind)), BoxIcon::Warning);
+    Messages().ShowModal(kPromptCaption, CoreText(NumericPrompt(*NumericKindOf(failed->kind))),
+                         BoxIcon::Warning);
     QWidget* w = Control(failed->id);
     w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
@@ -299,8 +301,7 @@ FieldCheck CPageView::EditCheck(int id) const {
 void CPageView::ReactToEditChange(FieldCheck check, QLineEdit* edit) {
     FieldCheckResult result = ValidateFieldText(check, edit->text().toStdWString());
     for (const std::string& message : result.messages)
-        Messages().ShowModal(QString::fromLatin1(kErrorCaption), QString::fromStdString(message),
-                             BoxIcon::Error);
+        Messages().ShowModal(CoreText(kErrorCaption), CoreText(message), BoxIcon::Error);
     if (!result.faulty) return;
     // Putting the shortened text back changes the field again, which checks it again.
     QString text = edit->text();

@@ -43,21 +43,23 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
                             group),
         row, 0);
     grid->addWidget(builder.MakeControl(Label(QStringLiteral("bps")), group), row++, 1);
-    grid->addWidget(builder.MakeControl(Check(ids.setSystemTime, QStringLiteral("Set System Time")), group),
-                    row++, 0, 1, 2);
+    grid->addWidget(
+        builder.MakeControl(Check(ids.setSystemTime, QT_TRANSLATE_NOOP("Pages", "Set System Time")), group),
+        row++, 0, 1, 2);
     // The Select Device row is hidden on almost every page; unlike a grid cell it may
     // give its room back when hidden.
-    for (QWidget* w :
-         {builder.MakeControl(Label(QStringLiteral("Select Device"), ids.selectDeviceLabel), group),
-          builder.MakeControl(SortedCombo(ids.selectDevice), group)}) {
+    for (QWidget* w : {builder.MakeControl(
+                           Label(QT_TRANSLATE_NOOP("Pages", "Select Device"), ids.selectDeviceLabel), group),
+                       builder.MakeControl(SortedCombo(ids.selectDevice), group)}) {
         QSizePolicy policy = w->sizePolicy();
         policy.setRetainSizeWhenHidden(false);
         w->setSizePolicy(policy);
         grid->addWidget(w, row++, 0, 1, 2);
     }
     grid->addWidget(builder.MakeControl(Progress(ids.progress), group), row++, 0, 1, 2);
-    grid->addWidget(builder.MakeControl(Button(ids.send, QStringLiteral("Send")), group), row, 0);
-    grid->addWidget(builder.MakeControl(Button(ids.retrieve, QStringLiteral("Retrieve")), group), row++, 1);
+    grid->addWidget(builder.MakeControl(Button(ids.send, QT_TRANSLATE_NOOP("Pages", "Send")), group), row, 0);
+    grid->addWidget(builder.MakeControl(Button(ids.retrieve, QT_TRANSLATE_NOOP("Pages", "Retrieve")), group),
+                    row++, 1);
     // The group draws no labels beside its fields; a screen reader still names them.
     auto name = [&](int id, const QString& text, const QString& description = {}) {
         if (QWidget* w = group->findChild<QWidget*>(QString::number(id))) {
@@ -65,10 +67,10 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
             if (!description.isEmpty()) w->setAccessibleDescription(description);
         }
     };
-    name(kComPortBoxId, QStringLiteral("PC COM port"));
-    name(kBaudBoxId, QStringLiteral("PC COM speed"), QStringLiteral("bps"));
-    name(ids.selectDevice, QStringLiteral("Select Device"));
-    name(ids.progress, QStringLiteral("Transfer progress"));
+    name(kComPortBoxId, PageText(QT_TRANSLATE_NOOP("Pages", "PC COM port")));
+    name(kBaudBoxId, PageText(QT_TRANSLATE_NOOP("Pages", "PC COM speed")), QStringLiteral("bps"));
+    name(ids.selectDevice, PageText(QT_TRANSLATE_NOOP("Pages", "Select Device")));
+    name(ids.progress, PageText(QT_TRANSLATE_NOOP("Pages", "Transfer progress")));
     return group;
 }
 
@@ -89,7 +91,9 @@ void AddComPortHints(QComboBox* box) {
         QStringList parts;
         for (const std::string* text : {&usb.vendor, &usb.product})
             if (!text->empty()) parts << QString::fromStdString(*text);
-        if (!usb.serial.empty()) parts << QStringLiteral("serial %1").arg(QString::fromStdString(usb.serial));
+        if (!usb.serial.empty())
+            parts
+                << PageText(QT_TRANSLATE_NOOP("Pages", "serial %1")).arg(QString::fromStdString(usb.serial));
         if (!parts.isEmpty()) box->setItemData(i, parts.join(QLatin1Char(' ')), Qt::ToolTipRole);
     }
 }

@@ -13,8 +13,11 @@ constexpr int kMaxDriverEntries = 512;
 
 GroupDef SerialGroup() {
     GroupDef g;
-    g.title = QStringLiteral("SERIAL");
-    for (const char* heading : {"MEASURE", "COM", "BRATE", "BITS", "PARITY", "STOPB", "DRIVER", "ADDRESS"})
+    g.title = QT_TRANSLATE_NOOP("Pages", "SERIAL");
+    for (const char* heading :
+         {QT_TRANSLATE_NOOP("Pages", "MEASURE"), "COM", "BRATE", QT_TRANSLATE_NOOP("Pages", "BITS"),
+          QT_TRANSLATE_NOOP("Pages", "PARITY"), "STOPB", QT_TRANSLATE_NOOP("Pages", "DRIVER"),
+          QT_TRANSLATE_NOOP("Pages", "ADDRESS")})
         g.headings.push_back({QString::fromLatin1(heading)});
     for (size_t n = 0; n < kSerialRows.size(); ++n) {
         const SerialRowIds& r = kSerialRows[n];

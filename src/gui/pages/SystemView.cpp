@@ -23,12 +23,12 @@ GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* 
 GroupDef SystemGroup() {
     const QStringList bauds{"300", "1200", "2400", "9600", "19200", "38400", "57600", "115200"};
     GroupDef g;
-    g.title = QStringLiteral("SYSTEM");
+    g.title = QT_TRANSLATE_NOOP("Pages", "SYSTEM");
     const int kNumber = 8;
     g.rows = {
         FieldRow("SN", Disabled(Wide(Edit(1525), 14))),
-        FieldRow("Firmware", Disabled(Wide(Edit(1542), 14))),
-        FieldRow("Name", Wide(Edit(1526), 9)),
+        FieldRow(QT_TRANSLATE_NOOP("Pages", "Firmware"), Disabled(Wide(Edit(1542), 14))),
+        FieldRow(QT_TRANSLATE_NOOP("Pages", "Name"), Wide(Edit(1526), 9)),
         FieldRow("MeasInterval", Wide(Edit(1527), kNumber), "sec"),
         FieldRow("MeasDelay", Wide(Edit(1528), kNumber), "sec"),
         FieldRow("LogInterval", Wide(Edit(1529), kNumber), "sec"),
@@ -43,24 +43,25 @@ GroupDef SystemGroup() {
         HiddenRow("Poll", 1617, Disabled(Check(1077))),
         HiddenRow("EWS", 1618, Disabled(Check(1075))),
         // Day, month and year; the year is wider.
-        {QStringLiteral("Date"),
+        {QT_TRANSLATE_NOOP("Pages", "Date"),
          0,
          {Wide(Edit(1536), 3), Wide(Edit(1537), 3), Wide(Edit(1538), 5)},
          false,
          GridRow::Pack::Left,
-         {QStringLiteral("day"), QStringLiteral("month"), QStringLiteral("year")}},
-        {QStringLiteral("Time"),
+         {QT_TRANSLATE_NOOP("Pages", "day"), QT_TRANSLATE_NOOP("Pages", "month"),
+          QT_TRANSLATE_NOOP("Pages", "year")}},
+        {QT_TRANSLATE_NOOP("Pages", "Time"),
          0,
          {Wide(Edit(1539), 3), Wide(Edit(1540), 3), Wide(Edit(1541), 5),
-          Check(1109, QStringLiteral("Set Time"))},
+          Check(1109, QT_TRANSLATE_NOOP("Pages", "Set Time"))},
          false,
          GridRow::Pack::Left,
-         {QStringLiteral("hour"), QStringLiteral("minute"), QStringLiteral("second")}},
-        HiddenRow("DisplaySize", 1584,
-                  Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
+         {QT_TRANSLATE_NOOP("Pages", "hour"), QT_TRANSLATE_NOOP("Pages", "minute"),
+          QT_TRANSLATE_NOOP("Pages", "second")}},
+        HiddenRow("DisplaySize", 1584, Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
         {QString(),
          0,
-         {Button(kSetDefaultButtonId, QStringLiteral("Set Default Config"))},
+         {Button(kSetDefaultButtonId, QT_TRANSLATE_NOOP("Pages", "Set Default Config"))},
          false,
          GridRow::Pack::Right},
     };

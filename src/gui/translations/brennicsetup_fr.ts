@@ -1,0 +1,1045 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>CoreText</name>
+    <message>
+        <source>Error Message</source>
+        <translation>Message d&apos;erreur</translation>
+    </message>
+    <message>
+        <source>No Response from Datalogger</source>
+        <translation>Aucune réponse de l&apos;enregistreur</translation>
+    </message>
+    <message>
+        <source>COM port used by another application</source>
+        <translation>Port COM utilisé par une autre application</translation>
+    </message>
+    <message>
+        <source>Communication Error. Check PC baud rate setting, please.</source>
+        <translation>Erreur de communication. Vérifiez la vitesse du port du PC.</translation>
+    </message>
+    <message>
+        <source>Commands with no response</source>
+        <translation>Commandes sans réponse</translation>
+    </message>
+    <message>
+        <source>No such device: %1. %2</source>
+        <translation>Périphérique introuvable : %1. %2</translation>
+    </message>
+    <message>
+        <source>No serial ports were found on this computer.</source>
+        <translation>Aucun port série n&apos;a été trouvé sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Serial ports on this computer: %1.</source>
+        <translation>Ports série de cet ordinateur : %1.</translation>
+    </message>
+    <message>
+        <source>The PC COM port names no serial device. %1</source>
+        <translation>Le port COM du PC ne désigne aucun périphérique série. %1</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1.</source>
+        <translation>Accès refusé à %1.</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1: it belongs to group %2, and user %3 is not in it. Add it with: sudo usermod -aG %2 %3, then log out and in again.</source>
+        <translation>Accès refusé à %1 : il appartient au groupe %2, dont l&apos;utilisateur %3 ne fait pas partie. Ajoutez-le avec : sudo usermod -aG %2 %3, puis fermez la session et rouvrez-la.</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1: user %2 is in group %3, but this login session does not have it yet. Log out and in again (or run: newgrp %3).</source>
+        <translation>Accès refusé à %1 : l&apos;utilisateur %2 fait partie du groupe %3, mais cette session ne le connaît pas encore. Fermez la session et rouvrez-la (ou lancez : newgrp %3).</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1 (group %2, mode %3).</source>
+        <translation>Accès refusé à %1 (groupe %2, mode %3).</translation>
+    </message>
+    <message>
+        <source>%1 is held by another program, which this user cannot see (sudo fuser -v %1 shows it).</source>
+        <translation>%1 est occupé par un autre programme, invisible pour cet utilisateur (sudo fuser -v %1 l&apos;affiche).</translation>
+    </message>
+    <message>
+        <source>%1 is held by %2.</source>
+        <translation>%1 est occupé par %2.</translation>
+    </message>
+    <message>
+        <source>this program itself (process %1)</source>
+        <translation>ce programme lui-même (processus %1)</translation>
+    </message>
+    <message>
+        <source>process %1 (%2)</source>
+        <translation>le processus %1 (%2)</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>le processus %1</translation>
+    </message>
+    <message>
+        <source>The device %1 failed: unplugged, or no hardware behind it.</source>
+        <translation>Le périphérique %1 ne répond plus : débranché, ou sans matériel derrière.</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and probes USB modem ports such as %1; make it leave the logger alone with a udev rule in %2: %3 (then: %4).</source>
+        <translation>ModemManager est actif et sonde les ports de modem USB tels que %1 ; empêchez-le de toucher à l&apos;enregistreur avec une règle udev dans %2 : %3 (puis : %4).</translation>
+    </message>
+    <message>
+        <source>Not allowed character.</source>
+        <translation>Caractère non autorisé.</translation>
+    </message>
+    <message>
+        <source>Use only letters a..z, A..Z, numbers 0..9 or &quot;_&quot;.</source>
+        <translation>Utilisez uniquement les lettres a..z, A..Z, les chiffres 0..9 ou « _ ».</translation>
+    </message>
+    <message>
+        <source>Use only letters a..z, A..Z, numbers 0..9 or [ ].</source>
+        <translation>Utilisez uniquement les lettres a..z, A..Z, les chiffres 0..9 ou [ ].</translation>
+    </message>
+    <message>
+        <source>Use only numbers 0..9.</source>
+        <translation>Utilisez uniquement les chiffres 0..9.</translation>
+    </message>
+    <message>
+        <source>Use only numbers 0..9, sign and exponent.</source>
+        <translation>Utilisez uniquement les chiffres 0..9, le signe et l&apos;exposant.</translation>
+    </message>
+    <message>
+        <source>Use only numbers 0..9 or decimal point.</source>
+        <translation>Utilisez uniquement les chiffres 0..9 ou le point décimal.</translation>
+    </message>
+    <message>
+        <source>First character must be a letter a..z, A..Z.</source>
+        <translation>Le premier caractère doit être une lettre a..z, A..Z.</translation>
+    </message>
+    <message>
+        <source>Input too long.</source>
+        <translation>Saisie trop longue.</translation>
+    </message>
+    <message>
+        <source>Maximum %1 characters allowed.</source>
+        <translation>%1 caractères au maximum.</translation>
+    </message>
+    <message>
+        <source>Range %1 allowed</source>
+        <translation>Plage autorisée : %1</translation>
+    </message>
+    <message>
+        <source>Enter an integer.</source>
+        <translation>Saisissez un nombre entier.</translation>
+    </message>
+    <message>
+        <source>Enter a positive integer.</source>
+        <translation>Saisissez un nombre entier positif.</translation>
+    </message>
+    <message>
+        <source>Enter an integer between 0 and 255.</source>
+        <translation>Saisissez un nombre entier entre 0 et 255.</translation>
+    </message>
+    <message>
+        <source>Enter a number.</source>
+        <translation>Saisissez un nombre.</translation>
+    </message>
+    <message>
+        <source>cannot open %1: not a regular file</source>
+        <translation>impossible d&apos;ouvrir %1 : ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>impossible d&apos;ouvrir %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation>impossible de créer un fichier dans %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>impossible de créer %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>impossible d&apos;écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot replace %1: %2</source>
+        <translation>impossible de remplacer %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot restrict %1: %2</source>
+        <translation>impossible de restreindre l&apos;accès à %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>no folder for backups (neither XDG_DATA_HOME nor HOME is set)</source>
+        <translation>aucun dossier pour les sauvegardes (ni XDG_DATA_HOME ni HOME n&apos;est défini)</translation>
+    </message>
+    <message>
+        <source>%1: not a valid snapshot: the top level must be an object</source>
+        <translation>%1 : instantané non valide : le niveau supérieur doit être un objet</translation>
+    </message>
+    <message>
+        <source>%1: not a valid snapshot: %2</source>
+        <translation>%1 : instantané non valide : %2</translation>
+    </message>
+    <message>
+        <source>%1 must be an array of texts</source>
+        <translation>%1 doit être un tableau de textes</translation>
+    </message>
+    <message>
+        <source>%1 must be an object</source>
+        <translation>%1 doit être un objet</translation>
+    </message>
+    <message>
+        <source>%1 must be an array of %2 entries</source>
+        <translation>%1 doit être un tableau de %2 entrées</translation>
+    </message>
+    <message>
+        <source>%1 must have %2 entries, not %3</source>
+        <translation>%1 doit avoir %2 entrées, et non %3</translation>
+    </message>
+    <message>
+        <source>%1 must be a number</source>
+        <translation>%1 doit être un nombre</translation>
+    </message>
+    <message>
+        <source>%1 is out of the range of a 32-bit float</source>
+        <translation>%1 sort de la plage d&apos;un réel 32 bits</translation>
+    </message>
+    <message>
+        <source>%1 must be a text</source>
+        <translation>%1 doit être un texte</translation>
+    </message>
+    <message>
+        <source>%1 must be 0 or 1</source>
+        <translation>%1 doit valoir 0 ou 1</translation>
+    </message>
+    <message>
+        <source>%1 must be a 32-bit integer</source>
+        <translation>%1 doit être un entier 32 bits</translation>
+    </message>
+    <message>
+        <source>%1 must be an unsigned 32-bit integer</source>
+        <translation>%1 doit être un entier 32 bits non signé</translation>
+    </message>
+    <message>
+        <source>%1 must be an integer 0..255</source>
+        <translation>%1 doit être un entier de 0 à 255</translation>
+    </message>
+    <message>
+        <source>A transfer with the logger is running. Try again when it has finished.</source>
+        <translation>Un transfert avec l&apos;enregistreur est en cours. Réessayez quand il sera terminé.</translation>
+    </message>
+    <message>
+        <source>not in file</source>
+        <translation>absent du fichier</translation>
+    </message>
+    <message>
+        <source>(changed)</source>
+        <translation>(modifié)</translation>
+    </message>
+    <message>
+        <source>(same)</source>
+        <translation>(identique)</translation>
+    </message>
+    <message>
+        <source>SetupFiles (*.txt)</source>
+        <translation>Fichiers de configuration (*.txt)</translation>
+    </message>
+    <message>
+        <source>Snapshots (*.json)</source>
+        <translation>Instantanés (*.json)</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>System</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Langue</translation>
+    </message>
+    <message>
+        <source>The window&apos;s language, used from the next start</source>
+        <translation>Langue de la fenêtre, appliquée au prochain démarrage</translation>
+    </message>
+    <message>
+        <source>The language changes when BrennicSetup is started again.</source>
+        <translation>La langue changera au prochain démarrage de BrennicSetup.</translation>
+    </message>
+</context>
+<context>
+    <name>PageName</name>
+    <message>
+        <source>Analog</source>
+        <translation>Analogique</translation>
+    </message>
+    <message>
+        <source>Digital</source>
+        <translation>Numérique</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Série</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interne</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sorties</translation>
+    </message>
+    <message>
+        <source>EWS</source>
+        <translation>Alertes</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Modem</translation>
+    </message>
+    <message>
+        <source>LiveView</source>
+        <translation>Direct</translation>
+    </message>
+    <message>
+        <source>Extra</source>
+        <translation>Divers</translation>
+    </message>
+</context>
+<context>
+    <name>Pages</name>
+    <message>
+        <source>ANALOG</source>
+        <translation>ANALOGIQUE</translation>
+    </message>
+    <message>
+        <source>MEASURE</source>
+        <translation>MESURE</translation>
+    </message>
+    <message>
+        <source>POLARITY</source>
+        <translation>POLARITÉ</translation>
+    </message>
+    <message>
+        <source>RANGE</source>
+        <translation>PLAGE</translation>
+    </message>
+    <message>
+        <source>RATIO</source>
+        <translation>RAPPORT</translation>
+    </message>
+    <message>
+        <source>OUTPUT</source>
+        <translation>SORTIE</translation>
+    </message>
+    <message>
+        <source>SENSOR</source>
+        <translation>CAPTEUR</translation>
+    </message>
+    <message>
+        <source>DIGITAL</source>
+        <translation>NUMÉRIQUE</translation>
+    </message>
+    <message>
+        <source>TYPE</source>
+        <translation>TYPE</translation>
+    </message>
+    <message>
+        <source>EARLY WARNING SYSTEM</source>
+        <translation>SYSTÈME D&apos;ALERTE PRÉCOCE</translation>
+    </message>
+    <message>
+        <source>INPUT</source>
+        <translation>ENTRÉE</translation>
+    </message>
+    <message>
+        <source>ALARM</source>
+        <translation>ALARME</translation>
+    </message>
+    <message>
+        <source>UNITS</source>
+        <translation>UNITÉS</translation>
+    </message>
+    <message>
+        <source>SMS Phone Numbers</source>
+        <translation>Numéros de téléphone SMS</translation>
+    </message>
+    <message>
+        <source>MORE SETTINGS</source>
+        <translation>AUTRES RÉGLAGES</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>FTP2 SETTINGS</source>
+        <translation>RÉGLAGES FTP2</translation>
+    </message>
+    <message>
+        <source>SXSQ39 SETTINGS</source>
+        <translation>RÉGLAGES SXSQ39</translation>
+    </message>
+    <message>
+        <source>DEBUG SETTINGS</source>
+        <translation>RÉGLAGES DE DÉBOGAGE</translation>
+    </message>
+    <message>
+        <source>INPUT1 - A, INPUT2 - B</source>
+        <translation>ENTRÉE1 - A, ENTRÉE2 - B</translation>
+    </message>
+    <message>
+        <source>INPUT1 - TA, INPUT2 - RH</source>
+        <translation>ENTRÉE1 - TA, ENTRÉE2 - RH</translation>
+    </message>
+    <message>
+        <source>INPUT1 - PA, INPUT2 - TA</source>
+        <translation>ENTRÉE1 - PA, ENTRÉE2 - TA</translation>
+    </message>
+    <message>
+        <source>INPUT1 - GLOBAL</source>
+        <translation>ENTRÉE1 - GLOBAL</translation>
+    </message>
+    <message>
+        <source>INPUT1 - RG</source>
+        <translation>ENTRÉE1 - RG</translation>
+    </message>
+    <message>
+        <source>INTERNAL</source>
+        <translation>INTERNE</translation>
+    </message>
+    <message>
+        <source>INPUT1</source>
+        <translation>ENTRÉE1</translation>
+    </message>
+    <message>
+        <source>INPUT2</source>
+        <translation>ENTRÉE2</translation>
+    </message>
+    <message>
+        <source>MODEM</source>
+        <translation>MODEM</translation>
+    </message>
+    <message>
+        <source>hour</source>
+        <translation>heure</translation>
+    </message>
+    <message>
+        <source>minute</source>
+        <translation>minute</translation>
+    </message>
+    <message>
+        <source>SMS Center</source>
+        <translation>Centre SMS</translation>
+    </message>
+    <message>
+        <source>Set System Time</source>
+        <translation>Régler l&apos;heure système</translation>
+    </message>
+    <message>
+        <source>Select Device</source>
+        <translation>Choisir l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Retrieve</source>
+        <translation>Lire</translation>
+    </message>
+    <message>
+        <source>PC COM port</source>
+        <translation>Port COM du PC</translation>
+    </message>
+    <message>
+        <source>PC COM speed</source>
+        <translation>Vitesse du port COM du PC</translation>
+    </message>
+    <message>
+        <source>Transfer progress</source>
+        <translation>Progression du transfert</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>n° de série %1</translation>
+    </message>
+    <message>
+        <source>SERIAL</source>
+        <translation>SÉRIE</translation>
+    </message>
+    <message>
+        <source>BITS</source>
+        <translation>BITS</translation>
+    </message>
+    <message>
+        <source>PARITY</source>
+        <translation>PARITÉ</translation>
+    </message>
+    <message>
+        <source>DRIVER</source>
+        <translation>PILOTE</translation>
+    </message>
+    <message>
+        <source>ADDRESS</source>
+        <translation>ADRESSE</translation>
+    </message>
+    <message>
+        <source>SYSTEM</source>
+        <translation>SYSTÈME</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Micrologiciel</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>jour</translation>
+    </message>
+    <message>
+        <source>month</source>
+        <translation>mois</translation>
+    </message>
+    <message>
+        <source>year</source>
+        <translation>année</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Set Time</source>
+        <translation>Régler l&apos;heure</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>seconde</translation>
+    </message>
+    <message>
+        <source>Set Default Config</source>
+        <translation>Configuration par défaut</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::AboutDialog</name>
+    <message>
+        <source>About BrennicSetup</source>
+        <translation>À propos de BrennicSetup</translation>
+    </message>
+    <message>
+        <source>BrennicSetup, Version 2.2</source>
+        <translation>BrennicSetup, version 2.2</translation>
+    </message>
+    <message>
+        <source>Build %1</source>
+        <translation>Compilation %1</translation>
+    </message>
+    <message>
+        <source>Build outside a git checkout</source>
+        <translation>Compilé hors d&apos;un dépôt git</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::BackupActions</name>
+    <message>
+        <source>Restore Backup…</source>
+        <translation>Restaurer une sauvegarde…</translation>
+    </message>
+    <message>
+        <source>Open one of the automatic backups of a logger&apos;s configuration</source>
+        <translation>Ouvrir l&apos;une des sauvegardes automatiques de la configuration d&apos;un enregistreur</translation>
+    </message>
+    <message>
+        <source>Compare with File…</source>
+        <translation>Comparer avec un fichier…</translation>
+    </message>
+    <message>
+        <source>Show how a setup file or snapshot differs from this configuration</source>
+        <translation>Montrer en quoi un fichier de configuration ou un instantané diffère de cette configuration</translation>
+    </message>
+    <message>
+        <source>Compare with Logger…</source>
+        <translation>Comparer avec l&apos;enregistreur…</translation>
+    </message>
+    <message>
+        <source>Read the logger&apos;s configuration and show how it differs</source>
+        <translation>Lire la configuration de l&apos;enregistreur et montrer les différences</translation>
+    </message>
+    <message>
+        <source>Automatic Backups</source>
+        <translation>Sauvegardes automatiques</translation>
+    </message>
+    <message>
+        <source>Keep a backup of every configuration read from a logger</source>
+        <translation>Garder une sauvegarde de chaque configuration lue dans un enregistreur</translation>
+    </message>
+    <message>
+        <source>Review Before Send</source>
+        <translation>Vérifier avant l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Before a send, read the logger and show what the send would change</source>
+        <translation>Avant un envoi, lire l&apos;enregistreur et montrer ce que l&apos;envoi changerait</translation>
+    </message>
+    <message>
+        <source>Backup not written: %1</source>
+        <translation>Sauvegarde non écrite : %1</translation>
+    </message>
+    <message>
+        <source>Backup saved: %1</source>
+        <translation>Sauvegarde enregistrée : %1</translation>
+    </message>
+    <message>
+        <source>Compare with File</source>
+        <translation>Comparer avec un fichier</translation>
+    </message>
+    <message>
+        <source>This configuration</source>
+        <translation>Cette configuration</translation>
+    </message>
+    <message>
+        <source>Reading the Logger</source>
+        <translation>Lecture de l&apos;enregistreur</translation>
+    </message>
+    <message>
+        <source>Reading the logger&apos;s configuration...</source>
+        <translation>Lecture de la configuration de l&apos;enregistreur...</translation>
+    </message>
+    <message>
+        <source>Logger</source>
+        <translation>Enregistreur</translation>
+    </message>
+    <message>
+        <source>Logger now</source>
+        <translation>Enregistreur actuel</translation>
+    </message>
+    <message>
+        <source>After Send</source>
+        <translation>Après l&apos;envoi</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::CEwsView</name>
+    <message>
+        <source>Warning Message</source>
+        <translation>Message d&apos;avertissement</translation>
+    </message>
+    <message>
+        <source>This type of warning can produce many SMS messages.
+Evaluate other warning types.</source>
+        <translation>Ce type d&apos;alerte peut envoyer de nombreux SMS.
+Envisagez d&apos;autres types d&apos;alerte.</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::CLiveView</name>
+    <message>
+        <source>all rows</source>
+        <translation>toutes les lignes</translation>
+    </message>
+    <message>
+        <source>last 5 minutes</source>
+        <translation>5 dernières minutes</translation>
+    </message>
+    <message>
+        <source>last 15 minutes</source>
+        <translation>15 dernières minutes</translation>
+    </message>
+    <message>
+        <source>last hour</source>
+        <translation>dernière heure</translation>
+    </message>
+    <message>
+        <source>(value %1)</source>
+        <translation>(valeur %1)</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Mesurer</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Save CSV…</source>
+        <translation>Enregistrer en CSV…</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Tracer</translation>
+    </message>
+    <message>
+        <source>over</source>
+        <translation>sur</translation>
+    </message>
+    <message>
+        <source>Notification</source>
+        <translation>Notification</translation>
+    </message>
+    <message>
+        <source>LiveView Stopped</source>
+        <translation>Lecture en direct arrêtée</translation>
+    </message>
+    <message>
+        <source>No value column</source>
+        <translation>Aucune colonne de valeurs</translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation>1 ligne</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 lignes</translation>
+    </message>
+    <message>
+        <source>, reading</source>
+        <translation>, lecture en cours</translation>
+    </message>
+    <message>
+        <source>Save CSV</source>
+        <translation>Enregistrer en CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Fichiers CSV (*.csv);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>%1 was not saved.
+%2</source>
+        <translation>%1 n&apos;a pas été enregistré.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::CMainFrame</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>Create a new document</source>
+        <translation>Créer une nouvelle configuration</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
+    </message>
+    <message>
+        <source>Open an existing document</source>
+        <translation>Ouvrir une configuration existante</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save the active document</source>
+        <translation>Enregistrer la configuration</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>Save the active document with a new name</source>
+        <translation>Enregistrer la configuration sous un nouveau nom</translation>
+    </message>
+    <message>
+        <source>&amp;Print...	Ctrl+P</source>
+        <translation>&amp;Imprimer...	Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view</source>
+        <translation>&amp;Aperçu avant impression</translation>
+    </message>
+    <message>
+        <source>P&amp;rint Setup...</source>
+        <translation>Con&amp;figuration de l&apos;impression...</translation>
+    </message>
+    <message>
+        <source>Change the printer and printing options</source>
+        <translation>Changer d&apos;imprimante et d&apos;options d&apos;impression</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Quit the application</source>
+        <translation>Quitter l&apos;application</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Undo	Ctrl+Z</source>
+        <translation>&amp;Annuler	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t	Ctrl+X</source>
+        <translation>Co&amp;uper	Ctrl+X</translation>
+    </message>
+    <message>
+        <source>&amp;Copy	Ctrl+C</source>
+        <translation>&amp;Copier	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>&amp;Paste	Ctrl+V</source>
+        <translation>C&amp;oller	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>Affic&amp;hage</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Barre d&apos;outils</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar</source>
+        <translation>Afficher ou masquer la barre d&apos;outils</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>Barre d&apos;é&amp;tat</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar</source>
+        <translation>Afficher ou masquer la barre d&apos;état</translation>
+    </message>
+    <message>
+        <source>&amp;Go</source>
+        <translation>A&amp;ller</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;About BrennicSetup...</source>
+        <translation>À &amp;propos de BrennicSetup...</translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright</source>
+        <translation>Afficher les informations sur le programme, sa version et son copyright</translation>
+    </message>
+    <message>
+        <source>&amp;Advanced Pages</source>
+        <translation>Pages &amp;avancées</translation>
+    </message>
+    <message>
+        <source>Reach the analog, digital, early-warning and extra settings pages</source>
+        <translation>Accéder aux pages analogique, numérique, alertes et réglages divers</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Barre d&apos;outils</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Prêt</translation>
+    </message>
+    <message>
+        <source>Retrieving the configuration from the logger...</source>
+        <translation>Lecture de la configuration de l&apos;enregistreur...</translation>
+    </message>
+    <message>
+        <source>Sending the configuration to the logger...</source>
+        <translation>Envoi de la configuration à l&apos;enregistreur...</translation>
+    </message>
+    <message>
+        <source>Resetting the logger to its default configuration...</source>
+        <translation>Remise de l&apos;enregistreur à sa configuration par défaut...</translation>
+    </message>
+    <message>
+        <source>%1 was not saved.
+%2</source>
+        <translation>%1 n&apos;a pas été enregistré.
+%2</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sans titre</translation>
+    </message>
+    <message>
+        <source>Recent File</source>
+        <translation>Fichier récent</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::CompareDialog</name>
+    <message>
+        <source>Review Before Send</source>
+        <translation>Vérifier avant l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Compare Configurations</source>
+        <translation>Comparer les configurations</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Champ</translation>
+    </message>
+    <message>
+        <source>Show all fields</source>
+        <translation>Afficher tous les champs</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Copy the selected rows (or all shown rows) as text</source>
+        <translation>Copier les lignes choisies (ou toutes les lignes affichées) en texte</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>The logger already holds this configuration.</source>
+        <translation>L&apos;enregistreur contient déjà cette configuration.</translation>
+    </message>
+    <message>
+        <source>The configurations are the same.</source>
+        <translation>Les configurations sont identiques.</translation>
+    </message>
+    <message>
+        <source>1 field differs.</source>
+        <translation>1 champ diffère.</translation>
+    </message>
+    <message>
+        <source>%1 fields differ.</source>
+        <translation>%1 champs diffèrent.</translation>
+    </message>
+    <message>
+        <source> Send writes the right-hand values to the logger.</source>
+        <translation> L&apos;envoi écrit les valeurs de droite dans l&apos;enregistreur.</translation>
+    </message>
+    <message>
+        <source> A setup file does not carry the warning rules, SMS numbers, clock and extra settings; they are not compared.</source>
+        <translation> Un fichier de configuration ne contient ni les règles d&apos;alerte, ni les numéros SMS, ni l&apos;horloge, ni les réglages divers ; ils ne sont pas comparés.</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::LivePlot</name>
+    <message>
+        <source>No values to plot yet</source>
+        <translation>Pas encore de valeurs à tracer</translation>
+    </message>
+    <message>
+        <source>No values in this time range</source>
+        <translation>Aucune valeur dans cette période</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::LiveTableModel</name>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::RestoreBackupDialog</name>
+    <message>
+        <source>Restore Backup</source>
+        <translation>Restaurer une sauvegarde</translation>
+    </message>
+    <message>
+        <source>Open loads the backup as this configuration; nothing is sent to the logger.</source>
+        <translation>Ouvrir charge la sauvegarde comme configuration ; rien n&apos;est envoyé à l&apos;enregistreur.</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sauvegardes</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Micrologiciel</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>(damaged)</source>
+        <translation>(endommagée)</translation>
+    </message>
+</context>
+</TS>
