@@ -917,6 +917,149 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>Recent File</source>
         <translation>Fichier récent</translation>
     </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Outils</translation>
+    </message>
+    <message>
+        <source>Service &amp;Console...</source>
+        <translation>&amp;Console de service...</translation>
+    </message>
+    <message>
+        <source>Talk to the logger in service mode, command by command</source>
+        <translation>Dialoguer avec l&apos;enregistreur en mode service, commande par commande</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::CServiceConsole</name>
+    <message>
+        <source>Service Console</source>
+        <translation>Console de service</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Journal des échanges</translation>
+    </message>
+    <message>
+        <source>Command, e.g. System?</source>
+        <translation>Commande, par ex. System?</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Commande</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connecter</translation>
+    </message>
+    <message>
+        <source>Enter Service Mode</source>
+        <translation>Passer en mode service</translation>
+    </message>
+    <message>
+        <source>Wake the logger and ask for service mode again</source>
+        <translation>Réveiller l&apos;enregistreur et redemander le mode service</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Save Transcript...</source>
+        <translation>Enregistrer le journal...</translation>
+    </message>
+    <message>
+        <source>Show secrets</source>
+        <translation>Afficher les secrets</translation>
+    </message>
+    <message>
+        <source>Show PIN and password values on screen (never in a saved transcript)</source>
+        <translation>Afficher le code PIN et les mots de passe à l&apos;écran (jamais dans un journal enregistré)</translation>
+    </message>
+    <message>
+        <source>The link is busy: wait until the transfer or the live reading has ended.</source>
+        <translation>La liaison est occupée : attendez la fin du transfert ou de la lecture en direct.</translation>
+    </message>
+    <message>
+        <source>Save Transcript</source>
+        <translation>Enregistrer le journal</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Fichiers texte (*.txt);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>The transcript could not be written to %1: %2</source>
+        <translation>Impossible d&apos;écrire le journal dans %1 : %2</translation>
+    </message>
+    <message>
+        <source>No Response from Datalogger</source>
+        <translation>Aucune réponse de l&apos;enregistreur</translation>
+    </message>
+    <message>
+        <source>No answer — the logger may have left service mode</source>
+        <translation>Pas de réponse — l&apos;enregistreur a peut-être quitté le mode service</translation>
+    </message>
+    <message>
+        <source>no answer; Enter Service Mode tries again</source>
+        <translation>pas de réponse ; « Passer en mode service » réessaie</translation>
+    </message>
+    <message>
+        <source>Now at %1 bps</source>
+        <translation>Désormais à %1 bps</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Déconnecté</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Non connecté</translation>
+    </message>
+    <message>
+        <source>Entering service mode on %1 at %2 bps...</source>
+        <translation>Passage en mode service sur %1 à %2 bps...</translation>
+    </message>
+    <message>
+        <source>In service mode on %1 at %2 bps</source>
+        <translation>En mode service sur %1 à %2 bps</translation>
+    </message>
+    <message>
+        <source>Connected to %1 at %2 bps, not in service mode</source>
+        <translation>Connecté à %1 à %2 bps, hors mode service</translation>
+    </message>
+    <message>
+        <source>Leaving service mode...</source>
+        <translation>Sortie du mode service...</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Déconnecter</translation>
+    </message>
+    <message>
+        <source>This resets the logger to its defaults.</source>
+        <translation>Ceci remet l&apos;enregistreur à ses valeurs par défaut.</translation>
+    </message>
+    <message>
+        <source>This makes the logger keep its present settings for good.</source>
+        <translation>Ceci fait garder durablement à l&apos;enregistreur ses réglages actuels.</translation>
+    </message>
+    <message>
+        <source>This changes the speed of the logger&apos;s serial port 2 to %1 bps; the console reconnects at the new speed.</source>
+        <translation>Ceci règle la vitesse du port série 2 de l&apos;enregistreur à %1 bps ; la console se reconnecte à la nouvelle vitesse.</translation>
+    </message>
+    <message>
+        <source>This changes the speed of the logger&apos;s serial port 1 to %1 bps.</source>
+        <translation>Ceci règle la vitesse du port série 1 de l&apos;enregistreur à %1 bps.</translation>
+    </message>
+    <message>
+        <source>Send &quot;%1&quot;?</source>
+        <translation>Envoyer « %1 » ?</translation>
+    </message>
 </context>
 <context>
     <name>brennic::gui::CompareDialog</name>
