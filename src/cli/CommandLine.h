@@ -32,9 +32,11 @@ enum class Option {
     Verbose,
     NoBackup,
     BackupFirst,
-    Json
+    Json,
+    Found,
+    All
 };
-inline constexpr size_t kOptionCount = 11;
+inline constexpr size_t kOptionCount = 13;
 
 // Options that only make sense together: a command that takes none of a group is told
 // so for the whole group, before any single option is.
@@ -54,7 +56,8 @@ struct OptionDef {
 };
 
 // Every option may be given more than once: of a value the last one counts (an empty
-// value counts as not given), a flag is given once or more.
+// value counts as not given), a flag is given once or more. The commands that work on
+// several loggers read every --port given (Values).
 extern const std::array<OptionDef, kOptionCount> kOptions;
 
 // A command line after the command's name.
@@ -66,12 +69,17 @@ public:
 
     bool Has(Option option) const;
     const std::string& Value(Option option) const { return m_values[Index(option)]; }
+    // Every non-empty value given, in order.
+    const std::vector<std::string>& Values(Option option) const { return m_allValues[Index(option)]; }
+    // Several loggers: --found, or --port more than once.
+    bool ManyLoggers() const;
 
 private:
     friend ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from);
     static size_t Index(Option option) { return static_cast<size_t>(option); }
 
     std::array<std::string, kOptionCount> m_values;
+    std::array<std::vector<std::string>, kOptionCount> m_allValues;
     std::array<bool, kOptionCount> m_flags{};
 };
 
@@ -91,6 +99,7 @@ struct CommandForm {
     std::vector<Option> required;      // refused with the command's help without them
     std::vector<Option> overlooked;    // neither used nor refused
     DocumentUse document = DocumentUse::New;
+    bool manyLoggers = false;  // this form applies to --found, or --port given twice
 };
 
 // Everything a handler gets.
