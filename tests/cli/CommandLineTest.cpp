@@ -119,7 +119,11 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
               std::string::npos);
     EXPECT_NE(main.find("\n  diff A [B] [--json]     compare two configurations field by field\n  diff A --port P "),
               std::string::npos);
-    EXPECT_NE(main.find("\n  ports [--verbose]       list the serial ports that can be opened\n  retrieve"),
+    EXPECT_NE(main.find("\n  ports [--verbose]       list the serial ports that can be opened\n  find [--port P]..."),
+              std::string::npos);
+    // A command's form for several loggers follows its form for one.
+    EXPECT_NE(main.find("\n  send [IN...] --found|--port P... [--baud B] [--set-system-time] [--backup-first] "
+                        "[--json]\n                          send a configuration to several loggers at once\n  reset"),
               std::string::npos);
     EXPECT_EQ(Cli({}).err, main);
 
@@ -130,7 +134,9 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
               0u);
     EXPECT_EQ(Cli({"diff", "--help"}).out.rfind("usage: brennicsetup-cli diff A [B] [--json]\n"
                                                "       brennicsetup-cli diff A --port P [--baud B] [--json] "
-                                               "[--no-backup]\n\nCompares",
+                                               "[--no-backup]\n"
+                                               "       brennicsetup-cli diff A --found|--port P... [--baud B] "
+                                               "[--json] [--no-backup]\n\nCompares",
                                                0),
               0u);
 }
