@@ -374,9 +374,9 @@ const std::vector<CommandDef>& Commands() {
            {},
            {},
            DocumentUse::None}},
-         "Looks for loggers on the USB serial adapters (by their /dev/serial/by-id names),\n"
-         "on every port P named and, with --all, on the computer's built-in serial ports\n"
-         "(ttyS*). Probing sends the logger's wake-up and service-mode bytes (\"\\r\",\n"
+         "Looks for loggers on the USB serial adapters (by their /dev/serial/by-id names)\n"
+         "and on simulators started with --announce, or only on the ports P named; --all adds\n"
+         "the computer's other serial ports (ttyS*). Probing sends the logger's wake-up and service-mode bytes (\"\\r\",\n"
          "\"Exit\\r\", \"Service\\r\") at 115200, 57600, 38400, 19200, 9600, 2400 and\n"
          "1200 bps in turn (only B with --baud); a logger that answers is asked for its\n"
          "serial number and model and left with \"Exit\\r\". Ports are probed at the same\n"

@@ -98,8 +98,11 @@ std::string AnnouncedSimulatorFolder() {
 std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all, const PortEnvironment& env,
                                         const std::string& simulatorFolder) {
     std::vector<std::string> candidates = named;
-    for (const std::string& link : SortedEntries(fs::path(env.devRoot) / "serial" / "by-id")) candidates.push_back(link);
-    for (const std::string& sim : AnnouncedSimulators(simulatorFolder)) candidates.push_back(sim);
+    if (named.empty()) {
+        for (const std::string& link : SortedEntries(fs::path(env.devRoot) / "serial" / "by-id"))
+            candidates.push_back(link);
+        for (const std::string& sim : AnnouncedSimulators(simulatorFolder)) candidates.push_back(sim);
+    }
     if (all)
         for (const std::string& device : PreferStableNames(ExistingSerialPorts(env), env)) candidates.push_back(device);
     std::vector<std::string> out, keys;

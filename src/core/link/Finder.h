@@ -42,9 +42,10 @@ struct ProbeProgress {
 // ($XDG_RUNTIME_DIR/brennicsetup/simulators, else /tmp/brennicsetup-<uid>/simulators).
 std::string AnnouncedSimulatorFolder();
 
-// The ports to search: every port named, the USB serial adapters by their by-id names,
-// the simulators announced in `simulatorFolder` (empty: none), and with `all` the
-// built-in serial ports too. Each device once, in that order.
+// The ports to search: the ports named, or when none is named the USB serial adapters by
+// their by-id names and the simulators announced in `simulatorFolder` (empty: none);
+// with `all` the computer's other serial ports too. Each device once, in that order.
+// Naming ports keeps every other port out of the search: a probe sends bytes.
 std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all, const PortEnvironment& env,
                                         const std::string& simulatorFolder);
 
