@@ -98,7 +98,6 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
     const std::vector<std::string> ports =
         FindCandidates(in.line.Values(Option::Port), all, options.env, AnnouncedSimulatorFolder());
     ProgressLines lines(in.err, in.host.Drawing(), ports);
-    std::vector<std::string> speedTexts;
     std::atomic<bool> stop{false};
     std::vector<FoundPort> results = FindLoggers(ports, options, stop, [&](const ProbeProgress& p) {
         if (!p.done) lines.Set(p.index, "trying " + std::to_string(p.baud) + " bps");

@@ -123,7 +123,7 @@ private slots:
         CMainFrame& frame = s.Frame();
         QStringList menus;
         for (QAction* a : frame.menuBar()->actions()) menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Go", "&Tools", "&Help"}));
 
         struct Item {
             const char* name;

@@ -17,6 +17,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/BackupActions.h"
+#include "app/FleetActions.h"
 #include "app/GoMenu.h"
 #include "app/MessagePresenter.h"
 #include "live/LiveView.h"
@@ -130,6 +131,8 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addActions({printAction, previewAction, printSetupAction});
     m_backupActions = new BackupActions(*this, m_doc, m_messages);
     m_backupActions->AddFileItems(m_fileMenu, printAction);
+    m_fleetActions = new FleetActions(*this, m_doc);
+    m_fleetActions->AddFileItems(m_fileMenu, printAction);
     m_recentSeparator = m_fileMenu->addSeparator();
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_exitAction);
@@ -173,6 +176,7 @@ void CMainFrame::CreateMenus() {
     m_goMenu->SetAdvanced(m_advancedPages->isChecked());
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_fleetActions->AddToolsItems(menuBar(), helpMenu);
     QAction* aboutAction = MakeAction(this, QStringLiteral("&About BrennicSetup..."), "ID_APP_ABOUT",
                                       "Display program information, version number and copyright");
     connect(aboutAction, &QAction::triggered, this, &CMainFrame::ShowAbout);

@@ -22,6 +22,7 @@ class QToolBar;
 namespace brennic::gui {
 
 class BackupActions;
+class FleetActions;
 class GoMenu;
 class MessagePresenter;
 
@@ -77,6 +78,7 @@ public:
 
     // Backups, restore and the comparisons (their menu items and dialogs).
     BackupActions& Backups() const { return *m_backupActions; }
+    FleetActions& Fleet() const { return *m_fleetActions; }
 
 signals:
     void closed();
@@ -128,6 +130,7 @@ private:
     // libraries, which a start-up need not wait for.
     std::unique_ptr<QPrinter> m_printer;
     BackupActions* m_backupActions = nullptr;
+    FleetActions* m_fleetActions = nullptr;
 };
 
 }  // namespace brennic::gui
