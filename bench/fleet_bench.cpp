@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,23 @@ size_t Entries(const char* folder) {
     return n;
 }
 
+// When the last logger ended: the sampling below wakes only every 200 ms.
+class EndClock : public FleetObserver {
+public:
+    void Ended(size_t, const FleetResult&) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last = Clock::now();
+    }
+    Clock::time_point Last() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    std::mutex m_mutex;
+    Clock::time_point m_last;
+};
+
 struct Figures {
     double wall = 0, cpu = 0;
     long rssKb = 0;
@@ -72,7 +90,8 @@ Figures Run(FleetAction action, const std::vector<std::unique_ptr<testsupport::S
     Figures f;
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
-    FleetRun run(std::move(job));
+    EndClock ends;
+    FleetRun run(std::move(job), &ends);
     run.Start();
     // Sampled while the loggers answer; the sampling itself costs next to nothing.
     while (!run.Finished()) {
@@ -82,8 +101,8 @@ Figures Run(FleetAction action, const std::vector<std::unique_ptr<testsupport::S
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     run.Wait();
-    f.wall = std::chrono::duration<double>(Clock::now() - t0).count();
     f.cpu = CpuSeconds() - cpu0;
+    f.wall = std::chrono::duration<double>(ends.Last() - t0).count();
     for (size_t i = 0; i < run.Size(); ++i) f.succeeded += run.Result(i).outcome.kind == TransferOutcome::Kind::Success;
     return f;
 }
