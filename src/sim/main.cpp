@@ -158,10 +158,11 @@ int main(int argc, char** argv) {
     }
     Logger logger(std::move(store), options, transcript.is_open() ? &transcript : nullptr);
 
-    std::printf("%s\n", link.SlavePath().c_str());
-    std::fflush(stdout);
+    // Announced before the path is printed: whoever reads the path finds the link too.
     std::optional<Announcement> announcement;
     if (options.announce) announcement.emplace(link.SlavePath());
+    std::printf("%s\n", link.SlavePath().c_str());
+    std::fflush(stdout);
 
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::milliseconds(options.intervalMs);

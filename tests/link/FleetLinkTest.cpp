@@ -148,6 +148,26 @@ TEST_F(FleetLinkTest, CandidatesAreTheNamedPortsOrTheAdaptersAndAnnouncedSimulat
     EXPECT_EQ(FindCandidates({}, false, env, ""), (std::vector<std::string>{byIdA, byIdB}));
 }
 
+TEST_F(FleetLinkTest, AnAnnouncedSimulatorIsACandidateUntilItEnds) {
+    testsupport::TempDir runtime("fleet-runtime");
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const std::string folder = AnnouncedSimulatorFolder();
+    EXPECT_EQ(folder, (runtime.Path() / "brennicsetup" / "simulators").string());
+    PortEnvironment env;
+    env.devRoot = (runtime.Path() / "no-dev").string();  // no adapters of this machine
+    {
+        auto& sim = Sim(LoggerNamed(L"AB12030042", L"RIVER7"), {"--announce"});
+        EXPECT_EQ(FindCandidates({}, false, env, folder), std::vector<std::string>{sim.Path()});
+        EXPECT_EQ(sim.Process().Terminate(), 0);
+    }
+    EXPECT_TRUE(FindCandidates({}, false, env, folder).empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+    if (saved.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+    else ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
 TEST_F(FleetLinkTest, EachLoggerOfASendGetsTheWireLinesOfASingleSend) {
     ConfigurationStore config = LoggerNamed(L"", L"FLEET");
     config.System.LogInterval = 1800;
