@@ -115,6 +115,21 @@ private slots:
         QCOMPARE(Box(page, kComPortBoxId)->currentText(), QString::fromStdString(slow.Path()));
     }
 
+    void closingFindLoggerStopsTheSearch() {
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& silent = Sim(Logger(L"AB12030041", L"LAKE"), {"--service-on-attempt", "1000"}, sims);
+        StartedApp s = StartApp();
+        s.Frame().Fleet().UsePorts({silent.Path()}, 1.0);  // seven speeds of 3.7 s each, unless stopped
+        FindLoggerDialog* dialog = s.Frame().Fleet().FindLogger();
+        QVERIFY(dialog->Searching());
+        dialog->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 3000);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("FindSummary"))->text(),
+                 QStringLiteral("The search was stopped."));
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
+        QCOMPARE(qobject_cast<QProgressBar*>(table->cellWidget(0, 1))->format(), QStringLiteral("stopped"));
+    }
+
     void sendToSeveralConfiguresEachAndKeepsOtherTransfersOut() {
         TestFolder backups("gui-fleet-backups");
         std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;

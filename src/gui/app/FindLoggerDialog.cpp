@@ -125,6 +125,11 @@ void FindLoggerDialog::StartSearch() {
     });
 }
 
+void FindLoggerDialog::reject() {
+    m_stop = true;
+    QDialog::reject();
+}
+
 void FindLoggerDialog::ShowProgress(const ProbeProgress& p, size_t speeds) {
     auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(static_cast<int>(p.index), kProgressColumn));
     if (!bar || p.done) return;
@@ -135,6 +140,7 @@ void FindLoggerDialog::ShowProgress(const ProbeProgress& p, size_t speeds) {
 void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
     m_searching = false;
     if (m_search.joinable()) m_search.join();
+    const bool stopped = m_stop.load();
     m_results = std::move(results);
     int found = 0;
     for (size_t i = 0; i < m_results.size(); ++i) {
@@ -144,7 +150,7 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
         QString state;
         switch (f.state) {
             case FoundPort::State::Found: state = tr("found at %1 bps").arg(f.baud); break;
-            case FoundPort::State::Silent: state = tr("no logger answered"); break;
+            case FoundPort::State::Silent: state = stopped ? tr("stopped") : tr("no logger answered"); break;
             case FoundPort::State::Busy: state = tr("busy"); break;
             case FoundPort::State::Failed: state = tr("cannot be opened"); break;
         }
@@ -160,8 +166,12 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
             if (m_table->selectedItems().isEmpty()) m_table->selectRow(row);
         }
     }
-    m_summary->setText(found ? tr("%n logger(s) found. Pick one to use its port and speed.", nullptr, found)
-                             : tr("No logger answered. Check the cable and that the logger is switched on."));
+    if (found) {
+        m_summary->setText(tr("%n logger(s) found. Pick one to use its port and speed.", nullptr, found));
+    } else {
+        m_summary->setText(stopped ? tr("The search was stopped.")
+                                   : tr("No logger answered. Check the cable and that the logger is switched on."));
+    }
     UpdateButtons();
 }
 

@@ -38,6 +38,8 @@ public:
     const std::vector<FoundPort>& Results() const { return m_results; }
     // Hands the chosen row's logger over and closes.
     void UseSelected();
+    // Closing stops a search: no port gets bytes nobody waits for.
+    void reject() override;
 
 private:
     void ShowProgress(const ProbeProgress& p, size_t speeds);
