@@ -103,7 +103,8 @@ Figures Run(FleetAction action, const std::vector<std::unique_ptr<testsupport::S
     run.Wait();
     f.cpu = CpuSeconds() - cpu0;
     f.wall = std::chrono::duration<double>(ends.Last() - t0).count();
-    for (size_t i = 0; i < run.Size(); ++i) f.succeeded += run.Result(i).outcome.kind == TransferOutcome::Kind::Success;
+    for (size_t i = 0; i < run.Size(); ++i)
+        f.succeeded += run.Result(i).outcome.kind == TransferOutcome::Kind::Success;
     return f;
 }
 
@@ -114,8 +115,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
     if (sizes.empty()) sizes = {1, 4, 16};
     testsupport::TempDir folder("fleet-bench");
-    std::printf("%-9s %7s %9s %9s %14s %14s %8s %5s %6s\n", "transfer", "loggers", "wall s", "x one", "CPU %/logger",
-                "RSS KiB/logger", "threads", "fds", "ok");
+    std::printf("%-9s %7s %9s %9s %14s %14s %8s %5s %6s\n", "transfer", "loggers", "wall s", "x one",
+                "CPU %/logger", "RSS KiB/logger", "threads", "fds", "ok");
     for (FleetAction action : {FleetAction::Send, FleetAction::Retrieve}) {
         double one = 0;
         for (size_t n : sizes) {
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
                 ConfigurationStore logger;
                 ResetToDefaults(logger);
                 logger.System.SerialNumber = L"AB1203" + std::to_wstring(1000 + i);
-                sims.push_back(std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, dir, &logger));
+                sims.push_back(
+                    std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, dir, &logger));
                 if (sims.back()->Path().empty()) {
                     std::fprintf(stderr, "fleet_bench: the simulator did not start\n");
                     return 1;
@@ -136,8 +138,8 @@ int main(int argc, char** argv) {
             if (one == 0) one = f.wall;
             std::printf("%-9s %7zu %9.2f %9.2f %14.2f %14ld %8zu %5zu %3zu/%zu\n",
                         action == FleetAction::Send ? "send" : "retrieve", n, f.wall, f.wall / one,
-                        100.0 * f.cpu / f.wall / static_cast<double>(n), f.rssKb / static_cast<long>(n), f.threads,
-                        f.fds, f.succeeded, n);
+                        100.0 * f.cpu / f.wall / static_cast<double>(n), f.rssKb / static_cast<long>(n),
+                        f.threads, f.fds, f.succeeded, n);
             std::fflush(stdout);
         }
     }

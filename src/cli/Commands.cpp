@@ -375,13 +375,13 @@ const std::vector<CommandDef>& Commands() {
            {},
            DocumentUse::None}},
          "Looks for loggers on the USB serial adapters (by their /dev/serial/by-id names)\n"
-         "and on simulators started with --announce, or only on the ports P named; --all adds\n"
-         "the computer's other serial ports (ttyS*). Probing sends the logger's wake-up and service-mode bytes (\"\\r\",\n"
-         "\"Exit\\r\", \"Service\\r\") at 115200, 57600, 38400, 19200, 9600, 2400 and\n"
-         "1200 bps in turn (only B with --baud); a logger that answers is asked for its\n"
-         "serial number and model and left with \"Exit\\r\". Ports are probed at the same\n"
-         "time; a port held by another program is reported busy and not touched. Nothing is\n"
-         "sent to any other port.\n"
+         "and on simulators started with --announce, or only on the ports P named; --all\n"
+         "adds the computer's other serial ports (ttyS*). Probing sends the logger's wake-up\n"
+         "and service-mode bytes (\"\\r\", \"Exit\\r\", \"Service\\r\") at 115200, 57600, 38400,\n"
+         "19200, 9600, 2400 and 1200 bps in turn (only B with --baud); a logger that answers\n"
+         "is asked for its serial number and model and left with \"Exit\\r\". Ports are probed\n"
+         "at the same time; a port held by another program is reported busy and not touched.\n"
+         "Nothing is sent to any other port.\n"
          "Prints one line per logger: port, speed, serial number, model (tab-separated);\n"
          "--json lists every port probed with its state instead. Exit code 1 when no logger\n"
          "answers.\n",
@@ -428,7 +428,8 @@ const std::vector<CommandDef>& Commands() {
           {"[IN...] --found|--port P... [--baud B] [--set-system-time]\n[--backup-first] [--json]",
            "send a configuration to several loggers at once",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst, Option::Json, Option::Found},
+           {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst, Option::Json,
+            Option::Found},
            {},
            {},
            DocumentUse::New,

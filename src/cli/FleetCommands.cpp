@@ -69,10 +69,14 @@ void PrintTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
 
 const char* StateText(FoundPort::State state) {
     switch (state) {
-        case FoundPort::State::Found: return "found";
-        case FoundPort::State::Silent: return "silent";
-        case FoundPort::State::Busy: return "busy";
-        case FoundPort::State::Failed: return "failed";
+        case FoundPort::State::Found:
+            return "found";
+        case FoundPort::State::Silent:
+            return "silent";
+        case FoundPort::State::Busy:
+            return "busy";
+        case FoundPort::State::Failed:
+            return "failed";
     }
     return "";
 }
@@ -111,8 +115,8 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
     for (const FoundPort& f : results)
         if (!f.message.empty()) ReportLines(in.err, f.port, f.message);
     if (ports.empty())
-        in.err << "brennicsetup-cli " << in.command
-               << ": no USB serial adapter found; name ports with --port" << (all ? "" : " or add --all") << "\n";
+        in.err << "brennicsetup-cli " << in.command << ": no USB serial adapter found; name ports with --port"
+               << (all ? "" : " or add --all") << "\n";
     return results;
 }
 
@@ -133,7 +137,8 @@ int LoggersOf(Invocation& in, const std::wstring& baud, std::vector<FleetTarget>
     if (!SearchSpeeds(p, speeds)) return in.Usage("--baud " + p.Value(Option::Baud) + " is no speed", false);
     for (const FoundPort& f : Search(in, speeds, false)) {
         if (f.state != FoundPort::State::Found) continue;
-        loggers.push_back({MakeLinkTarget(Utf8ToWide(f.port), std::to_wstring(f.baud)), f.serialNumber, f.model});
+        loggers.push_back(
+            {MakeLinkTarget(Utf8ToWide(f.port), std::to_wstring(f.baud)), f.serialNumber, f.model});
     }
     if (loggers.empty()) {
         in.err << "brennicsetup-cli " << in.command << ": no logger answered\n";
@@ -150,12 +155,21 @@ int LoggerExitCode(const FleetResult& r) {
 std::string OutcomeText(const FleetResult& r) {
     std::string text;
     switch (r.outcome.kind) {
-        case Kind::Success: text = r.outcome.unacknowledged.empty() ? "ok" : "not acknowledged"; break;
-        case Kind::NoResponse: text = "no response"; break;
-        case Kind::PortInUse: text = "port in use"; break;
-        case Kind::CommunicationError: text = "communication error"; break;
+        case Kind::Success:
+            text = r.outcome.unacknowledged.empty() ? "ok" : "not acknowledged";
+            break;
+        case Kind::NoResponse:
+            text = "no response";
+            break;
+        case Kind::PortInUse:
+            text = "port in use";
+            break;
+        case Kind::CommunicationError:
+            text = "communication error";
+            break;
     }
-    if (r.notSent) text = r.outcome.kind == Kind::Success ? "not sent: no backup" : "not sent: backup " + text;
+    if (r.notSent)
+        text = r.outcome.kind == Kind::Success ? "not sent: no backup" : "not sent: backup " + text;
     return text;
 }
 
@@ -189,7 +203,8 @@ std::unique_ptr<FleetRun> RunFleet(Invocation& in, FleetJob job) {
             in.err << kNoResponseListCaption << " (" << r.port << "):\n";
             ReportLines(in.err, r.port, r.outcome.unacknowledged);
         }
-        if (!r.backupError.empty()) ReportLines(in.err, r.port, "the backup was not written: " + r.backupError);
+        if (!r.backupError.empty())
+            ReportLines(in.err, r.port, "the backup was not written: " + r.backupError);
     }
     return owned;
 }
@@ -235,7 +250,11 @@ std::vector<std::string> TableHeader(bool withFile) {
 }
 
 std::vector<std::string> TableRow(const FleetResult& r, const std::string& outcome) {
-    return {r.port, Cell(r.serialNumber), Cell(r.model), outcome, std::to_string(r.UnacknowledgedCount()),
+    return {r.port,
+            Cell(r.serialNumber),
+            Cell(r.model),
+            outcome,
+            std::to_string(r.UnacknowledgedCount()),
             r.backupPath.empty() ? "-" : r.backupPath};
 }
 
@@ -262,7 +281,8 @@ int Find(Invocation& in) {
             if (!f.message.empty()) j["message"] = f.message;
             list.push_back(j);
         } else if (found) {
-            in.out << f.port << "\t" << f.baud << "\t" << Cell(f.serialNumber) << "\t" << Cell(f.model) << "\n";
+            in.out << f.port << "\t" << f.baud << "\t" << Cell(f.serialNumber) << "\t" << Cell(f.model)
+                   << "\n";
         }
     }
     if (p.Has(Option::Json)) in.out << list.dump(2) << "\n";
@@ -387,7 +407,9 @@ int FleetDiff(Invocation& in) {
             if (differing > 0) {
                 rc = kExitDiffers;
                 outcome = std::to_string(differing) + (differing == 1 ? " field differs" : " fields differ");
-                if (!p.Has(Option::Json)) in.out << "== " << r.port << " (" << Cell(r.serialNumber) << ")\n" << DifferencesAsText(all);
+                if (!p.Has(Option::Json))
+                    in.out << "== " << r.port << " (" << Cell(r.serialNumber) << ")\n"
+                           << DifferencesAsText(all);
             } else {
                 outcome = "equal";
             }

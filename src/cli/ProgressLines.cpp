@@ -37,7 +37,8 @@ void ProgressLines::End() {
 std::string ProgressBarText(int position) {
     position = std::clamp(position, 0, 100);
     const int filled = position * 20 / 100;
-    return "[" + std::string(filled, '#') + std::string(20 - filled, ' ') + "] " + std::to_string(position) + "%";
+    return "[" + std::string(filled, '#') + std::string(20 - filled, ' ') + "] " + std::to_string(position) +
+           "%";
 }
 
 }  // namespace brennic::cli

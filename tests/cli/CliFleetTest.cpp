@@ -50,8 +50,10 @@ protected:
     void TearDown() override {
         sims.clear();
         for (auto& [name, value] : saved) {
-            if (value.empty()) ::unsetenv(name.c_str());
-            else ::setenv(name.c_str(), value.c_str(), 1);
+            if (value.empty())
+                ::unsetenv(name.c_str());
+            else
+                ::setenv(name.c_str(), value.c_str(), 1);
         }
     }
     void Keep(const std::string& name, const std::string& value) {
@@ -66,8 +68,8 @@ protected:
         logger.System.SerialNumber = serial;
         logger.System.Name = name;
         folders.push_back(std::make_unique<testsupport::TempDir>("cli-fleet-sim"));
-        sims.push_back(std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, folders.back()->Path(),
-                                                                      &logger, std::move(args)));
+        sims.push_back(std::make_unique<testsupport::SimulatedLogger>(
+            BRENNIC_SIM_PATH, folders.back()->Path(), &logger, std::move(args)));
         return sims.back()->Path();
     }
 
@@ -123,8 +125,11 @@ TEST_F(CliFleetTest, SendToSeveralEndsWithATableAndTheHighestCode) {
     EXPECT_EQ(rows[3], (Row{busy, "-", "-", "port", "in", "use", "0", "-"}));
     EXPECT_EQ(rows[4], (Row{refusing, "-", "-", "not", "acknowledged", "1", "-"}));
     // Each failure is told with its port.
-    EXPECT_NE(r.err.find("brennicsetup-cli: " + silent + ": No Response from Datalogger\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("brennicsetup-cli: " + busy + ": COM port used by another application\n"), std::string::npos);
+    EXPECT_NE(r.err.find("brennicsetup-cli: " + silent + ": No Response from Datalogger\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("brennicsetup-cli: " + busy + ": COM port used by another application\n"),
+              std::string::npos);
     EXPECT_NE(r.err.find("Commands with no response (" + refusing + "):\n"), std::string::npos);
 
     r = Cli({"send", cfg, "--port", good, "--port", silent, "--json"});
@@ -149,7 +154,8 @@ TEST_F(CliFleetTest, RetrieveFromSeveralWritesOneFilePerLoggerNamedBySerial) {
     r = Cli({"retrieve", "--port", first, "--port", second, "-o", out.string(), "--no-backup"});
     EXPECT_EQ(r.code, 0) << r.err;
     // A serial number is no path: the backups' folder rule makes it a plain name.
-    for (const auto& [file, name] : {std::pair{"AB12030041.json", L"RIVER1"}, std::pair{"_._AB12030042.json", L"RIVER2"}}) {
+    for (const auto& [file, name] :
+         {std::pair{"AB12030041.json", L"RIVER1"}, std::pair{"_._AB12030042.json", L"RIVER2"}}) {
         std::ifstream in(out / file);
         ASSERT_TRUE(in) << file << "\n" << r.out;
         std::stringstream text;
@@ -186,8 +192,10 @@ TEST_F(CliFleetTest, FoundSendsToEveryLoggerFoundAtItsSpeedAndDiffComparesEach) 
     ASSERT_GE(rows.size(), 3u) << r.out;
     // Its differences come under its port, and the table ends the output.
     EXPECT_EQ(r.out.rfind("== " + other + " (AB12030042)\n", 0), 0u) << r.out;
-    EXPECT_EQ(rows[rows.size() - 2], (std::vector<std::string>{slow, "AB12030041", model, "equal", "0", "-"}));
-    EXPECT_EQ(rows.back(), (std::vector<std::string>{other, "AB12030042", model, "1", "field", "differs", "0", "-"}));
+    EXPECT_EQ(rows[rows.size() - 2],
+              (std::vector<std::string>{slow, "AB12030041", model, "equal", "0", "-"}));
+    EXPECT_EQ(rows.back(),
+              (std::vector<std::string>{other, "AB12030042", model, "1", "field", "differs", "0", "-"}));
 
     r = Cli({"send", cfg, "--found", "--port", slow, "--port", other, "--port", silent, "--json"});
     EXPECT_EQ(r.code, 0) << r.err;

@@ -77,7 +77,8 @@ private slots:
         // Tools stands just before Help.
         QStringList titles;
         for (QAction* a : s.Frame().menuBar()->actions()) titles << a->text();
-        QCOMPARE(titles.mid(titles.size() - 2), (QStringList{QStringLiteral("&Tools"), QStringLiteral("&Help")}));
+        QCOMPARE(titles.mid(titles.size() - 2),
+                 (QStringList{QStringLiteral("&Tools"), QStringLiteral("&Help")}));
     }
 
     void findLoggerSetsThePortAndSpeedOfThePages() {
@@ -94,7 +95,9 @@ private slots:
         QCOMPARE(table->rowCount(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 20000);
         QCOMPARE(Column(table, 2), (QStringList{QString(), QStringLiteral("AB12030042")}));
-        auto state = [&](int row) { return qobject_cast<QProgressBar*>(table->cellWidget(row, 1))->format(); };
+        auto state = [&](int row) {
+            return qobject_cast<QProgressBar*>(table->cellWidget(row, 1))->format();
+        };
         QCOMPARE(state(0), QStringLiteral("no logger answered"));
         QCOMPARE(state(1), QStringLiteral("found at 9600 bps"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("FindSummary"))->text(),

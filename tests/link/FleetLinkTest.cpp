@@ -47,8 +47,8 @@ protected:
     // A simulator in a folder of its own (its snapshot and transcript), `logger` held.
     testsupport::SimulatedLogger& Sim(const ConfigurationStore& logger, std::vector<std::string> args = {}) {
         folders.push_back(std::make_unique<testsupport::TempDir>("fleet-sim"));
-        sims.push_back(std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, folders.back()->Path(),
-                                                                      &logger, std::move(args)));
+        sims.push_back(std::make_unique<testsupport::SimulatedLogger>(
+            BRENNIC_SIM_PATH, folders.back()->Path(), &logger, std::move(args)));
         EXPECT_FALSE(sims.back()->Path().empty());
         return *sims.back();
     }
@@ -73,10 +73,11 @@ TEST_F(FleetLinkTest, FindsTheLoggerAtItsSpeedAmongSilentAndBusyPorts) {
     options.timeScale = kShortTimings;
     std::mutex m;
     std::vector<ProbeProgress> seen;
-    auto results = FindLoggers({silent.Path(), slow.Path(), busy.Path()}, options, stop, [&](const ProbeProgress& p) {
-        std::lock_guard<std::mutex> l(m);
-        seen.push_back(p);
-    });
+    auto results =
+        FindLoggers({silent.Path(), slow.Path(), busy.Path()}, options, stop, [&](const ProbeProgress& p) {
+            std::lock_guard<std::mutex> l(m);
+            seen.push_back(p);
+        });
     ASSERT_EQ(results.size(), 3u);
 
     EXPECT_EQ(results[0].state, FoundPort::State::Silent);
@@ -164,8 +165,10 @@ TEST_F(FleetLinkTest, AnAnnouncedSimulatorIsACandidateUntilItEnds) {
     }
     EXPECT_TRUE(FindCandidates({}, false, env, folder).empty());
     EXPECT_TRUE(fs::is_empty(folder));
-    if (saved.empty()) ::unsetenv("XDG_RUNTIME_DIR");
-    else ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    if (saved.empty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+    else
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 TEST_F(FleetLinkTest, EachLoggerOfASendGetsTheWireLinesOfASingleSend) {

@@ -116,11 +116,17 @@ void FleetRun::Wait() {
         if (unit->thread.joinable()) unit->thread.join();
 }
 
-const FleetResult& FleetRun::Result(size_t logger) const { return m_units.at(logger)->result; }
+const FleetResult& FleetRun::Result(size_t logger) const {
+    return m_units.at(logger)->result;
+}
 
-const ConfigurationStore& FleetRun::Store(size_t logger) const { return m_units.at(logger)->store; }
+const ConfigurationStore& FleetRun::Store(size_t logger) const {
+    return m_units.at(logger)->store;
+}
 
-CArdvelSetupDoc& FleetRun::Document(size_t logger) { return *m_units.at(logger)->doc; }
+CArdvelSetupDoc& FleetRun::Document(size_t logger) {
+    return *m_units.at(logger)->doc;
+}
 
 void FleetRun::RunUnit(Unit& unit) {
     FleetResult& r = unit.result;

@@ -31,7 +31,8 @@ std::string DeviceKey(const std::string& port) {
 std::vector<std::string> SortedEntries(const fs::path& folder) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path().string());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        out.push_back(it->path().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -95,8 +96,8 @@ std::string AnnouncedSimulatorFolder() {
     return (base / "simulators").string();
 }
 
-std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all, const PortEnvironment& env,
-                                        const std::string& simulatorFolder) {
+std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all,
+                                        const PortEnvironment& env, const std::string& simulatorFolder) {
     std::vector<std::string> candidates = named;
     if (named.empty()) {
         for (const std::string& link : SortedEntries(fs::path(env.devRoot) / "serial" / "by-id"))
@@ -104,7 +105,8 @@ std::vector<std::string> FindCandidates(const std::vector<std::string>& named, b
         for (const std::string& sim : AnnouncedSimulators(simulatorFolder)) candidates.push_back(sim);
     }
     if (all)
-        for (const std::string& device : PreferStableNames(ExistingSerialPorts(env), env)) candidates.push_back(device);
+        for (const std::string& device : PreferStableNames(ExistingSerialPorts(env), env))
+            candidates.push_back(device);
     std::vector<std::string> out, keys;
     for (const std::string& c : candidates) {
         std::string key = DeviceKey(c);
@@ -138,10 +140,10 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
             found.error = e.m_dwError;
             const bool busy = e.m_dwError == kPortInUseError;
             found.state = busy ? FoundPort::State::Busy : FoundPort::State::Failed;
-            found.message = OutcomeMessage(options.env,
-                                           busy ? TransferOutcome::Kind::PortInUse
-                                                : TransferOutcome::Kind::CommunicationError,
-                                           e.m_dwError, portName);
+            found.message = OutcomeMessage(
+                options.env,
+                busy ? TransferOutcome::Kind::PortInUse : TransferOutcome::Kind::CommunicationError,
+                e.m_dwError, portName);
             break;
         }
     }

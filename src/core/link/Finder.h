@@ -46,8 +46,8 @@ std::string AnnouncedSimulatorFolder();
 // their by-id names and the simulators announced in `simulatorFolder` (empty: none);
 // with `all` the computer's other serial ports too. Each device once, in that order.
 // Naming ports keeps every other port out of the search: a probe sends bytes.
-std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all, const PortEnvironment& env,
-                                        const std::string& simulatorFolder);
+std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all,
+                                        const PortEnvironment& env, const std::string& simulatorFolder);
 
 struct FindOptions {
     std::vector<uint32_t> speeds{kFindSpeeds.begin(), kFindSpeeds.end()};

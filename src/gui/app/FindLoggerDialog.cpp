@@ -17,8 +17,12 @@ namespace {
 
 enum Column { kPortColumn, kProgressColumn, kSerialColumn, kModelColumn, kColumnCount };
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-QString Text(const std::wstring& s) { return QString::fromStdWString(s); }
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString Text(const std::wstring& s) {
+    return QString::fromStdWString(s);
+}
 
 }  // namespace
 
@@ -115,10 +119,11 @@ void FindLoggerDialog::StartSearch() {
     const size_t speeds = options.speeds.size();
     // The probes report from their own threads; the dialog hears of them on its own.
     m_search = std::thread([this, ports = m_ports, options, speeds] {
-        std::vector<FoundPort> results = FindLoggers(ports, options, m_stop, [this, speeds](const ProbeProgress& p) {
-            QMetaObject::invokeMethod(
-                this, [this, p, speeds] { ShowProgress(p, speeds); }, Qt::QueuedConnection);
-        });
+        std::vector<FoundPort> results =
+            FindLoggers(ports, options, m_stop, [this, speeds](const ProbeProgress& p) {
+                QMetaObject::invokeMethod(
+                    this, [this, p, speeds] { ShowProgress(p, speeds); }, Qt::QueuedConnection);
+            });
         QMetaObject::invokeMethod(
             this, [this, results = std::move(results)]() mutable { SearchEnded(std::move(results)); },
             Qt::QueuedConnection);
@@ -149,10 +154,18 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
         auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn));
         QString state;
         switch (f.state) {
-            case FoundPort::State::Found: state = tr("found at %1 bps").arg(f.baud); break;
-            case FoundPort::State::Silent: state = stopped ? tr("stopped") : tr("no logger answered"); break;
-            case FoundPort::State::Busy: state = tr("busy"); break;
-            case FoundPort::State::Failed: state = tr("cannot be opened"); break;
+            case FoundPort::State::Found:
+                state = tr("found at %1 bps").arg(f.baud);
+                break;
+            case FoundPort::State::Silent:
+                state = stopped ? tr("stopped") : tr("no logger answered");
+                break;
+            case FoundPort::State::Busy:
+                state = tr("busy");
+                break;
+            case FoundPort::State::Failed:
+                state = tr("cannot be opened");
+                break;
         }
         if (bar) {
             bar->setValue(100);
@@ -169,8 +182,9 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
     if (found) {
         m_summary->setText(tr("%n logger(s) found. Pick one to use its port and speed.", nullptr, found));
     } else {
-        m_summary->setText(stopped ? tr("The search was stopped.")
-                                   : tr("No logger answered. Check the cable and that the logger is switched on."));
+        m_summary->setText(
+            stopped ? tr("The search was stopped.")
+                    : tr("No logger answered. Check the cable and that the logger is switched on."));
     }
     UpdateButtons();
 }

@@ -14,7 +14,8 @@
 
 namespace brennic::gui {
 
-FleetActions::FleetActions(CMainFrame& frame, CArdvelSetupDoc& doc) : QObject(&frame), m_frame(frame), m_doc(doc) {}
+FleetActions::FleetActions(CMainFrame& frame, CArdvelSetupDoc& doc)
+    : QObject(&frame), m_frame(frame), m_doc(doc) {}
 
 // A run still going is stopped (bounded) with its dialog, while the hooks it calls at its
 // end are still here; the frame is going too, so only the document hears of it.
@@ -49,7 +50,8 @@ void FleetActions::AddToolsItems(QMenuBar* bar, QMenu* before) {
 
 FindLoggerDialog* FleetActions::FindLogger() {
     if (!m_find) {
-        m_find = new FindLoggerDialog(m_doc.PortEnv(), [this](const FoundPort& f) { UseLogger(f); }, &m_frame);
+        m_find = new FindLoggerDialog(
+            m_doc.PortEnv(), [this](const FoundPort& f) { UseLogger(f); }, &m_frame);
         m_find->SetTimeScale(m_timeScale);
         if (m_ports) m_find->SetPorts(*m_ports);
     }

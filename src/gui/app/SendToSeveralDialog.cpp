@@ -20,7 +20,9 @@ namespace {
 
 enum Column { kPortColumn, kAdapterColumn, kProgressColumn, kSerialColumn, kOutcomeColumn, kColumnCount };
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 const char* const kSpeeds[] = {"1200", "2400", "9600", "19200", "38400", "57600", "115200"};
 
@@ -33,11 +35,13 @@ public:
     explicit Observer(SendToSeveralDialog& dialog) : m_dialog(&dialog) {}
     void Progress(size_t logger, int position) override {
         QMetaObject::invokeMethod(
-            m_dialog, [d = m_dialog, logger, position] { d->ShowProgress(logger, position); }, Qt::QueuedConnection);
+            m_dialog, [d = m_dialog, logger, position] { d->ShowProgress(logger, position); },
+            Qt::QueuedConnection);
     }
     void Ended(size_t logger, const FleetResult& result) override {
         QMetaObject::invokeMethod(
-            m_dialog, [d = m_dialog, logger, result] { d->LoggerEnded(logger, result); }, Qt::QueuedConnection);
+            m_dialog, [d = m_dialog, logger, result] { d->LoggerEnded(logger, result); },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -58,7 +62,8 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
 
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName(QStringLiteral("FleetPorts"));
-    m_table->setHorizontalHeaderLabels({tr("Port"), tr("Adapter"), tr("Progress"), tr("Serial number"), tr("Outcome")});
+    m_table->setHorizontalHeaderLabels(
+        {tr("Port"), tr("Adapter"), tr("Progress"), tr("Serial number"), tr("Outcome")});
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
@@ -118,8 +123,9 @@ void SendToSeveralDialog::ListPorts() {
         p.device = device;
         UsbInfo usb = UsbInfoOf(device, m_env);
         if (!usb.vendorId.empty() || !usb.product.empty()) {
-            p.description = Text(usb.vendor + " " + usb.product + (usb.serial.empty() ? "" : " (" + usb.serial + ")"))
-                                .simplified();
+            p.description =
+                Text(usb.vendor + " " + usb.product + (usb.serial.empty() ? "" : " (" + usb.serial + ")"))
+                    .simplified();
             p.ticked = true;
         } else if (device.rfind("/dev/pts/", 0) == 0) {
             p.description = tr("logger simulator");
@@ -166,7 +172,8 @@ bool SendToSeveralDialog::Start() {
     const std::wstring baud = m_speed->currentText().toStdWString();
     for (int row = 0; row < m_table->rowCount(); ++row) {
         if (m_table->item(row, kPortColumn)->checkState() != Qt::Checked) continue;
-        loggers.push_back({MakeLinkTarget(WidenBytes(m_ports[static_cast<size_t>(row)].device), baud), {}, {}});
+        loggers.push_back(
+            {MakeLinkTarget(WidenBytes(m_ports[static_cast<size_t>(row)].device), baud), {}, {}});
         m_rowOfLogger.push_back(row);
     }
     if (loggers.empty()) {
@@ -174,7 +181,8 @@ bool SendToSeveralDialog::Start() {
         return false;
     }
     if (m_hooks.begin && !m_hooks.begin()) {
-        m_summary->setText(tr("Another transfer or the live reading is running. Try again when it has ended."));
+        m_summary->setText(
+            tr("Another transfer or the live reading is running. Try again when it has ended."));
         return false;
     }
     FleetJob job;
@@ -222,15 +230,22 @@ void SendToSeveralDialog::LoggerEnded(size_t logger, FleetResult r) {
     QString outcome;
     switch (r.outcome.kind) {
         case Kind::Success:
-            outcome = r.UnacknowledgedCount() == 0
-                          ? tr("configured")
-                          : tr("%n line(s) not acknowledged", nullptr, static_cast<int>(r.UnacknowledgedCount()));
+            outcome = r.UnacknowledgedCount() == 0 ? tr("configured")
+                                                   : tr("%n line(s) not acknowledged", nullptr,
+                                                        static_cast<int>(r.UnacknowledgedCount()));
             break;
-        case Kind::NoResponse: outcome = tr("no response"); break;
-        case Kind::PortInUse: outcome = tr("port in use"); break;
-        case Kind::CommunicationError: outcome = tr("communication error"); break;
+        case Kind::NoResponse:
+            outcome = tr("no response");
+            break;
+        case Kind::PortInUse:
+            outcome = tr("port in use");
+            break;
+        case Kind::CommunicationError:
+            outcome = tr("communication error");
+            break;
     }
-    if (r.notSent) outcome = tr("not sent: %1").arg(r.outcome.kind == Kind::Success ? tr("no backup") : outcome);
+    if (r.notSent)
+        outcome = tr("not sent: %1").arg(r.outcome.kind == Kind::Success ? tr("no backup") : outcome);
     // A failed logger's bar does not pretend to be full.
     auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn));
     const bool sent = r.outcome.kind == Kind::Success && !r.notSent;
@@ -255,7 +270,8 @@ void SendToSeveralDialog::RunEnded() {
     m_observer.reset();
     int good = 0;
     for (const FleetResult& r : m_results)
-        good += r.outcome.kind == TransferOutcome::Kind::Success && !r.notSent && r.outcome.unacknowledged.empty();
+        good += r.outcome.kind == TransferOutcome::Kind::Success && !r.notSent &&
+                r.outcome.unacknowledged.empty();
     const int all = static_cast<int>(m_results.size());
     m_summary->setText(good == all ? tr("All %n logger(s) configured.", nullptr, all)
                                    : tr("%1 of %2 loggers configured; see the outcome of the others (details "
@@ -267,7 +283,9 @@ void SendToSeveralDialog::RunEnded() {
     emit finished();
 }
 
-QString SendToSeveralDialog::Summary() const { return m_summary->text(); }
+QString SendToSeveralDialog::Summary() const {
+    return m_summary->text();
+}
 
 void SendToSeveralDialog::UpdateButtons() {
     const bool running = Running();
