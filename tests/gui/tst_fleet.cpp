@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -131,6 +132,22 @@ private slots:
                  QStringLiteral("The search was stopped."));
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
         QCOMPARE(qobject_cast<QProgressBar*>(table->cellWidget(0, 1))->format(), QStringLiteral("stopped"));
+    }
+
+    void closingTheWindowStopsARunningSendToSeveral() {
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& silent = Sim(Logger(L"AB12030041", L"LAKE"), {"--service-on-attempt", "1000"}, sims);
+        auto& slow = Sim(Logger(L"AB12030042", L"RIVER"), {"--reply-delay", "200"}, sims);
+        StartedApp s = StartApp();
+        s.Frame().Fleet().UsePorts({silent.Path(), slow.Path()}, 1.0);  // the logger's own timings
+        SendToSeveralDialog* dialog = s.Frame().Fleet().SendToSeveral();
+        QVERIFY(dialog->Start());
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        s.app.reset();
+        // Each transfer ends at its next sleep or poll, far before its own end.
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void sendToSeveralConfiguresEachAndKeepsOtherTransfersOut() {

@@ -99,6 +99,7 @@ FleetRun::FleetRun(FleetJob job, FleetObserver* observer) : m_job(std::move(job)
 }
 
 FleetRun::~FleetRun() {
+    m_stopping = true;
     for (auto& unit : m_units) {
         unit->doc->RequestStop();
         if (unit->before) unit->before->RequestStop();
@@ -128,6 +129,15 @@ CArdvelSetupDoc& FleetRun::Document(size_t logger) {
     return *m_units.at(logger)->doc;
 }
 
+void FleetRun::StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
+                            const LinkTarget& target) {
+    if (m_stopping.load()) return;
+    (doc.*start)(target);
+    // A start clears the document's stop flag: a stop asked just before it is asked again.
+    if (m_stopping.load()) doc.RequestStop();
+    doc.WaitForTransfer();
+}
+
 void FleetRun::RunUnit(Unit& unit) {
     FleetResult& r = unit.result;
     const LinkTarget& target = unit.target.link;
@@ -151,8 +161,7 @@ void FleetRun::RunUnit(Unit& unit) {
             NewDocument(before, m_job);
             NameLink(before, target, false);
             before.SetBackupRoot(m_job.backupRoot);
-            before.StartRetrieve(target);
-            before.WaitForTransfer();
+            StartAndWait(before, &CArdvelSetupDoc::StartRetrieve, target);
             r.outcome = before.LastOutcome();
             r.backupPath = r.outcome.backupPath;
             r.backupError = r.outcome.backupError;
@@ -169,20 +178,17 @@ void FleetRun::RunUnit(Unit& unit) {
         }
         if (go) {
             NameLink(doc, target, m_job.setSystemTime);
-            doc.StartSend(target);
-            doc.WaitForTransfer();
+            StartAndWait(doc, &CArdvelSetupDoc::StartSend, target);
             r.outcome = doc.LastOutcome();
         }
     } else {
         NewDocument(doc, m_job);
         NameLink(doc, target, false);
         doc.SetBackupRoot(m_job.backupRoot);
-        if (m_job.action == FleetAction::Retrieve) {
-            doc.StartRetrieve(target);
-        } else {
-            doc.StartSetDefault(target);
-        }
-        doc.WaitForTransfer();
+        StartAndWait(doc,
+                     m_job.action == FleetAction::Retrieve ? &CArdvelSetupDoc::StartRetrieve
+                                                           : &CArdvelSetupDoc::StartSetDefault,
+                     target);
         r.outcome = doc.LastOutcome();
         r.backupPath = r.outcome.backupPath;
         r.backupError = r.outcome.backupError;

@@ -89,11 +89,15 @@ public:
 private:
     struct Unit;
     void RunUnit(Unit& unit);
+    // Starts a transfer of `doc` and waits for its end; a stop asked meanwhile reaches it.
+    void StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
+                      const LinkTarget& target);
 
     FleetJob m_job;
     FleetObserver* m_observer;
     std::vector<std::unique_ptr<Unit>> m_units;
     std::atomic<size_t> m_running{0};
+    std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace brennic

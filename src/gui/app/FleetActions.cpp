@@ -17,8 +17,8 @@ namespace brennic::gui {
 FleetActions::FleetActions(CMainFrame& frame, CArdvelSetupDoc& doc)
     : QObject(&frame), m_frame(frame), m_doc(doc) {}
 
-// A run still going is stopped (bounded) with its dialog, while the hooks it calls at its
-// end are still here; the frame is going too, so only the document hears of it.
+// A run still going is stopped (bounded) with its dialog while this object is still
+// whole; the application has freed the document and the frame is going.
 FleetActions::~FleetActions() {
     m_closing = true;
     delete m_several.data();
@@ -119,10 +119,11 @@ bool FleetActions::BeginSeveral() {
 }
 
 void FleetActions::EndSeveral() {
-    if (!m_severalHoldsLink) return;
+    // At the window's end the document is gone already; nobody is left to tell.
+    if (m_closing || !m_severalHoldsLink) return;
     m_severalHoldsLink = false;
     m_doc.OperationFlags().fetch_and(~kSendBit);
-    if (!m_closing) m_frame.OnOperationEnded(kSendBit);
+    m_frame.OnOperationEnded(kSendBit);
 }
 
 }  // namespace brennic::gui
