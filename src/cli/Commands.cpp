@@ -409,13 +409,10 @@ const std::vector<CommandDef>& Commands() {
          "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
          "(the newest 100 per logger) unless --no-backup is given.\n"
          "\n"
-         "Several loggers: one transfer per logger, all at the same time, each as with one\n"
-         "logger. On a terminal a line per logger shows its progress; at the end a table\n"
-         "lists port, serial number, model, outcome, lines not acknowledged and backup\n"
-         "(--json: the same as a list). The exit code is the highest any logger ended with.\n"
-         "With --port given more than once, or --found (every logger find finds), reads all\n"
-         "of them at the same time into DIR, one snapshot per logger named by its serial\n"
-         "number.\n",
+         "With --port given more than once, or --found (every logger find finds), reads them\n"
+         "all at the same time into DIR, one snapshot per logger named by its serial number.\n"
+         "A table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
+         "a list) ends the output; the exit code is the highest any logger ended with.\n",
          Retrieve},
         {"send",
          {{"[IN...] --port P [--baud B] [--set-system-time] [--backup-first]",
@@ -443,13 +440,11 @@ const std::vector<CommandDef>& Commands() {
          "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
          "sending; when that retrieve fails nothing is sent.\n"
          "\n"
-         "Several loggers: one transfer per logger, all at the same time, each as with one\n"
-         "logger. On a terminal a line per logger shows its progress; at the end a table\n"
-         "lists port, serial number, model, outcome, lines not acknowledged and backup\n"
-         "(--json: the same as a list). The exit code is the highest any logger ended with.\n"
-         "With --port given more than once, or --found (every logger find finds, each at\n"
-         "the speed it answered at), sends to all of them at the same time; --backup-first\n"
-         "backs up each logger before sending to it.\n",
+         "With --port given more than once, or --found (every logger find finds, at the speed\n"
+         "it answered at), sends to all at the same time, each as with one logger, with a\n"
+         "progress line per logger on a terminal; --backup-first backs up each one first. A\n"
+         "table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
+         "a list) ends the output; the exit code is the highest any logger ended with.\n",
          Send},
         {"reset",
          {{"--port P [--baud B] [-o OUT] [--no-backup]",
@@ -470,12 +465,9 @@ const std::vector<CommandDef>& Commands() {
          "Resets the logger to its default configuration and writes what it reports as\n"
          "retrieve does, and keeps a backup of it as retrieve does.\n"
          "\n"
-         "Several loggers: one transfer per logger, all at the same time, each as with one\n"
-         "logger. On a terminal a line per logger shows its progress; at the end a table\n"
-         "lists port, serial number, model, outcome, lines not acknowledged and backup\n"
-         "(--json: the same as a list). The exit code is the highest any logger ended with.\n"
-         "With --port given more than once, or --found, resets all of them at the same time\n"
-         "(and writes what each reports into DIR, named by its serial number).\n",
+         "With --port given more than once, or --found, resets all at the same time (writing\n"
+         "what each reports into DIR, named by its serial number) and ends with a table as\n"
+         "send does.\n",
          Reset},
         {"live",
          {{"[IN...] --port P [--baud B] [--count N] [--seconds S]\n[--format csv|tsv] [--verbose]",
@@ -529,12 +521,8 @@ const std::vector<CommandDef>& Commands() {
          "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
          "be read.\n"
          "\n"
-         "Several loggers: one transfer per logger, all at the same time, each as with one\n"
-         "logger. On a terminal a line per logger shows its progress; at the end a table\n"
-         "lists port, serial number, model, outcome, lines not acknowledged and backup\n"
-         "(--json: the same as a list). The exit code is the highest any logger ended with.\n"
-         "With --port given more than once, or --found, reads every logger at the same time\n"
-         "and prints the differences of each under its port.\n",
+         "With --port given more than once, or --found, reads every logger at the same time,\n"
+         "prints the differences of each under its port and ends with a table as send does.\n",
          Diff},
         {"backups",
          {{"[SERIAL]",
