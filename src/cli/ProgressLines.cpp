@@ -10,9 +10,8 @@ ProgressLines::ProgressLines(std::ostream& err, bool drawing, std::vector<std::s
 }
 
 void ProgressLines::Set(size_t line, const std::string& text) {
-    if (!m_drawing || line >= m_texts.size()) return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_texts[line] == text) return;
+    if (!m_drawing || line >= m_texts.size() || m_texts[line] == text) return;
     m_texts[line] = text;
     Draw();
 }
