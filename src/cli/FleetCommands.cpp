@@ -114,9 +114,13 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
     lines.End();
     for (const FoundPort& f : results)
         if (!f.message.empty()) ReportLines(in.err, f.port, f.message);
-    if (ports.empty())
-        in.err << "brennicsetup-cli " << in.command << ": no USB serial adapter found; name ports with --port"
-               << (all ? "" : " or add --all") << "\n";
+    if (ports.empty()) {
+        // Only find searches the built-in ports; the others are told to name them.
+        const bool canAddAll = !all && std::string(in.command) == "find";
+        in.err << "brennicsetup-cli " << in.command << ": "
+               << (all ? "no serial port" : "no USB serial adapter") << " found; name ports with --port"
+               << (canAddAll ? " or add --all" : "") << "\n";
+    }
     return results;
 }
 
