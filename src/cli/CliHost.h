@@ -18,6 +18,8 @@ public:
     void ReportProgress(int position) override;
     // Ends a bar that was drawn, so what follows starts on a line of its own.
     void EndBar();
+    // Whether progress is drawn (standard error is a terminal).
+    bool Drawing() const { return m_progressBar; }
 
 private:
     std::ostream& m_err;

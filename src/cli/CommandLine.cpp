@@ -59,10 +59,12 @@ constexpr std::array<OptionDef, kOptionCount> kOptions{{
     {Option::BackupFirst, "--backup-first", nullptr, nullptr, nullptr, OptionGroup::None,
      "--backup-first belongs to send"},
     {Option::Json, "--json", nullptr, nullptr, nullptr, OptionGroup::None, "--json belongs to diff"},
-    {Option::Command, "--command", "-c", "CMD", "needs a command", OptionGroup::None, "-c belongs to console",
-     true},
+    {Option::Command, "--command", "-c", "CMD", "needs a command", OptionGroup::None, "-c belongs to console"},
     {Option::ShowSecrets, "--show-secrets", nullptr, nullptr, nullptr, OptionGroup::None,
      "--show-secrets belongs to console"},
+    {Option::Found, "--found", nullptr, nullptr, nullptr, OptionGroup::None,
+     "--found belongs to retrieve, send, reset and diff"},
+    {Option::All, "--all", nullptr, nullptr, nullptr, OptionGroup::None, "--all belongs to find"},
 }};
 
 // kOptions is looked up by an Option's value.
@@ -74,6 +76,10 @@ static_assert([] {
 
 bool ParsedLine::Has(Option option) const {
     return m_flags[Index(option)] || !m_values[Index(option)].empty();
+}
+
+bool ParsedLine::ManyLoggers() const {
+    return Has(Option::Found) || Values(Option::Port).size() > 1;
 }
 
 ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
@@ -114,7 +120,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
             p.error = a + " " + def->missingValue;
             return p;
         }
-        if (def->repeatable && def->valueName) p.m_lists[index].push_back(p.m_values[index]);
+        if (def->valueName && !p.m_values[index].empty()) p.m_allValues[index].push_back(p.m_values[index]);
     }
     return p;
 }
@@ -122,7 +128,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from) {
 const CommandForm& SelectForm(const CommandDef& command, const ParsedLine& line) {
     const CommandForm* chosen = &command.forms.front();
     for (const CommandForm& form : command.forms)
-        if (form.selectedBy && line.Has(*form.selectedBy)) chosen = &form;
+        if ((form.selectedBy && line.Has(*form.selectedBy)) || (form.manyLoggers && line.ManyLoggers()))
+            chosen = &form;
     return *chosen;
 }
 

@@ -35,9 +35,11 @@ enum class Option {
     BackupFirst,
     Json,
     Command,
-    ShowSecrets
+    ShowSecrets,
+    Found,
+    All
 };
-inline constexpr size_t kOptionCount = 13;
+inline constexpr size_t kOptionCount = 15;
 
 // Options that only make sense together: a command that takes none of a group is told
 // so for the whole group, before any single option is.
@@ -54,12 +56,11 @@ struct OptionDef {
     // Said when the command's form does not take it; nullptr when its group's message
     // or the command's own checks answer for it.
     const char* misplaced;
-    // Every value counts, in order (Values), not only the last.
-    bool repeatable = false;
 };
 
 // Every option may be given more than once: of a value the last one counts (an empty
-// value counts as not given), a flag is given once or more.
+// value counts as not given), a flag is given once or more. The commands that work on
+// several loggers read every --port given, the console every -c (Values).
 extern const std::array<OptionDef, kOptionCount> kOptions;
 
 // A command line after the command's name.
@@ -71,16 +72,18 @@ public:
 
     bool Has(Option option) const;
     const std::string& Value(Option option) const { return m_values[Index(option)]; }
-    // A repeatable option's values in the order given.
-    const std::vector<std::string>& Values(Option option) const { return m_lists[Index(option)]; }
+    // Every non-empty value given, in order.
+    const std::vector<std::string>& Values(Option option) const { return m_allValues[Index(option)]; }
+    // Several loggers: --found, or --port more than once.
+    bool ManyLoggers() const;
 
 private:
     friend ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from);
     static size_t Index(Option option) { return static_cast<size_t>(option); }
 
     std::array<std::string, kOptionCount> m_values;
+    std::array<std::vector<std::string>, kOptionCount> m_allValues;
     std::array<bool, kOptionCount> m_flags{};
-    std::array<std::vector<std::string>, kOptionCount> m_lists;
 };
 
 // Reads args[from...] by kOptions; stops at the first error.
@@ -99,6 +102,7 @@ struct CommandForm {
     std::vector<Option> required;      // refused with the command's help without them
     std::vector<Option> overlooked;    // neither used nor refused
     DocumentUse document = DocumentUse::New;
+    bool manyLoggers = false;  // this form applies to --found, or --port given twice
 };
 
 // Everything a handler gets.

@@ -10,6 +10,7 @@
 #include "cli/CliHost.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleCommand.h"
+#include "cli/FleetCommands.h"
 #include "cli/LiveCommand.h"
 #include "cli/TimeScale.h"
 #include "compare/Compare.h"
@@ -183,15 +184,18 @@ int ReadBack(Invocation& in, bool (CArdvelSetupDoc::*start)(const LinkTarget&)) 
 }
 
 int Retrieve(Invocation& in) {
+    if (in.line.ManyLoggers()) return FleetTransfer(in, FleetAction::Retrieve);
     return ReadBack(in, &CArdvelSetupDoc::StartRetrieve);
 }
 int Reset(Invocation& in) {
+    if (in.line.ManyLoggers()) return FleetTransfer(in, FleetAction::SetDefault);
     return ReadBack(in, &CArdvelSetupDoc::StartSetDefault);
 }
 
 int Send(Invocation& in) {
     const ParsedLine& p = in.line;
     CArdvelSetupDoc& doc = *in.doc;
+    if (p.ManyLoggers()) return FleetTransfer(in, FleetAction::Send);
     if (p.Has(Option::Output)) return in.Usage("writes no output file", true);
     if (int rc = LoadInputs(doc, p.inputs, in.err)) return rc;
     if (p.Has(Option::BackupFirst)) {
@@ -235,6 +239,7 @@ int Console(Invocation& in) {
 int Diff(Invocation& in) {
     const ParsedLine& p = in.line;
     CArdvelSetupDoc& doc = *in.doc;
+    if (p.ManyLoggers()) return FleetDiff(in);
     const bool withLogger = p.Has(Option::Port);
     if (p.inputs.empty() || p.inputs.size() > (withLogger ? 1u : 2u) || p.Has(Option::Output))
         return in.Usage("needs A and at most one of B or --port P", true);
@@ -372,6 +377,26 @@ const std::vector<CommandDef>& Commands() {
          "USB adapters, vendor and product ids and names, serial number and the stable\n"
          "/dev/serial/by-id name.\n",
          Ports},
+        {"find",
+         {{"[--port P]... [--all] [--baud B] [--json]",
+           "find the loggers: which port, what speed",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::All, Option::Json},
+           {},
+           {},
+           DocumentUse::None}},
+         "Looks for loggers on the USB serial adapters (by their /dev/serial/by-id names)\n"
+         "and on simulators started with --announce, or only on the ports P named; --all\n"
+         "adds the computer's other serial ports (ttyS*). Probing sends the logger's wake-up\n"
+         "and service-mode bytes (\"\\r\", \"Exit\\r\", \"Service\\r\") at 115200, 57600, 38400,\n"
+         "19200, 9600, 2400 and 1200 bps in turn (only B with --baud); a logger that answers\n"
+         "is asked for its serial number and model and left with \"Exit\\r\". Ports are probed\n"
+         "at the same time; a port held by another program is reported busy and not touched.\n"
+         "Nothing is sent to any other port.\n"
+         "Prints one line per logger: port, speed, serial number, model (tab-separated);\n"
+         "--json lists every port probed with its state instead. Exit code 1 when no logger\n"
+         "answers.\n",
+         Find},
         {"retrieve",
          {{"--port P [--baud B] [-o OUT] [--no-backup]",
            "read the logger's whole configuration",
@@ -379,13 +404,26 @@ const std::vector<CommandDef>& Commands() {
            {Option::Port, Option::Baud, Option::Output, Option::NoBackup},
            {Option::Port},
            {},
-           DocumentUse::New}},
+           DocumentUse::New},
+          {"--found|--port P... [--baud B] -o DIR [--no-backup] [--json]",
+           "read several loggers at once, one file each",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json, Option::Found},
+           {},
+           {},
+           DocumentUse::New,
+           true}},
          "Reads the logger's whole configuration over port P (COMn or a device path) at B bps\n"
          "(default 115200) and writes it to OUT: a setup file, or a snapshot when OUT ends in\n"
          ".json. Without -o the snapshot goes to standard output. Nothing is written when the\n"
          "transfer fails.\n"
          "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
-         "(the newest 100 per logger) unless --no-backup is given.\n",
+         "(the newest 100 per logger) unless --no-backup is given.\n"
+         "\n"
+         "With --port given more than once, or --found (every logger find finds), reads them\n"
+         "all at the same time into DIR, one snapshot per logger named by its serial number.\n"
+         "A table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
+         "a list) ends the output; the exit code is the highest any logger ended with.\n",
          Retrieve},
         {"send",
          {{"[IN...] --port P [--baud B] [--set-system-time] [--backup-first]",
@@ -394,7 +432,16 @@ const std::vector<CommandDef>& Commands() {
            {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst},
            {Option::Port},
            {},
-           DocumentUse::New}},
+           DocumentUse::New},
+          {"[IN...] --found|--port P... [--baud B] [--set-system-time]\n[--backup-first] [--json]",
+           "send a configuration to several loggers at once",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst, Option::Json,
+            Option::Found},
+           {},
+           {},
+           DocumentUse::New,
+           true}},
          "Starts from a new configuration, loads each IN in order (setup files or .json\n"
          "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
          "logger clock from this computer's clock (unless the configuration sets it itself).\n"
@@ -402,7 +449,13 @@ const std::vector<CommandDef>& Commands() {
          "otherwise).\n"
          "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"
          "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
-         "sending; when that retrieve fails nothing is sent.\n",
+         "sending; when that retrieve fails nothing is sent.\n"
+         "\n"
+         "With --port given more than once, or --found (every logger find finds, at the speed\n"
+         "it answered at), sends to all at the same time, each as with one logger, with a\n"
+         "progress line per logger on a terminal; --backup-first backs up each one first. A\n"
+         "table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
+         "a list) ends the output; the exit code is the highest any logger ended with.\n",
          Send},
         {"reset",
          {{"--port P [--baud B] [-o OUT] [--no-backup]",
@@ -411,9 +464,21 @@ const std::vector<CommandDef>& Commands() {
            {Option::Port, Option::Baud, Option::Output, Option::NoBackup},
            {Option::Port},
            {},
-           DocumentUse::New}},
+           DocumentUse::New},
+          {"--found|--port P... [--baud B] [-o DIR] [--no-backup] [--json]",
+           "reset several loggers at once",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json, Option::Found},
+           {},
+           {},
+           DocumentUse::New,
+           true}},
          "Resets the logger to its default configuration and writes what it reports as\n"
-         "retrieve does, and keeps a backup of it as retrieve does.\n",
+         "retrieve does, and keeps a backup of it as retrieve does.\n"
+         "\n"
+         "With --port given more than once, or --found, resets all at the same time (writing\n"
+         "what each reports into DIR, named by its serial number) and ends with a table as\n"
+         "send does.\n",
          Reset},
         {"live",
          {{"[IN...] --port P [--baud B] [--count N] [--seconds S]\n[--format csv|tsv] [--verbose]",
@@ -466,7 +531,15 @@ const std::vector<CommandDef>& Commands() {
            {Option::Port, Option::Baud, Option::Json, Option::NoBackup},
            {Option::Port},
            {},
-           DocumentUse::New}},
+           DocumentUse::New},
+          {"A --found|--port P... [--baud B] [--json] [--no-backup]",
+           "compare a configuration with several loggers'",
+           std::nullopt,
+           {Option::Port, Option::Baud, Option::Json, Option::NoBackup, Option::Found},
+           {},
+           {},
+           DocumentUse::New,
+           true}},
          "Compares configuration A with B (or with the defaults when B is left out), or with\n"
          "the logger's on port P. Each input is loaded over the defaults (.json: snapshot,\n"
          "anything else a setup file). Prints one line per differing field,\n"
@@ -476,7 +549,10 @@ const std::vector<CommandDef>& Commands() {
          "extra settings, ...) are not compared when either side is a setup file.\n"
          "A logger read for the comparison is backed up as retrieve does.\n"
          "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
-         "be read.\n",
+         "be read.\n"
+         "\n"
+         "With --port given more than once, or --found, reads every logger at the same time,\n"
+         "prints the differences of each under its port and ends with a table as send does.\n",
          Diff},
         {"backups",
          {{"[SERIAL]",

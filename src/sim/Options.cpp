@@ -43,6 +43,7 @@ std::string UsageText() {
            "  --no-ack REGEX         no OK for configuration lines matching REGEX\n"
            "  --hangup-after N       close the line after N received command lines\n"
            "  --reply-delay MS       wait before every reply (0)\n"
+           "  --announce             let the tool's search for loggers find this one\n"
            "  --version              print the version and exit\n";
 }
 
@@ -82,6 +83,8 @@ std::string ParseOptions(int argc, const char* const* argv, SimOptions& o) {
             if (!flag(o.version)) error = "--version takes no value";
         } else if (arg == "--echo") {
             if (!flag(o.echo)) error = "--echo takes no value";
+        } else if (arg == "--announce") {
+            if (!flag(o.announce)) error = "--announce takes no value";
         } else if (arg == "--noise") {
             if (!flag(o.noise)) error = "--noise takes no value";
         } else if (arg == "--silent-after-service") {

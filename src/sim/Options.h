@@ -25,6 +25,7 @@ struct SimOptions {
     std::vector<std::string> noAck;  // ECMAScript patterns
     int hangupAfter = 0;             // 0: never
     int replyDelayMs = 0;
+    bool announce = false;  // leave a link where the tool's search for loggers looks
     bool help = false;
     bool version = false;
 };

@@ -5,16 +5,20 @@
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "link/Finder.h"
 #include "sim/Logger.h"
 #include "sim/Options.h"
 #include "sim/PtyLink.h"
@@ -77,6 +81,34 @@ void InstallSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// A link to the device in the folder the tool's search looks in, gone with the program.
+class Announcement {
+public:
+    explicit Announcement(const std::string& device) {
+        std::error_code ec;
+        const std::filesystem::path folder = brennic::AnnouncedSimulatorFolder();
+        std::filesystem::create_directories(folder, ec);
+        std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all, ec);
+        m_link = folder / ("sim-" + std::to_string(::getpid()));
+        std::filesystem::remove(m_link, ec);
+        std::filesystem::create_symlink(device, m_link, ec);
+        if (ec) {
+            std::cerr << "brennicsetup-sim: cannot announce " << device << " in " << folder.string() << ": "
+                      << ec.message() << "\n";
+            m_link.clear();
+        }
+    }
+    ~Announcement() {
+        std::error_code ec;
+        if (!m_link.empty()) std::filesystem::remove(m_link, ec);
+    }
+    Announcement(const Announcement&) = delete;
+    Announcement& operator=(const Announcement&) = delete;
+
+private:
+    std::filesystem::path m_link;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +158,9 @@ int main(int argc, char** argv) {
     }
     Logger logger(std::move(store), options, transcript.is_open() ? &transcript : nullptr);
 
+    // Announced before the path is printed: whoever reads the path finds the link too.
+    std::optional<Announcement> announcement;
+    if (options.announce) announcement.emplace(link.SlavePath());
     std::printf("%s\n", link.SlavePath().c_str());
     std::fflush(stdout);
 

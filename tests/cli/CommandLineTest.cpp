@@ -59,6 +59,29 @@ TEST(CommandLine, OptionsByTheTable) {
     }
 }
 
+TEST(CommandLine, EveryPortIsKeptAndTwoOrFoundMeanSeveralLoggers) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> ports;
+        bool many;
+    };
+    const Case cases[] = {
+        {{"--port", "A"}, {"A"}, false},
+        {{"--port", "A", "--port=", "--port=B"}, {"A", "B"}, true},
+        {{"--port", "A", "--port", "A"}, {"A", "A"}, true},
+        {{"--found"}, {}, true},
+        {{"--found", "--port", "A"}, {"A"}, true},
+        {{}, {}, false},
+    };
+    for (const auto& c : cases) {
+        const ParsedLine line = ParseCommandLine(c.args, 0);
+        EXPECT_EQ(line.Values(Option::Port), c.ports);
+        EXPECT_EQ(line.ManyLoggers(), c.many);
+        // The last value still counts where one port is all a command takes.
+        EXPECT_EQ(line.Value(Option::Port), c.ports.empty() ? "" : c.ports.back());
+    }
+}
+
 TEST(CommandLine, OptionProblemsInTheirOrder) {
     // Required first (with the command's help), then options the command takes no kin
     // of, then single options.
@@ -92,6 +115,22 @@ TEST(CommandLine, OptionProblemsInTheirOrder) {
         {{"ports", "--verbose", "x", "--json"}, "brennicsetup-cli ports: takes no arguments", false},
         {{"backups", "--port=", "--json"}, "brennicsetup-cli backups: --json belongs to diff", false},
         {{"new", "--bogus"}, "brennicsetup-cli new: unknown option --bogus", true},
+        // Several loggers: --found and --all belong to the commands that search.
+        {{"new", "--found"}, "brennicsetup-cli new: --found belongs to retrieve, send, reset and diff", false},
+        {{"live", "--port", "A", "--found"}, "brennicsetup-cli live: --found belongs to retrieve, send, reset and diff",
+         false},
+        {{"show", "--all"}, "brennicsetup-cli show: --all belongs to find", false},
+        {{"send", "--found", "--all"}, "brennicsetup-cli send: --all belongs to find", false},
+        {{"find", "--no-backup"}, "brennicsetup-cli find: --no-backup belongs to retrieve, reset and diff --port",
+         false},
+        {{"find", "x"}, "brennicsetup-cli find: takes no arguments", true},
+        {{"find", "--baud", "fast"}, "brennicsetup-cli find: --baud fast is no speed", false},
+        {{"retrieve", "--port", "A", "--port", "B", "--set-system-time"},
+         "brennicsetup-cli retrieve: --set-system-time belongs to send", false},
+        {{"retrieve", "--port", "A", "--port", "B"},
+         "brennicsetup-cli retrieve: with several loggers needs -o DIR, a folder for one file per logger", true},
+        {{"retrieve", "--port", "A", "--json"}, "brennicsetup-cli retrieve: --json belongs to diff", false},
+        {{"send", "--port", "A", "--port", "B", "-o", "x"}, "brennicsetup-cli send: writes no output file", true},
     };
     for (const auto& c : cases) {
         Result r = Cli(c.args);
@@ -119,7 +158,11 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
               std::string::npos);
     EXPECT_NE(main.find("\n  diff A [B] [--json]     compare two configurations field by field\n  diff A --port P "),
               std::string::npos);
-    EXPECT_NE(main.find("\n  ports [--verbose]       list the serial ports that can be opened\n  retrieve"),
+    EXPECT_NE(main.find("\n  ports [--verbose]       list the serial ports that can be opened\n  find [--port P]..."),
+              std::string::npos);
+    // A command's form for several loggers follows its form for one.
+    EXPECT_NE(main.find("\n  send [IN...] --found|--port P... [--baud B] [--set-system-time] [--backup-first] "
+                        "[--json]\n                          send a configuration to several loggers at once\n  reset"),
               std::string::npos);
     EXPECT_EQ(Cli({}).err, main);
 
@@ -130,7 +173,9 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
               0u);
     EXPECT_EQ(Cli({"diff", "--help"}).out.rfind("usage: brennicsetup-cli diff A [B] [--json]\n"
                                                "       brennicsetup-cli diff A --port P [--baud B] [--json] "
-                                               "[--no-backup]\n\nCompares",
+                                               "[--no-backup]\n"
+                                               "       brennicsetup-cli diff A --found|--port P... [--baud B] "
+                                               "[--json] [--no-backup]\n\nCompares",
                                                0),
               0u);
 }

@@ -67,6 +67,7 @@ const std::vector<CliCase>& Cases() {
         {"help-reset", {"reset", "--help"}},
         {"help-live", {"live", "--help"}},
         {"help-diff", {"diff", "--help"}},
+        {"help-find", {"find", "--help"}},
         {"help-backups", {"backups", "--help"}},
         {"help-console", {"console", "--help"}},
         {"console-without-port", {"console", "-c", "System?"}},

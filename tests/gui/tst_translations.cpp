@@ -86,8 +86,21 @@ std::vector<TsMessage> ReadTs(const QString& path) {
         if (xml.name() == QLatin1String("name")) context = xml.readElementText();
         if (xml.name() == QLatin1String("source")) out.push_back({context, xml.readElementText(), {}, {}});
         if (xml.name() == QLatin1String("translation") && !out.empty()) {
-            out.back().type = xml.attributes().value(QLatin1String("type")).toString();
-            out.back().translation = xml.readElementText();
+            // A text with a count (%n) has one form per plural; each is checked as a message.
+            const QString type = xml.attributes().value(QLatin1String("type")).toString();
+            QString text;
+            QStringList forms;
+            while (!xml.atEnd() && !(xml.isEndElement() && xml.name() == QLatin1String("translation"))) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+                    forms << xml.readElementText();
+                else if (xml.isCharacters())
+                    text += xml.text();
+            }
+            const TsMessage source = out.back();
+            out.pop_back();
+            if (forms.isEmpty()) forms << text;
+            for (const QString& form : forms) out.push_back({source.context, source.source, form, type});
         }
     }
     return out;
@@ -249,8 +262,13 @@ private slots:
              {NumericKind::Int, NumericKind::Unsigned, NumericKind::Byte, NumericKind::Float})
             messages << QString::fromUtf8(NumericPrompt(kind));
         static const QRegularExpression kept(QStringLiteral("(/[\\w./-]+\\w|\\b\\d+\\b|\\(minicom\\))"));
+        static const QRegularExpression words(QStringLiteral("[A-Za-z]"));
         for (const QString& english : messages) {
             const QString french = CoreText(english);
+            if (!english.contains(words)) {  // the secret mask: nothing to translate
+                QCOMPARE(french, english);
+                continue;
+            }
             QVERIFY2(french != english, qPrintable(QStringLiteral("no French for: ") + english));
             QCOMPARE(french.count(QLatin1Char('\n')), english.count(QLatin1Char('\n')));
             const QStringList englishLines = english.split(QLatin1Char('\n'));

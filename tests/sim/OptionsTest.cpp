@@ -24,7 +24,7 @@ TEST(SimOptions, DefaultsWithoutArguments) {
     EXPECT_EQ(o.hangupAfter, 0);
     EXPECT_EQ(o.replyDelayMs, 0);
     EXPECT_EQ(o.chunk, 0);
-    EXPECT_FALSE(o.echo || o.noise || o.silentAfterService || o.help);
+    EXPECT_FALSE(o.echo || o.noise || o.silentAfterService || o.help || o.announce);
 }
 
 TEST(SimOptions, EverySwitchIsRead) {
@@ -53,7 +53,8 @@ TEST(SimOptions, EverySwitchIsRead) {
                      "^ModemPIN",
                      "--hangup-after",
                      "12",
-                     "--reply-delay=40"},
+                     "--reply-delay=40",
+                     "--announce"},
                     o),
               "");
     EXPECT_EQ(o.snapshotPath, "s.json");
@@ -70,6 +71,7 @@ TEST(SimOptions, EverySwitchIsRead) {
     EXPECT_EQ(o.noAck, std::vector<std::string>{"^ModemPIN"});
     EXPECT_EQ(o.hangupAfter, 12);
     EXPECT_EQ(o.replyDelayMs, 40);
+    EXPECT_TRUE(o.announce);
 }
 
 TEST(SimOptions, BadCommandLinesAreRefusedWithAReason) {
@@ -90,6 +92,7 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--silent-on", ""}, "--silent-on"},
         {{"--snapshot"}, "--snapshot"},
         {{"--echo=yes"}, "--echo"},
+        {{"--announce=1"}, "--announce"},
         {{"--verbose"}, "--verbose"},
     };
     for (const auto& c : cases) {

@@ -102,6 +102,8 @@ public:
     LinkTarget StoredLinkTarget() const;
     // Waits for a running transfer to end; false when it did not end in time.
     bool WaitForTransfer(std::chrono::milliseconds timeout = std::chrono::hours(1));
+    // Ends a running transfer at its next sleep or poll, showing nothing (as on exit).
+    void RequestStop() { m_stopRequested = true; }
     TransferOutcome LastOutcome() const;
 
     // The live reading: when no operation runs, sets the live bit and starts the reader

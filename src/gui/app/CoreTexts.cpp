@@ -18,6 +18,7 @@ const char* const kForms[] = {
     QT_TRANSLATE_NOOP("CoreText", "COM port used by another application"),
     QT_TRANSLATE_NOOP("CoreText", "Communication Error. Check PC baud rate setting, please."),
     QT_TRANSLATE_NOOP("CoreText", "Commands with no response"),
+    QT_TRANSLATE_NOOP("CoreText", "No answer — the logger may have left service mode"),
     QT_TRANSLATE_NOOP("CoreText", "No such device: %1. %2"),
     QT_TRANSLATE_NOOP("CoreText", "No serial ports were found on this computer."),
     QT_TRANSLATE_NOOP("CoreText", "Serial ports on this computer: %1."),
@@ -142,7 +143,7 @@ QString Translated(const QString& form) {
 
 bool IsFixedForm(const QString& text) {
     for (const char* f : kForms)
-        if (text == QLatin1String(f)) return true;
+        if (text == QString::fromUtf8(f)) return true;
     return false;
 }
 

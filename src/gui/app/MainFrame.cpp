@@ -18,6 +18,7 @@
 #include "app/AboutDialog.h"
 #include "app/BackupActions.h"
 #include "app/CoreTexts.h"
+#include "app/FleetActions.h"
 #include "app/GoMenu.h"
 #include "app/Language.h"
 #include "app/MessagePresenter.h"
@@ -132,6 +133,8 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addActions({printAction, previewAction, printSetupAction});
     m_backupActions = new BackupActions(*this, m_doc, m_messages);
     m_backupActions->AddFileItems(m_fileMenu, printAction);
+    m_fleetActions = new FleetActions(*this, m_doc);
+    m_fleetActions->AddFileItems(m_fileMenu, printAction);
     m_recentSeparator = m_fileMenu->addSeparator();
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_exitAction);
@@ -179,12 +182,14 @@ void CMainFrame::CreateMenus() {
     m_goMenu->SetAdvanced(m_advancedPages->isChecked());
 
     QMenu* toolsMenu = menuBar()->addMenu(tr("&Tools"));
+    toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
     QAction* consoleAction = MakeAction(this, tr("Service &Console..."), "ID_TOOLS_SERVICE_CONSOLE",
                                         tr("Talk to the logger in service mode, command by command"));
     connect(consoleAction, &QAction::triggered, this, &CMainFrame::ShowServiceConsole);
     toolsMenu->addAction(consoleAction);
 
     QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    m_fleetActions->AddToolsItems(menuBar(), helpMenu);
     QAction* aboutAction = MakeAction(this, tr("&About BrennicSetup..."), "ID_APP_ABOUT",
                                       tr("Display program information, version number and copyright"));
     connect(aboutAction, &QAction::triggered, this, &CMainFrame::ShowAbout);

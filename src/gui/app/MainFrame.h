@@ -23,6 +23,7 @@ namespace brennic::gui {
 
 class BackupActions;
 class CServiceConsole;
+class FleetActions;
 class GoMenu;
 class MessagePresenter;
 
@@ -78,6 +79,7 @@ public:
 
     // Backups, restore and the comparisons (their menu items and dialogs).
     BackupActions& Backups() const { return *m_backupActions; }
+    FleetActions& Fleet() const { return *m_fleetActions; }
 
     // Tools > Service Console: the console window, made at its first use.
     CServiceConsole& ServiceConsole();
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     BackupActions* m_backupActions = nullptr;
     CServiceConsole* m_serviceConsole = nullptr;
+    FleetActions* m_fleetActions = nullptr;
 };
 
 }  // namespace brennic::gui

@@ -255,6 +255,10 @@
         <source>Snapshots (*.json)</source>
         <translation>Instantanés (*.json)</translation>
     </message>
+    <message>
+        <source>No answer — the logger may have left service mode</source>
+        <translation>Pas de réponse — l&apos;enregistreur a peut-être quitté le mode service</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1121,6 +1125,130 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     </message>
 </context>
 <context>
+    <name>brennic::gui::FindLoggerDialog</name>
+    <message>
+        <source>Find Logger</source>
+        <translation>Trouver l&apos;enregistreur</translation>
+    </message>
+    <message>
+        <source>Looks for a logger on the USB serial adapters at every speed of the PC COM group, 115200 first. Searching sends the logger&apos;s wake-up bytes to each port listed; a port held by another program is left alone.</source>
+        <translation>Cherche un enregistreur sur les adaptateurs série USB, à chaque vitesse du groupe PC COM, en commençant par 115200. La recherche envoie les octets de réveil de l&apos;enregistreur à chaque port de la liste ; un port occupé par un autre programme n&apos;est pas touché.</translation>
+    </message>
+    <message>
+        <source>Search the built-in serial ports (ttyS) too</source>
+        <translation>Chercher aussi sur les ports série intégrés (ttyS)</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Chercher</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>Ports searched</source>
+        <translation>Ports examinés</translation>
+    </message>
+    <message>
+        <source>Search &amp;Again</source>
+        <translation>&amp;Relancer la recherche</translation>
+    </message>
+    <message>
+        <source>&amp;Use This Logger</source>
+        <translation>&amp;Utiliser cet enregistreur</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>en attente</translation>
+    </message>
+    <message>
+        <source>No serial port was found on this computer.</source>
+        <translation>Aucun port série n&apos;a été trouvé sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>No USB serial adapter is plugged in. Plug one in, or search the built-in serial ports too.</source>
+        <translation>Aucun adaptateur série USB n&apos;est branché. Branchez-en un, ou cherchez aussi sur les ports série intégrés.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching %n port(s)...</source>
+        <translation>
+            <numerusform>Recherche sur %n port...</numerusform>
+            <numerusform>Recherche sur %n ports...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>trying %1 bps</source>
+        <translation>essai à %1 bps</translation>
+    </message>
+    <message>
+        <source>found at %1 bps</source>
+        <translation>trouvé à %1 bps</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>no logger answered</source>
+        <translation>aucun enregistreur n&apos;a répondu</translation>
+    </message>
+    <message>
+        <source>busy</source>
+        <translation>occupé</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>impossible à ouvrir</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n logger(s) found. Pick one to use its port and speed.</source>
+        <translation>
+            <numerusform>%n enregistreur trouvé. Choisissez-le pour utiliser son port et sa vitesse.</numerusform>
+            <numerusform>%n enregistreurs trouvés. Choisissez-en un pour utiliser son port et sa vitesse.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The search was stopped.</source>
+        <translation>La recherche a été arrêtée.</translation>
+    </message>
+    <message>
+        <source>No logger answered. Check the cable and that the logger is switched on.</source>
+        <translation>Aucun enregistreur n&apos;a répondu. Vérifiez le câble et que l&apos;enregistreur est allumé.</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::FleetActions</name>
+    <message>
+        <source>Send to Se&amp;veral Loggers…</source>
+        <translation>Envoyer à &amp;plusieurs enregistreurs…</translation>
+    </message>
+    <message>
+        <source>Send the configuration to several loggers at the same time</source>
+        <translation>Envoyer la configuration à plusieurs enregistreurs à la fois</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Outils</translation>
+    </message>
+    <message>
+        <source>&amp;Find Logger…</source>
+        <translation>&amp;Trouver l&apos;enregistreur…</translation>
+    </message>
+    <message>
+        <source>Find the port and speed of the connected loggers</source>
+        <translation>Trouver le port et la vitesse des enregistreurs branchés</translation>
+    </message>
+</context>
+<context>
     <name>brennic::gui::LivePlot</name>
     <message>
         <source>No values to plot yet</source>
@@ -1183,6 +1311,146 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>(damaged)</source>
         <translation>(endommagée)</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::SendToSeveralDialog</name>
+    <message>
+        <source>Send to Several Loggers</source>
+        <translation>Envoyer à plusieurs enregistreurs</translation>
+    </message>
+    <message>
+        <source>Sends the configuration being edited to every ticked port at the same time. Each logger gets exactly what a single send gives it.</source>
+        <translation>Envoie la configuration en cours d&apos;édition à tous les ports cochés en même temps. Chaque enregistreur reçoit exactement ce qu&apos;un envoi simple lui donnerait.</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Adaptateur</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Serial ports</source>
+        <translation>Ports série</translation>
+    </message>
+    <message>
+        <source>PC &amp;baud rate:</source>
+        <translation>&amp;Vitesse du PC :</translation>
+    </message>
+    <message>
+        <source>Back up each logger &amp;first</source>
+        <translation>&amp;Sauvegarder d&apos;abord chaque enregistreur</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh Ports</source>
+        <translation>&amp;Actualiser les ports</translation>
+    </message>
+    <message>
+        <source>&amp;Send</source>
+        <translation>&amp;Envoyer</translation>
+    </message>
+    <message>
+        <source>logger simulator</source>
+        <translation>simulateur d&apos;enregistreur</translation>
+    </message>
+    <message>
+        <source>built-in serial port</source>
+        <translation>port série intégré</translation>
+    </message>
+    <message>
+        <source>No serial port was found on this computer.</source>
+        <translation>Aucun port série n&apos;a été trouvé sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Tick the ports of the loggers to configure.</source>
+        <translation>Cochez les ports des enregistreurs à configurer.</translation>
+    </message>
+    <message>
+        <source>Another transfer or the live reading is running. Try again when it has ended.</source>
+        <translation>Un autre transfert ou la lecture en direct est en cours. Réessayez quand il sera terminé.</translation>
+    </message>
+    <message>
+        <source>sending...</source>
+        <translation>envoi...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sending to %n logger(s)...</source>
+        <translation>
+            <numerusform>Envoi à %n enregistreur...</numerusform>
+            <numerusform>Envoi à %n enregistreurs...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>configured</source>
+        <translation>configuré</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) not acknowledged</source>
+        <translation>
+            <numerusform>%n ligne non acquittée</numerusform>
+            <numerusform>%n lignes non acquittées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no response</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>port in use</source>
+        <translation>port occupé</translation>
+    </message>
+    <message>
+        <source>communication error</source>
+        <translation>erreur de communication</translation>
+    </message>
+    <message>
+        <source>not sent: %1</source>
+        <translation>non envoyé : %1</translation>
+    </message>
+    <message>
+        <source>no backup</source>
+        <translation>pas de sauvegarde</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>échec</translation>
+    </message>
+    <message>
+        <source>
+Backup: %1</source>
+        <translation>
+Sauvegarde : %1</translation>
+    </message>
+    <message>
+        <source>
+The backup was not written: %1</source>
+        <translation>
+La sauvegarde n&apos;a pas été écrite : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n logger(s) configured.</source>
+        <translation>
+            <numerusform>%n enregistreur configuré.</numerusform>
+            <numerusform>Les %n enregistreurs sont configurés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2 loggers configured; see the outcome of the others (details in their tool tips).</source>
+        <translation>%1 enregistreurs sur %2 configurés ; voyez le résultat des autres (détails dans leurs infobulles).</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,202 @@
+#include "document/Fleet.h"
+
+#include <mutex>
+
+#include "document/ArdvelSetupDoc.h"
+#include "util/Text.h"
+
+namespace brennic {
+
+namespace {
+
+// A logger's host: no pages; its progress goes to the observer with the logger's
+// number, its messages stay with the logger's result.
+class FleetHost : public DocumentHost {
+public:
+    FleetHost(FleetObserver* observer, size_t index) : m_observer(observer), m_index(index) {}
+    void ReportProgress(int position) override {
+        if (m_observer) m_observer->Progress(m_index, position);
+    }
+    void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
+        // The unacknowledged lines travel in the outcome itself.
+        if (caption == kNoResponseListCaption) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_messages.empty()) m_messages += "\n";
+        m_messages += text;
+    }
+    std::string Messages() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+
+private:
+    FleetObserver* m_observer;
+    size_t m_index;
+    mutable std::mutex m_mutex;
+    std::string m_messages;
+};
+
+// A document over `store` as the command-line tool makes one: defaults, no port probe.
+void NewDocument(CArdvelSetupDoc& doc, const FleetJob& job) {
+    doc.SetProbePortsOnNew(false);
+    if (!job.sensorLibraryPaths.empty()) doc.SetSensorLibraryPaths(job.sensorLibraryPaths);
+    doc.OnNewDocument();
+    doc.SetTimeScale(job.timeScale);
+    doc.SetPortEnvironment(job.env);
+}
+
+// The configuration names the logger's link, so a retrieved snapshot or backup says
+// which port and speed it came over.
+void NameLink(CArdvelSetupDoc& doc, const LinkTarget& target, bool setSystemTime) {
+    auto lock = doc.LockStore();
+    auto& pc = doc.Store().Pc;
+    pc.PcComPort = target.comPort;
+    if (!target.baudText.empty()) pc.PcBaudRate = target.baudText;
+    if (setSystemTime) pc.SetSystemTime = 1;
+}
+
+}  // namespace
+
+size_t FleetResult::UnacknowledgedCount() const {
+    size_t count = 0;
+    bool inLine = false;
+    for (char c : outcome.unacknowledged) {
+        if (c == '\r' || c == '\n') {
+            inLine = false;
+        } else if (!inLine) {
+            inLine = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+struct FleetRun::Unit {
+    Unit(FleetObserver* observer, size_t i) : index(i), host(observer, i) {}
+    size_t index;
+    ConfigurationStore store;
+    FleetHost host;
+    std::unique_ptr<CArdvelSetupDoc> doc;
+    std::unique_ptr<CArdvelSetupDoc> before;  // send --backup-first: the retrieve's document
+    ConfigurationStore beforeStore;
+    FleetTarget target;
+    FleetResult result;
+    std::thread thread;
+};
+
+FleetRun::FleetRun(FleetJob job, FleetObserver* observer) : m_job(std::move(job)), m_observer(observer) {
+    for (size_t i = 0; i < m_job.loggers.size(); ++i) {
+        auto unit = std::make_unique<Unit>(observer, i);
+        unit->target = m_job.loggers[i];
+        const LinkTarget& link = unit->target.link;
+        unit->result.port = link.comPort.empty() ? link.device : WideToUtf8(link.comPort);
+        unit->result.baud = unit->target.link.baud;
+        unit->result.serialNumber = unit->target.serialNumber;
+        unit->result.model = unit->target.model;
+        unit->doc = std::make_unique<CArdvelSetupDoc>(unit->store, unit->host);
+        m_units.push_back(std::move(unit));
+    }
+}
+
+FleetRun::~FleetRun() {
+    m_stopping = true;
+    for (auto& unit : m_units) {
+        unit->doc->RequestStop();
+        if (unit->before) unit->before->RequestStop();
+    }
+    Wait();
+}
+
+void FleetRun::Start() {
+    m_running = m_units.size();
+    for (auto& unit : m_units) unit->thread = std::thread([this, u = unit.get()] { RunUnit(*u); });
+}
+
+void FleetRun::Wait() {
+    for (auto& unit : m_units)
+        if (unit->thread.joinable()) unit->thread.join();
+}
+
+const FleetResult& FleetRun::Result(size_t logger) const {
+    return m_units.at(logger)->result;
+}
+
+const ConfigurationStore& FleetRun::Store(size_t logger) const {
+    return m_units.at(logger)->store;
+}
+
+CArdvelSetupDoc& FleetRun::Document(size_t logger) {
+    return *m_units.at(logger)->doc;
+}
+
+void FleetRun::StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
+                            const LinkTarget& target) {
+    if (m_stopping.load()) return;
+    (doc.*start)(target);
+    // A start clears the document's stop flag: a stop asked just before it is asked again.
+    if (m_stopping.load()) doc.RequestStop();
+    doc.WaitForTransfer();
+}
+
+void FleetRun::RunUnit(Unit& unit) {
+    FleetResult& r = unit.result;
+    const LinkTarget& target = unit.target.link;
+    CArdvelSetupDoc& doc = *unit.doc;
+    auto identify = [&r](CArdvelSetupDoc& from) {
+        auto lock = from.LockStore();
+        if (!from.Store().System.SerialNumber.empty()) r.serialNumber = from.Store().System.SerialNumber;
+        if (!from.Store().Pc.DeviceModel.empty()) r.model = from.Store().Pc.DeviceModel;
+    };
+    bool go = true;
+    if (m_job.action == FleetAction::Send) {
+        {
+            auto lock = doc.LockStore();
+            doc.Store() = *m_job.configuration;
+        }
+        doc.SetTimeScale(m_job.timeScale);
+        doc.SetPortEnvironment(m_job.env);
+        if (m_job.backupFirst) {
+            unit.before = std::make_unique<CArdvelSetupDoc>(unit.beforeStore, unit.host);
+            CArdvelSetupDoc& before = *unit.before;
+            NewDocument(before, m_job);
+            NameLink(before, target, false);
+            before.SetBackupRoot(m_job.backupRoot);
+            StartAndWait(before, &CArdvelSetupDoc::StartRetrieve, target);
+            r.outcome = before.LastOutcome();
+            r.backupPath = r.outcome.backupPath;
+            r.backupError = r.outcome.backupError;
+            identify(before);
+            // The backup was asked for; without it the logger is not overwritten.
+            go = r.outcome.kind == TransferOutcome::Kind::Success && !r.backupPath.empty();
+            if (go) {
+                r.outcome = {};
+            } else {
+                r.notSent = true;
+                if (r.backupError.empty() && r.outcome.kind == TransferOutcome::Kind::Success)
+                    r.backupError = m_job.backupRoot.empty() ? "no folder for backups" : "not written";
+            }
+        }
+        if (go) {
+            NameLink(doc, target, m_job.setSystemTime);
+            StartAndWait(doc, &CArdvelSetupDoc::StartSend, target);
+            r.outcome = doc.LastOutcome();
+        }
+    } else {
+        NewDocument(doc, m_job);
+        NameLink(doc, target, false);
+        doc.SetBackupRoot(m_job.backupRoot);
+        StartAndWait(doc,
+                     m_job.action == FleetAction::Retrieve ? &CArdvelSetupDoc::StartRetrieve
+                                                           : &CArdvelSetupDoc::StartSetDefault,
+                     target);
+        r.outcome = doc.LastOutcome();
+        r.backupPath = r.outcome.backupPath;
+        r.backupError = r.outcome.backupError;
+        if (r.outcome.kind == TransferOutcome::Kind::Success) identify(doc);
+    }
+    r.messages = unit.host.Messages();
+    if (m_observer) m_observer->Ended(unit.index, r);
+    --m_running;
+}
+
+}  // namespace brennic

@@ -1,0 +1,69 @@
+#pragma once
+
+// Finding loggers: which port a logger is on, and at what speed. A probe is the wake-up
+// and service entry every transfer starts with; a logger that enters service mode is
+// asked what a retrieve asks first ("?": serial number, and from it the model), then
+// left with "Exit" and released. Ports are probed side by side, one thread each, the
+// speeds of a port one after the other.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/PortDiagnosis.h"
+
+namespace brennic {
+
+// The PC COM group's speeds, the usual one first, then downwards.
+inline constexpr std::array<uint32_t, 7> kFindSpeeds{115200, 57600, 38400, 19200, 9600, 2400, 1200};
+
+struct FoundPort {
+    enum class State { Found, Silent, Busy, Failed };
+    std::string port;  // as it was named (a by-id link, a device path)
+    State state = State::Silent;
+    uint32_t baud = 0;  // the speed it answered at
+    std::wstring serialNumber, model;
+    uint32_t error = 0;   // the errno of a busy or failed port
+    std::string message;  // a busy or failed port: what the user is told
+};
+
+// Where a probe stands: the speed being tried, or its end.
+struct ProbeProgress {
+    size_t index = 0;  // in the list of ports
+    uint32_t baud = 0;
+    size_t speedIndex = 0;
+    bool done = false;
+};
+
+// Running simulators that asked to be found leave a link to their device in this folder
+// ($XDG_RUNTIME_DIR/brennicsetup/simulators, else /tmp/brennicsetup-<uid>/simulators).
+std::string AnnouncedSimulatorFolder();
+
+// The ports to search: the ports named, or when none is named the USB serial adapters by
+// their by-id names and the simulators announced in `simulatorFolder` (empty: none);
+// with `all` the computer's other serial ports too. Each device once, in that order.
+// Naming ports keeps every other port out of the search: a probe sends bytes.
+std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all,
+                                        const PortEnvironment& env, const std::string& simulatorFolder);
+
+struct FindOptions {
+    std::vector<uint32_t> speeds{kFindSpeeds.begin(), kFindSpeeds.end()};
+    double timeScale = 1.0;  // as the transfers' (tests shorten the waits)
+    PortEnvironment env;     // for the message of a busy or failed port
+};
+
+// Probes one port at each speed in turn until a logger answers. A port that cannot be
+// opened (busy, gone, no permission) is not tried at other speeds. `stop` ends it early.
+FoundPort ProbeLogger(const std::string& port, const FindOptions& options, const std::atomic<bool>& stop,
+                      const std::function<void(const ProbeProgress&)>& progress = {});
+
+// Probes every port at once, one thread each; the results in the order of `ports`.
+// `progress` is called from the probing threads.
+std::vector<FoundPort> FindLoggers(const std::vector<std::string>& ports, const FindOptions& options,
+                                   const std::atomic<bool>& stop,
+                                   const std::function<void(const ProbeProgress&)>& progress = {});
+
+}  // namespace brennic

@@ -1,0 +1,210 @@
+#include "app/FindLoggerDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "util/Text.h"
+
+namespace brennic::gui {
+
+namespace {
+
+enum Column { kPortColumn, kProgressColumn, kSerialColumn, kModelColumn, kColumnCount };
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString Text(const std::wstring& s) {
+    return QString::fromStdWString(s);
+}
+
+}  // namespace
+
+FindLoggerDialog::FindLoggerDialog(const PortEnvironment& env, Picked picked, QWidget* parent)
+    : QDialog(parent), m_env(env), m_picked(std::move(picked)) {
+    setObjectName(QStringLiteral("FindLoggerDialog"));
+    setWindowTitle(tr("Find Logger"));
+    auto* layout = new QVBoxLayout(this);
+    auto* note = new QLabel(tr("Looks for a logger on the USB serial adapters at every speed of the PC COM "
+                               "group, 115200 first. Searching sends the logger's wake-up bytes to each port "
+                               "listed; a port held by another program is left alone."),
+                            this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    m_all = new QCheckBox(tr("Search the built-in serial ports (ttyS) too"), this);
+    m_all->setObjectName(QStringLiteral("FindAllPorts"));
+    layout->addWidget(m_all);
+
+    m_table = new QTableWidget(0, kColumnCount, this);
+    m_table->setObjectName(QStringLiteral("FindResults"));
+    m_table->setHorizontalHeaderLabels({tr("Port"), tr("Search"), tr("Serial number"), tr("Model")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(kPortColumn, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(kProgressColumn, QHeaderView::Fixed);
+    m_table->setColumnWidth(kProgressColumn, 180);
+    m_table->setColumnWidth(kSerialColumn, 130);
+    m_table->setAccessibleName(tr("Ports searched"));
+    layout->addWidget(m_table, 1);
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("FindSummary"));
+    layout->addWidget(m_summary);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_searchButton = buttons->addButton(tr("Search &Again"), QDialogButtonBox::ActionRole);
+    m_searchButton->setObjectName(QStringLiteral("FindSearch"));
+    m_useButton = buttons->addButton(tr("&Use This Logger"), QDialogButtonBox::AcceptRole);
+    m_useButton->setObjectName(QStringLiteral("FindUse"));
+    buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+    connect(m_searchButton, &QPushButton::clicked, this, &FindLoggerDialog::StartSearch);
+    connect(m_useButton, &QPushButton::clicked, this, &FindLoggerDialog::UseSelected);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &FindLoggerDialog::UpdateButtons);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { UseSelected(); });
+    resize(640, 360);
+    UpdateButtons();
+}
+
+FindLoggerDialog::~FindLoggerDialog() {
+    m_stop = true;
+    if (m_search.joinable()) m_search.join();
+}
+
+void FindLoggerDialog::StartSearch() {
+    if (m_searching) return;
+    if (m_search.joinable()) m_search.join();
+    m_ports = m_fixedPorts.empty() ? FindCandidates({}, m_all->isChecked(), m_env, AnnouncedSimulatorFolder())
+                                   : m_fixedPorts;
+    m_results.clear();
+    m_table->setRowCount(0);
+    m_table->setRowCount(static_cast<int>(m_ports.size()));
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        const int row = static_cast<int>(i);
+        auto* port = new QTableWidgetItem(Text(m_ports[i]));
+        UsbInfo usb = UsbInfoOf(m_ports[i], m_env);
+        if (!usb.product.empty()) port->setToolTip(Text(usb.vendor + " " + usb.product + " " + usb.serial));
+        m_table->setItem(row, kPortColumn, port);
+        auto* bar = new QProgressBar(m_table);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setFormat(tr("waiting"));
+        m_table->setCellWidget(row, kProgressColumn, bar);
+        m_table->setItem(row, kSerialColumn, new QTableWidgetItem);
+        m_table->setItem(row, kModelColumn, new QTableWidgetItem);
+    }
+    if (m_ports.empty()) {
+        m_summary->setText(m_all->isChecked() ? tr("No serial port was found on this computer.")
+                                              : tr("No USB serial adapter is plugged in. Plug one in, or "
+                                                   "search the built-in serial ports too."));
+        UpdateButtons();
+        return;
+    }
+    m_summary->setText(tr("Searching %n port(s)...", nullptr, static_cast<int>(m_ports.size())));
+    m_searching = true;
+    m_stop = false;
+    UpdateButtons();
+    FindOptions options;
+    options.timeScale = m_timeScale;
+    options.env = m_env;
+    const size_t speeds = options.speeds.size();
+    // The probes report from their own threads; the dialog hears of them on its own.
+    m_search = std::thread([this, ports = m_ports, options, speeds] {
+        std::vector<FoundPort> results =
+            FindLoggers(ports, options, m_stop, [this, speeds](const ProbeProgress& p) {
+                QMetaObject::invokeMethod(
+                    this, [this, p, speeds] { ShowProgress(p, speeds); }, Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(
+            this, [this, results = std::move(results)]() mutable { SearchEnded(std::move(results)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void FindLoggerDialog::reject() {
+    m_stop = true;
+    QDialog::reject();
+}
+
+void FindLoggerDialog::ShowProgress(const ProbeProgress& p, size_t speeds) {
+    auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(static_cast<int>(p.index), kProgressColumn));
+    if (!bar || p.done) return;
+    bar->setValue(static_cast<int>((p.speedIndex * 100) / speeds));
+    bar->setFormat(tr("trying %1 bps").arg(p.baud));
+}
+
+void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
+    m_searching = false;
+    if (m_search.joinable()) m_search.join();
+    const bool stopped = m_stop.load();
+    m_results = std::move(results);
+    int found = 0;
+    for (size_t i = 0; i < m_results.size(); ++i) {
+        const FoundPort& f = m_results[i];
+        const int row = static_cast<int>(i);
+        auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn));
+        QString state;
+        switch (f.state) {
+            case FoundPort::State::Found:
+                state = tr("found at %1 bps").arg(f.baud);
+                break;
+            case FoundPort::State::Silent:
+                state = stopped ? tr("stopped") : tr("no logger answered");
+                break;
+            case FoundPort::State::Busy:
+                state = tr("busy");
+                break;
+            case FoundPort::State::Failed:
+                state = tr("cannot be opened");
+                break;
+        }
+        if (bar) {
+            bar->setValue(100);
+            bar->setFormat(state);
+            if (!f.message.empty()) bar->setToolTip(Text(f.message));
+        }
+        m_table->item(row, kSerialColumn)->setText(Text(f.serialNumber));
+        m_table->item(row, kModelColumn)->setText(Text(f.model));
+        if (f.state == FoundPort::State::Found) {
+            ++found;
+            if (m_table->selectedItems().isEmpty()) m_table->selectRow(row);
+        }
+    }
+    if (found) {
+        m_summary->setText(tr("%n logger(s) found. Pick one to use its port and speed.", nullptr, found));
+    } else {
+        m_summary->setText(
+            stopped ? tr("The search was stopped.")
+                    : tr("No logger answered. Check the cable and that the logger is switched on."));
+    }
+    UpdateButtons();
+}
+
+void FindLoggerDialog::UpdateButtons() {
+    m_searchButton->setEnabled(!m_searching);
+    m_all->setEnabled(!m_searching);
+    const int row = m_table->currentRow();
+    const bool usable = !m_searching && row >= 0 && static_cast<size_t>(row) < m_results.size() &&
+                        m_results[static_cast<size_t>(row)].state == FoundPort::State::Found;
+    m_useButton->setEnabled(usable);
+}
+
+void FindLoggerDialog::UseSelected() {
+    const int row = m_table->currentRow();
+    if (m_searching || row < 0 || static_cast<size_t>(row) >= m_results.size()) return;
+    const FoundPort& f = m_results[static_cast<size_t>(row)];
+    if (f.state != FoundPort::State::Found) return;
+    if (m_picked) m_picked(f);
+    accept();
+}
+
+}  // namespace brennic::gui

@@ -1,0 +1,66 @@
+#pragma once
+
+// Tools > Find Logger: probes the serial adapters (and, when asked, the built-in ports)
+// for a logger at every speed of the PC COM group, one line per port with its progress.
+// Picking a logger hands its port and speed to whoever opened the dialog.
+
+#include <QDialog>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/Finder.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace brennic::gui {
+
+class FindLoggerDialog : public QDialog {
+    Q_OBJECT
+public:
+    using Picked = std::function<void(const FoundPort&)>;
+
+    FindLoggerDialog(const PortEnvironment& env, Picked picked, QWidget* parent = nullptr);
+    // Stops a running search and waits for its probes (each ends at its next poll).
+    ~FindLoggerDialog() override;
+
+    // The ports to search instead of the computer's (tests).
+    void SetPorts(std::vector<std::string> ports) { m_fixedPorts = std::move(ports); }
+    void SetTimeScale(double scale) { m_timeScale = scale; }
+
+    void StartSearch();
+    bool Searching() const { return m_searching; }
+    const std::vector<FoundPort>& Results() const { return m_results; }
+    // Hands the chosen row's logger over and closes.
+    void UseSelected();
+    // Closing stops a search: no port gets bytes nobody waits for.
+    void reject() override;
+
+private:
+    void ShowProgress(const ProbeProgress& p, size_t speeds);
+    void SearchEnded(std::vector<FoundPort> results);
+    void UpdateButtons();
+
+    PortEnvironment m_env;
+    Picked m_picked;
+    std::vector<std::string> m_fixedPorts;
+    double m_timeScale = 1.0;
+    std::vector<std::string> m_ports;
+    std::vector<FoundPort> m_results;
+    bool m_searching = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_search;
+
+    QCheckBox* m_all = nullptr;
+    QTableWidget* m_table = nullptr;
+    QLabel* m_summary = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_useButton = nullptr;
+};
+
+}  // namespace brennic::gui

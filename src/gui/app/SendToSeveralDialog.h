@@ -1,0 +1,86 @@
+#pragma once
+
+// File > Send to Several Loggers: the configuration being edited goes to every ticked
+// serial port at the same time, each logger backed up first unless unticked. A row per
+// port shows what the adapter reports, the progress and the outcome; a summary follows.
+// The dialog is not modal: the window stays usable while the loggers are configured.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Fleet.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace brennic::gui {
+
+class SendToSeveralDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Port {
+        std::string device;
+        QString description;  // what the adapter reports
+        bool ticked = false;
+    };
+    struct Hooks {
+        // Takes the link for the whole run (false: another transfer runs, nothing starts).
+        std::function<bool()> begin;
+        // The configuration to send, read after the shown page was stored.
+        std::function<std::shared_ptr<const ConfigurationStore>()> configuration;
+        // Frees the link again.
+        std::function<void()> end;
+    };
+
+    SendToSeveralDialog(const PortEnvironment& env, Hooks hooks, QWidget* parent = nullptr);
+    // Stops the transfers still running (bounded) before the dialog goes.
+    ~SendToSeveralDialog() override;
+
+    // The computer's serial ports (USB adapters and announced simulators ticked).
+    void ListPorts();
+    void SetPorts(std::vector<Port> ports);
+    void SetSpeed(const QString& baud);
+    void SetTimeScale(double scale) { m_timeScale = scale; }
+    void SetBackupRoot(std::string root) { m_backupRoot = std::move(root); }
+
+    // Sends to the ticked ports; false when nothing started.
+    bool Start();
+    bool Running() const { return m_run != nullptr; }
+    QString Summary() const;
+
+signals:
+    void finished();
+
+private:
+    class Observer;
+    void ShowProgress(size_t logger, int position);
+    void LoggerEnded(size_t logger, FleetResult result);
+    void RunEnded();
+    void UpdateButtons();
+
+    PortEnvironment m_env;
+    Hooks m_hooks;
+    double m_timeScale = 1.0;
+    std::string m_backupRoot;
+    std::vector<Port> m_ports;
+    std::vector<int> m_rowOfLogger;
+    std::vector<FleetResult> m_results;
+    size_t m_ended = 0;
+    std::unique_ptr<Observer> m_observer;
+    std::unique_ptr<FleetRun> m_run;
+
+    QTableWidget* m_table = nullptr;
+    QComboBox* m_speed = nullptr;
+    QCheckBox* m_backupFirst = nullptr;
+    QLabel* m_summary = nullptr;
+    QPushButton* m_sendButton = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+};
+
+}  // namespace brennic::gui

@@ -1,0 +1,208 @@
+// Find Logger and Send to Several Loggers in the window, against simulators.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "app/FindLoggerDialog.h"
+#include "app/FleetActions.h"
+#include "app/SendToSeveralDialog.h"
+#include "pages/PageNumbers.h"
+#include "pages/PageView.h"
+#include "pages/PcComGroup.h"
+
+using namespace testing_gui;
+
+namespace {
+
+// Silent loggers are waited out at a twentieth of the logger's timings.
+constexpr double kShortTimings = 0.05;
+
+void Grab(QDialog& dialog, const char* name) {
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.grab().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(name))));
+}
+
+QStringList Column(QTableWidget* table, int column) {
+    QStringList out;
+    for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, column)->text();
+    return out;
+}
+
+ConfigurationStore Logger(const wchar_t* serial, const wchar_t* name) {
+    ConfigurationStore s;
+    ResetToDefaults(s);
+    s.System.SerialNumber = serial;
+    s.System.Name = name;
+    return s;
+}
+
+std::vector<std::string> Received(const testsupport::SimulatedLogger& sim) {
+    std::vector<std::string> out;
+    for (const auto& record : sim.Transcript())
+        if (record.contains("rx")) out.push_back(record["rx"].get<std::string>());
+    return out;
+}
+
+}  // namespace
+
+class FleetTest : public QObject {
+    Q_OBJECT
+private:
+    std::vector<std::unique_ptr<TestFolder>> m_folders;
+    testsupport::SimulatedLogger& Sim(const ConfigurationStore& logger, std::vector<std::string> args,
+                                      std::vector<std::unique_ptr<testsupport::SimulatedLogger>>& sims) {
+        m_folders.push_back(std::make_unique<TestFolder>("gui-fleet"));
+        sims.push_back(std::make_unique<testsupport::SimulatedLogger>(
+            SIM_PATH, m_folders.back()->Path().toStdString(), &logger, std::move(args)));
+        return *sims.back();
+    }
+
+private slots:
+    void initTestCase() { UseFreshSettings(); }
+
+    void menuItems() {
+        StartedApp s = StartApp();
+        auto* several = s.Frame().findChild<QAction*>(QStringLiteral("ID_FILE_SEND_SEVERAL"));
+        auto* find = s.Frame().findChild<QAction*>(QStringLiteral("ID_TOOLS_FIND_LOGGER"));
+        QVERIFY(several && find);
+        QCOMPARE(several->text(), QString::fromUtf8("Send to Se&veral Loggers…"));
+        QCOMPARE(find->text(), QString::fromUtf8("&Find Logger…"));
+        // Tools stands just before Help.
+        QStringList titles;
+        for (QAction* a : s.Frame().menuBar()->actions()) titles << a->text();
+        QCOMPARE(titles.mid(titles.size() - 2),
+                 (QStringList{QStringLiteral("&Tools"), QStringLiteral("&Help")}));
+    }
+
+    void findLoggerSetsThePortAndSpeedOfThePages() {
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& silent = Sim(Logger(L"AB12030041", L"LAKE"), {"--service-on-attempt", "1000"}, sims);
+        auto& slow = Sim(Logger(L"AB12030042", L"RIVER7"), {"--baud", "9600"}, sims);
+        StartedApp s = StartApp();
+        s.Frame().Fleet().UsePorts({silent.Path(), slow.Path()}, kShortTimings);
+        // Opening the dialog starts the search.
+        FindLoggerDialog* dialog = s.Frame().Fleet().FindLogger();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->Searching());
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
+        QCOMPARE(table->rowCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 20000);
+        QCOMPARE(Column(table, 2), (QStringList{QString(), QStringLiteral("AB12030042")}));
+        auto state = [&](int row) {
+            return qobject_cast<QProgressBar*>(table->cellWidget(row, 1))->format();
+        };
+        QCOMPARE(state(0), QStringLiteral("no logger answered"));
+        QCOMPARE(state(1), QStringLiteral("found at 9600 bps"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("FindSummary"))->text(),
+                 QStringLiteral("1 logger(s) found. Pick one to use its port and speed."));
+        Grab(*dialog, "find-logger");
+
+        // The found row is chosen already; using it sets the pages' PC COM group.
+        QCOMPARE(table->currentRow(), 1);
+        dialog->UseSelected();
+        QVERIFY(!dialog->isVisible());
+        {
+            auto lock = s.Doc().LockStore();
+            QCOMPARE(QString::fromStdWString(s.Store().Pc.PcComPort), QString::fromStdString(slow.Path()));
+            QCOMPARE(QString::fromStdWString(s.Store().Pc.PcBaudRate), QStringLiteral("9600"));
+        }
+        CPageView* page = s.Frame().ActivePage();
+        QCOMPARE(Box(page, kBaudBoxId)->currentText(), QStringLiteral("9600"));
+        QCOMPARE(Box(page, kComPortBoxId)->currentText(), QString::fromStdString(slow.Path()));
+    }
+
+    void closingFindLoggerStopsTheSearch() {
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& silent = Sim(Logger(L"AB12030041", L"LAKE"), {"--service-on-attempt", "1000"}, sims);
+        StartedApp s = StartApp();
+        s.Frame().Fleet().UsePorts({silent.Path()}, 1.0);  // seven speeds of 3.7 s each, unless stopped
+        FindLoggerDialog* dialog = s.Frame().Fleet().FindLogger();
+        QVERIFY(dialog->Searching());
+        dialog->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 3000);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("FindSummary"))->text(),
+                 QStringLiteral("The search was stopped."));
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
+        QCOMPARE(qobject_cast<QProgressBar*>(table->cellWidget(0, 1))->format(), QStringLiteral("stopped"));
+    }
+
+    void closingTheWindowStopsARunningSendToSeveral() {
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& silent = Sim(Logger(L"AB12030041", L"LAKE"), {"--service-on-attempt", "1000"}, sims);
+        auto& slow = Sim(Logger(L"AB12030042", L"RIVER"), {"--reply-delay", "200"}, sims);
+        StartedApp s = StartApp();
+        s.Frame().Fleet().UsePorts({silent.Path(), slow.Path()}, 1.0);  // the logger's own timings
+        SendToSeveralDialog* dialog = s.Frame().Fleet().SendToSeveral();
+        QVERIFY(dialog->Start());
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        s.app.reset();
+        // Each transfer ends at its next sleep or poll, far before its own end.
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void sendToSeveralConfiguresEachAndKeepsOtherTransfersOut() {
+        TestFolder backups("gui-fleet-backups");
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& good = Sim(Logger(L"AB12030041", L"OLD1"), {}, sims);
+        auto& silent = Sim(Logger(L"AB12030042", L"OLD2"), {"--service-on-attempt", "1000"}, sims);
+        StartedApp s = StartApp();
+        {
+            auto lock = s.Doc().LockStore();
+            s.Store().System.Name = L"FLEETCFG";
+        }
+        s.Frame().Fleet().UsePorts({}, kShortTimings);
+        SendToSeveralDialog* dialog = s.Frame().Fleet().SendToSeveral();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        dialog->SetBackupRoot(backups.Path().toStdString());
+        dialog->SetPorts({{good.Path(), QStringLiteral("logger simulator"), true},
+                          {silent.Path(), QStringLiteral("logger simulator"), true},
+                          {"/dev/ttyS0", QStringLiteral("built-in serial port"), false}});
+        auto* backupFirst = dialog->findChild<QCheckBox*>(QStringLiteral("FleetBackupFirst"));
+        QVERIFY(backupFirst->isChecked());
+
+        QVERIFY(dialog->Start());
+        QVERIFY(dialog->Running());
+        // Meanwhile no other transfer starts, and the window goes on working.
+        QVERIFY(!s.Doc().StartSend(s.Doc().StoredLinkTarget()));
+        QVERIFY(!s.Doc().StartRetrieve(s.Doc().StoredLinkTarget()));
+        s.Frame().SwitchView(kSystemPage);
+        QCOMPARE(s.Frame().StatusText(), QStringLiteral("Sending the configuration to the logger..."));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FleetPorts"));
+        QCOMPARE(Column(table, 4), (QStringList{QStringLiteral("configured"),
+                                                QStringLiteral("not sent: no response"), QString()}));
+        QCOMPARE(Column(table, 3), (QStringList{QStringLiteral("AB12030041"), QString(), QString()}));
+        QCOMPARE(dialog->Summary(),
+                 QStringLiteral("1 of 2 loggers configured; see the outcome of the others (details in their "
+                                "tool tips)."));
+        QVERIFY(table->item(1, 4)->toolTip().startsWith(QStringLiteral("No Response from Datalogger")));
+        auto bar = [&](int row) { return qobject_cast<QProgressBar*>(table->cellWidget(row, 2)); };
+        QCOMPARE(bar(0)->value(), 100);
+        QCOMPARE(bar(1)->text(), QStringLiteral("failed"));
+        QVERIFY(table->item(0, 4)->toolTip().contains(backups.Path()));
+        Grab(*dialog, "send-to-several");
+
+        // The edited configuration went to the good logger only, after its backup.
+        const auto goodLines = Received(good);
+        QVERIFY(std::find(goodLines.begin(), goodLines.end(), "Name FLEETCFG\r") != goodLines.end());
+        for (const auto& line : Received(silent)) QVERIFY(line != "Name FLEETCFG\r");
+        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Frame().StatusText(), QStringLiteral("Ready"));
+        dialog->hide();
+    }
+};
+
+QTEST_MAIN(FleetTest)
+#include "tst_fleet.moc"
