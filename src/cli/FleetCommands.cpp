@@ -67,6 +67,17 @@ void PrintTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
     out.flush();
 }
 
+// The end of a run on several loggers: the list for programs, or the table for people.
+void PrintResults(std::ostream& out, bool json, const nlohmann::json& list,
+                  const std::vector<std::vector<std::string>>& rows) {
+    if (json) {
+        out << list.dump(2) << "\n";
+        out.flush();
+    } else {
+        PrintTable(out, rows);
+    }
+}
+
 const char* StateText(FoundPort::State state) {
     switch (state) {
         case FoundPort::State::Found:
@@ -363,12 +374,7 @@ int FleetTransfer(Invocation& in, FleetAction action) {
         if (!dir.empty()) j["file"] = file;
         list.push_back(j);
     }
-    if (p.Has(Option::Json)) {
-        in.out << list.dump(2) << "\n";
-        in.out.flush();
-    } else {
-        PrintTable(in.out, rows);
-    }
+    PrintResults(in.out, p.Has(Option::Json), list, rows);
     return code;
 }
 
@@ -425,12 +431,7 @@ int FleetDiff(Invocation& in) {
         rows.push_back(TableRow(r, outcome));
         list.push_back(j);
     }
-    if (p.Has(Option::Json)) {
-        in.out << list.dump(2) << "\n";
-        in.out.flush();
-    } else {
-        PrintTable(in.out, rows);
-    }
+    PrintResults(in.out, p.Has(Option::Json), list, rows);
     return code;
 }
 

@@ -11,16 +11,10 @@
 #include "cli/Commands.h"
 #include "link/SerialPort.h"
 
+using testing_cli::Lines;
 using testing_cli::Result;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
     const auto lines = Lines(text);

@@ -15,17 +15,11 @@
 
 using brennic::cli::Run;
 using testing_cli::Cli;
+using testing_cli::Lines;
 using testing_cli::Result;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 class CliLiveTest : public ::testing::Test {
 protected:
