@@ -100,21 +100,17 @@ void AppendPlainKeyLine(Line& out, const Field<R>& f, const R& r, Form form) {
     out += info.unit;
 }
 
-}  // namespace
-
 // The checked builds (sanitizers, fuzzing) pay per loop step and per address computed,
 // so eight characters go per step from one base address each. The loop only counts
 // characters: a fuzzing build traces none of its comparisons (a traced comparison costs
-// more than the copy), while the memory checks stay.
+// more than the copy), while the memory checks stay. Returns the codes or'ed.
 #if defined(__clang__)
 __attribute__((no_sanitize("coverage")))
 #endif
-void ByteLine::append(const wchar_t* from, size_t n) {
-    const size_t start = m_bytes.size();
-    m_bytes.resize(start + n);
-    char* to = m_bytes.data() + start;
+__attribute__((noinline)) uint32_t
+NarrowBlocks(const wchar_t* from, char* to, size_t blocks) {
     uint32_t all = 0;
-    for (; n >= 8; n -= 8, from += 8, to += 8) {
+    for (; blocks > 0; --blocks, from += 8, to += 8) {
         uint32_t c[8];
         static_assert(sizeof(wchar_t) == sizeof(uint32_t));
         std::memcpy(c, from, sizeof c);
@@ -123,6 +119,28 @@ void ByteLine::append(const wchar_t* from, size_t n) {
                                static_cast<char>(c[3]), static_cast<char>(c[4]), static_cast<char>(c[5]),
                                static_cast<char>(c[6]), static_cast<char>(c[7])};
         std::memcpy(to, bytes, 8);
+    }
+    return all;
+}
+
+}  // namespace
+
+// Most texts are a few characters: their copy stays free of the block loop's local
+// buffers, which the address checks set up and clear on every call.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void ByteLine::append(const wchar_t* from, size_t n) {
+    const size_t start = m_bytes.size();
+    m_bytes.resize(start + n);
+    char* to = m_bytes.data() + start;
+    uint32_t all = 0;
+    if (n >= 8) {
+        const size_t blocks = n / 8;
+        all = NarrowBlocks(from, to, blocks);
+        from += blocks * 8;
+        to += blocks * 8;
+        n %= 8;
     }
     for (size_t i = 0; i < n; ++i) {
         const auto c = static_cast<uint32_t>(from[i]);
