@@ -1,0 +1,28 @@
+#pragma once
+
+// The core's own lookup shared by the channel-line writer and reader: which field of a
+// record a letter names.
+
+#include <array>
+
+#include "model/Fields.h"
+
+namespace brennic::fields {
+
+// The field of each channel-line letter, looked up once per record: every line of a
+// file asks for each of its letters.
+template <class R>
+const Field<R>* ByLetter(wchar_t letter) {
+    static const std::array<const Field<R>*, 128> byLetter = [] {
+        std::array<const Field<R>*, 128> table{};
+        for (const Field<R>& f : FieldsOf<R>()) {
+            if (f.info.letter) table[static_cast<size_t>(f.info.letter)] = &f;
+            if (f.info.codec == Codec::Letters)
+                for (const Item& item : f.info.items->items) table[static_cast<size_t>(item.code[0])] = &f;
+        }
+        return table;
+    }();
+    return letter > 0 && letter < 128 ? byLetter[static_cast<size_t>(letter)] : nullptr;
+}
+
+}  // namespace brennic::fields
