@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(state(0), QStringLiteral("no logger answered"));
         QCOMPARE(state(1), QStringLiteral("found at 9600 bps"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("FindSummary"))->text(),
-                 QStringLiteral("1 logger(s) found. Pick one to use its port and speed."));
+                 QStringLiteral("1 logger found. Pick it to use its port and speed."));
         Grab(*dialog, "find-logger");
 
         // The found row is chosen already; using it sets the pages' PC COM group.

@@ -109,7 +109,9 @@ void FindLoggerDialog::StartSearch() {
         UpdateButtons();
         return;
     }
-    m_summary->setText(tr("Searching %n port(s)...", nullptr, static_cast<int>(m_ports.size())));
+    // Singular and plural as texts of their own: English has no plural file to pick from.
+    const int ports = static_cast<int>(m_ports.size());
+    m_summary->setText(ports == 1 ? tr("Searching 1 port...") : tr("Searching %1 ports...").arg(ports));
     m_searching = true;
     m_stop = false;
     UpdateButtons();
@@ -180,7 +182,9 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
         }
     }
     if (found) {
-        m_summary->setText(tr("%n logger(s) found. Pick one to use its port and speed.", nullptr, found));
+        m_summary->setText(found == 1
+                               ? tr("1 logger found. Pick it to use its port and speed.")
+                               : tr("%1 loggers found. Pick one to use its port and speed.").arg(found));
     } else {
         m_summary->setText(
             stopped ? tr("The search was stopped.")

@@ -208,7 +208,9 @@ bool SendToSeveralDialog::Start() {
         m_table->item(row, kOutcomeColumn)->setToolTip(QString());
     }
     for (int row : m_rowOfLogger) m_table->item(row, kOutcomeColumn)->setText(tr("sending..."));
-    m_summary->setText(tr("Sending to %n logger(s)...", nullptr, static_cast<int>(m_rowOfLogger.size())));
+    // Singular and plural as texts of their own: English has no plural file to pick from.
+    const int sending = static_cast<int>(m_rowOfLogger.size());
+    m_summary->setText(sending == 1 ? tr("Sending to 1 logger...") : tr("Sending to %1 loggers...").arg(sending));
     m_observer = std::make_unique<Observer>(*this);
     m_run = std::make_unique<FleetRun>(std::move(job), m_observer.get());
     UpdateButtons();
@@ -231,8 +233,9 @@ void SendToSeveralDialog::LoggerEnded(size_t logger, FleetResult r) {
     switch (r.outcome.kind) {
         case Kind::Success:
             outcome = r.UnacknowledgedCount() == 0 ? tr("configured")
-                                                   : tr("%n line(s) not acknowledged", nullptr,
-                                                        static_cast<int>(r.UnacknowledgedCount()));
+                      : r.UnacknowledgedCount() == 1
+                          ? tr("1 line not acknowledged")
+                          : tr("%1 lines not acknowledged").arg(r.UnacknowledgedCount());
             break;
         case Kind::NoResponse:
             outcome = tr("no response");
@@ -273,11 +276,12 @@ void SendToSeveralDialog::RunEnded() {
         good += r.outcome.kind == TransferOutcome::Kind::Success && !r.notSent &&
                 r.outcome.unacknowledged.empty();
     const int all = static_cast<int>(m_results.size());
-    m_summary->setText(good == all ? tr("All %n logger(s) configured.", nullptr, all)
-                                   : tr("%1 of %2 loggers configured; see the outcome of the others (details "
-                                        "in their tool tips).")
-                                         .arg(good)
-                                         .arg(all));
+    m_summary->setText(
+        good == all ? (all == 1 ? tr("The logger is configured.") : tr("All %1 loggers configured.").arg(all))
+                    : tr("%1 of %2 loggers configured; see the outcome of the others (details "
+                         "in their tool tips).")
+                          .arg(good)
+                          .arg(all));
     if (m_hooks.end) m_hooks.end();
     UpdateButtons();
     emit finished();

@@ -1178,13 +1178,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>No USB serial adapter is plugged in. Plug one in, or search the built-in serial ports too.</source>
         <translation>Aucun adaptateur série USB n&apos;est branché. Branchez-en un, ou cherchez aussi sur les ports série intégrés.</translation>
     </message>
-    <message numerus="yes">
-        <source>Searching %n port(s)...</source>
-        <translation>
-            <numerusform>Recherche sur %n port...</numerusform>
-            <numerusform>Recherche sur %n ports...</numerusform>
-        </translation>
-    </message>
     <message>
         <source>trying %1 bps</source>
         <translation>essai à %1 bps</translation>
@@ -1209,13 +1202,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>cannot be opened</source>
         <translation>impossible à ouvrir</translation>
     </message>
-    <message numerus="yes">
-        <source>%n logger(s) found. Pick one to use its port and speed.</source>
-        <translation>
-            <numerusform>%n enregistreur trouvé. Choisissez-le pour utiliser son port et sa vitesse.</numerusform>
-            <numerusform>%n enregistreurs trouvés. Choisissez-en un pour utiliser son port et sa vitesse.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>The search was stopped.</source>
         <translation>La recherche a été arrêtée.</translation>
@@ -1223,6 +1209,22 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>No logger answered. Check the cable and that the logger is switched on.</source>
         <translation>Aucun enregistreur n&apos;a répondu. Vérifiez le câble et que l&apos;enregistreur est allumé.</translation>
+    </message>
+    <message>
+        <source>Searching 1 port...</source>
+        <translation>Recherche sur 1 port...</translation>
+    </message>
+    <message>
+        <source>Searching %1 ports...</source>
+        <translation>Recherche sur %1 ports...</translation>
+    </message>
+    <message>
+        <source>1 logger found. Pick it to use its port and speed.</source>
+        <translation>1 enregistreur trouvé. Choisissez-le pour utiliser son port et sa vitesse.</translation>
+    </message>
+    <message>
+        <source>%1 loggers found. Pick one to use its port and speed.</source>
+        <translation>%1 enregistreurs trouvés. Choisissez-en un pour utiliser son port et sa vitesse.</translation>
     </message>
 </context>
 <context>
@@ -1387,23 +1389,9 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>sending...</source>
         <translation>envoi...</translation>
     </message>
-    <message numerus="yes">
-        <source>Sending to %n logger(s)...</source>
-        <translation>
-            <numerusform>Envoi à %n enregistreur...</numerusform>
-            <numerusform>Envoi à %n enregistreurs...</numerusform>
-        </translation>
-    </message>
     <message>
         <source>configured</source>
         <translation>configuré</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n line(s) not acknowledged</source>
-        <translation>
-            <numerusform>%n ligne non acquittée</numerusform>
-            <numerusform>%n lignes non acquittées</numerusform>
-        </translation>
     </message>
     <message>
         <source>no response</source>
@@ -1441,16 +1429,33 @@ The backup was not written: %1</source>
         <translation>
 La sauvegarde n&apos;a pas été écrite : %1</translation>
     </message>
-    <message numerus="yes">
-        <source>All %n logger(s) configured.</source>
-        <translation>
-            <numerusform>%n enregistreur configuré.</numerusform>
-            <numerusform>Les %n enregistreurs sont configurés.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>%1 of %2 loggers configured; see the outcome of the others (details in their tool tips).</source>
         <translation>%1 enregistreurs sur %2 configurés ; voyez le résultat des autres (détails dans leurs infobulles).</translation>
+    </message>
+    <message>
+        <source>Sending to 1 logger...</source>
+        <translation>Envoi à 1 enregistreur...</translation>
+    </message>
+    <message>
+        <source>Sending to %1 loggers...</source>
+        <translation>Envoi à %1 enregistreurs...</translation>
+    </message>
+    <message>
+        <source>1 line not acknowledged</source>
+        <translation>1 ligne non acquittée</translation>
+    </message>
+    <message>
+        <source>%1 lines not acknowledged</source>
+        <translation>%1 lignes non acquittées</translation>
+    </message>
+    <message>
+        <source>The logger is configured.</source>
+        <translation>L&apos;enregistreur est configuré.</translation>
+    </message>
+    <message>
+        <source>All %1 loggers configured.</source>
+        <translation>Les %1 enregistreurs sont configurés.</translation>
     </message>
 </context>
 </TS>
