@@ -42,12 +42,7 @@ protected:
         const int code = brennic::cli::Run(args, out, err, in ? in : &none);
         return {code, out.str(), err.str()};
     }
-    std::vector<std::string> Received() {
-        std::vector<std::string> out;
-        for (const auto& r : sim->Transcript())
-            if (r.contains("rx")) out.push_back(r["rx"].get<std::string>());
-        return out;
-    }
+    std::vector<std::string> Received() { return sim->ReceivedLines(true); }
 
     testsupport::TempDir tmp{"cli-console"};
     std::unique_ptr<testsupport::SimulatedLogger> sim;

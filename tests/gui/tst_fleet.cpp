@@ -44,11 +44,9 @@ ConfigurationStore Logger(const wchar_t* serial, const wchar_t* name) {
     return s;
 }
 
-std::vector<std::string> Received(const testsupport::SimulatedLogger& sim) {
-    std::vector<std::string> out;
-    for (const auto& record : sim.Transcript())
-        if (record.contains("rx")) out.push_back(record["rx"].get<std::string>());
-    return out;
+// `untilExit`: the logger took part in a whole session; wait for its closing "Exit".
+std::vector<std::string> Received(const testsupport::SimulatedLogger& sim, bool untilExit = false) {
+    return sim.ReceivedLines(untilExit);
 }
 
 }  // namespace
@@ -195,7 +193,7 @@ private slots:
         Grab(*dialog, "send-to-several");
 
         // The edited configuration went to the good logger only, after its backup.
-        const auto goodLines = Received(good);
+        const auto goodLines = Received(good, true);
         QVERIFY(std::find(goodLines.begin(), goodLines.end(), "Name FLEETCFG\r") != goodLines.end());
         for (const auto& line : Received(silent)) QVERIFY(line != "Name FLEETCFG\r");
         QCOMPARE(s.Doc().OperationFlags().load(), 0u);

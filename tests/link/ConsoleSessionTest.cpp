@@ -63,12 +63,7 @@ protected:
         EXPECT_EQ(doc.OperationFlags().load(), 0u);
     }
     // What the logger received, line by line.
-    std::vector<std::string> Received() {
-        std::vector<std::string> out;
-        for (const auto& r : sim->Transcript())
-            if (r.contains("rx")) out.push_back(r["rx"].get<std::string>());
-        return out;
-    }
+    std::vector<std::string> Received() { return sim->ReceivedLines(true); }
 
     testsupport::TempDir dir{"console"};
     ConfigurationStore store;
@@ -223,6 +218,7 @@ TEST_F(ConsoleSessionTest, ASpeedChangeReconnectsAtTheNewSpeed) {
     EXPECT_EQ(after.end, End::Ok);
     EXPECT_NE(std::find(after.lines.begin(), after.lines.end(), "Serial2 9600 bps"), after.lines.end());
     Close();
+    sim->ReceivedLines(true);
     const auto records = sim->Transcript();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back()["rx"], "Exit\r");

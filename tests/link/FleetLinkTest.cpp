@@ -35,11 +35,9 @@ ConfigurationStore LoggerNamed(const wchar_t* serial, const wchar_t* name) {
 }
 
 // What the logger received, without the speed records.
-std::vector<std::string> ReceivedLines(const testsupport::SimulatedLogger& sim) {
-    std::vector<std::string> lines;
-    for (const auto& record : sim.Transcript())
-        if (record.contains("rx")) lines.push_back(record["rx"].get<std::string>());
-    return lines;
+// `untilExit`: the logger took part in a whole session; wait for its closing "Exit".
+std::vector<std::string> ReceivedLines(const testsupport::SimulatedLogger& sim, bool untilExit = false) {
+    return sim.ReceivedLines(untilExit);
 }
 
 class FleetLinkTest : public ::testing::Test {
@@ -187,7 +185,7 @@ TEST_F(FleetLinkTest, EachLoggerOfASendGetsTheWireLinesOfASingleSend) {
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
         ASSERT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
     }
-    const std::vector<std::string> reference = ReceivedLines(single);
+    const std::vector<std::string> reference = ReceivedLines(single, true);
     ASSERT_GT(reference.size(), 100u);
 
     FleetJob job;
@@ -205,7 +203,7 @@ TEST_F(FleetLinkTest, EachLoggerOfASendGetsTheWireLinesOfASingleSend) {
     for (size_t i = 0; i < fleet.size(); ++i) {
         EXPECT_EQ(run.Result(i).outcome.kind, TransferOutcome::Kind::Success) << i;
         EXPECT_EQ(run.Result(i).port, fleet[i]->Path());
-        EXPECT_EQ(ReceivedLines(*fleet[i]), reference) << "logger " << i;
+        EXPECT_EQ(ReceivedLines(*fleet[i], true), reference) << "logger " << i;
     }
 }
 
@@ -274,7 +272,7 @@ TEST_F(FleetLinkTest, BackupFirstBacksUpEachLoggerAndSendsOnlyWhereItWorked) {
     EXPECT_EQ(sent.serialNumber, L"AB12030041");
     ASSERT_FALSE(sent.backupPath.empty());
     EXPECT_EQ(fs::path(sent.backupPath).parent_path().filename(), "AB12030041");
-    auto goodLines = ReceivedLines(good);
+    auto goodLines = ReceivedLines(good, true);
     EXPECT_NE(std::find(goodLines.begin(), goodLines.end(), "System?\r"), goodLines.end());
     EXPECT_NE(std::find(goodLines.begin(), goodLines.end(), "Name NEW\r"), goodLines.end());
 

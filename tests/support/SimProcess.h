@@ -152,6 +152,23 @@ public:
         return records;
     }
 
+    // The lines the logger received. With `untilExit`, once it has recorded a session's
+    // closing "Exit" after the wake-up: a transfer or console can end before the simulator
+    // has written its last line.
+    std::vector<std::string> ReceivedLines(bool untilExit) const {
+        const auto lines = [](const std::vector<nlohmann::json>& records) {
+            std::vector<std::string> out;
+            for (const auto& r : records)
+                if (r.contains("rx")) out.push_back(r["rx"].get<std::string>());
+            return out;
+        };
+        if (!untilExit) return lines(Transcript());
+        return lines(AwaitTranscript([&](const std::vector<nlohmann::json>& records) {
+            const auto rx = lines(records);
+            return rx.size() >= 3 && rx.back() == "Exit\r";
+        }));
+    }
+
 private:
     std::filesystem::path m_transcript;
     std::unique_ptr<SimProcess> m_process;
