@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "backup/Backups.h"
+#include "cli/BackupsCommand.h"
 #include "cli/CliHost.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleCommand.h"
@@ -114,22 +115,6 @@ bool ReportBackup(const TransferOutcome& outcome, std::ostream& err) {
     if (why.empty()) why = "neither XDG_DATA_HOME nor HOME names a folder";
     err << "brennicsetup-cli: the backup was not written: " << why << "\n";
     return false;
-}
-
-// Texts from a logger or a file, on one line of a listing: no control characters.
-std::string ListingText(const std::wstring& text) {
-    std::string s = WideToUtf8(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return s;
-}
-
-std::string LocalTimeText(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
 }
 
 // ---- the commands ----
@@ -270,32 +255,6 @@ int Diff(Invocation& in) {
     bool differ = std::any_of(all.begin(), all.end(),
                               [](const FieldComparison& c) { return c.state == FieldState::Different; });
     return differ ? kExitDiffers : kExitOk;
-}
-
-int Backups(Invocation& in) {
-    const ParsedLine& p = in.line;
-    if (p.inputs.size() > 1 || p.Has(Option::Output))
-        return in.Usage("takes at most one serial number", false);
-    const std::string root = DefaultBackupRoot();
-    if (p.inputs.empty()) {
-        for (const auto& logger : ListBackupLoggers(root)) {
-            const BackupEntry& e = logger.newest;
-            in.out << logger.folder << "\t" << logger.count << "\t" << ListingText(e.serialNumber) << "\t"
-                   << ListingText(e.name) << "\t" << ListingText(e.model) << "\n";
-        }
-        return kExitOk;
-    }
-    const std::string folder = BackupFolderName(Utf8ToWide(p.inputs[0]));
-    std::vector<BackupEntry> entries = ListBackups(root, folder);
-    if (entries.empty()) in.err << "brennicsetup-cli backups: no backups of " << folder << "\n";
-    for (const auto& e : entries) {
-        in.out << e.path << "\t" << LocalTimeText(e.time) << "\t";
-        if (e.readable)
-            in.out << ListingText(e.firmware) << "\t" << ListingText(e.name) << "\n";
-        else
-            in.out << "(damaged)\t\n";
-    }
-    return kExitOk;
 }
 
 // ---- the table ----
