@@ -18,6 +18,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
+#include "pages/Logo.h"
 #include "util/Version.h"
 #include "model/ShownSettings.h"
 #include "pages/PageNumbers.h"
@@ -305,6 +306,24 @@ private slots:
         QStringList buttons;
         for (QPushButton* b : about.findChildren<QPushButton*>()) buttons << b->text();
         QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    // The window icon is painted when a size is asked for: every size it offers comes out
+    // square, opaque in the middle (the mark's post) and clear in the corners (rounded).
+    void theWindowIconPaintsEverySizeItOffers() {
+        const QIcon icon = AppIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        QCOMPARE(sizes.size(), 7);
+        QCOMPARE(sizes.front(), QSize(16, 16));
+        QCOMPARE(sizes.back(), QSize(256, 256));
+        for (const QSize& size : sizes) {
+            const QImage image = icon.pixmap(size).toImage();
+            QCOMPARE(image.size(), size);
+            QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+            QVERIFY(qAlpha(image.pixel(0, 0)) < 64);
+        }
+        const QIcon copy = icon;  // a copy paints the same
+        QCOMPARE(copy.pixmap(QSize(48, 48)).toImage(), icon.pixmap(QSize(48, 48)).toImage());
     }
 
     void switchingStoresTheOldPageAndLoadsTheNew() {

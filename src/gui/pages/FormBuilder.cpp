@@ -139,7 +139,17 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     box->setFocusPolicy(Qt::StrongFocus);
     // Leaving a field whose text equals an item would select that item as if picked.
     QObject::disconnect(box->lineEdit(), SIGNAL(editingFinished()), box, nullptr);
-    for (const QString& item : def.items) AddListItem(box, item);
+    // The table's items go in at once, as AddListItem one by one would leave them (a sorted
+    // box keeps equal names in table order, and its current item is the first one added).
+    if (!def.items.empty()) {
+        QStringList items = def.items;
+        if (sorted)
+            std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+            });
+        box->addItems(items);
+        if (sorted) box->setCurrentIndex(static_cast<int>(items.indexOf(def.items.front())));
+    }
     box->setEditText(QString());
     return box;
 }

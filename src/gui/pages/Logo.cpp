@@ -1,9 +1,12 @@
 #include "pages/Logo.h"
 
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <map>
 
 namespace brennic::gui {
 
@@ -43,6 +46,57 @@ void PaintMark(QPainter& p, const QRectF& r) {
     }
 }
 
+// Square sizes the icon offers. A window system that shows the icon asks for the sizes it
+// uses; each is painted on the first request and kept.
+constexpr int kIconSides[] = {16, 24, 32, 48, 64, 128, 256};
+
+class MarkIconEngine : public QIconEngine {
+public:
+    MarkIconEngine() = default;
+    MarkIconEngine(const MarkIconEngine& other) : QIconEngine(other), m_painted(other.m_painted) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const int side = std::min(rect.width(), rect.height());
+        PaintMark(*painter, QRectF(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0,
+                                   side, side));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return {};
+        auto found = m_painted.find(side);
+        if (found == m_painted.end()) {
+            QPixmap square(side, side);
+            square.fill(Qt::transparent);
+            QPainter p(&square);
+            paint(&p, QRect(0, 0, side, side), mode, state);
+            p.end();
+            found = m_painted.emplace(side, square).first;
+        }
+        return found->second;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int side : kIconSides) sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new MarkIconEngine(*this); }
+    QString key() const override { return QStringLiteral("BrennicMark"); }
+
+private:
+    std::map<int, QPixmap> m_painted;
+};
+
 }  // namespace
 
 QPixmap LogoPixmap(QSize size, qreal devicePixelRatio) {
@@ -73,19 +127,7 @@ QPixmap LogoPixmap(QSize size, qreal devicePixelRatio) {
     return pixmap;
 }
 
-QIcon AppIcon() {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        PaintMark(p, QRectF(0, 0, side, side));
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
+QIcon AppIcon() { return QIcon(new MarkIconEngine); }
 
 LogoLabel::LogoLabel(QWidget* parent) : QLabel(parent) {
     setMinimumSize(sizeHint());
