@@ -268,12 +268,9 @@ QString CMainFrame::StatusText() const {
 
 void CMainFrame::CreatePageViews() {
     if (m_stack->count() > 0) return;  // created once; New and Open set them up again instead
-    for (int page = 1; page <= kPageCount; ++page) {
-        auto* scroll = new QScrollArea(m_stack);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        m_stack->addWidget(scroll);
-    }
+    // Each page has its place in the stack from the start; a page not made yet holds it
+    // with an empty widget, and gets its scroll area when it is made.
+    for (int page = 1; page <= kPageCount; ++page) m_stack->addWidget(new QWidget(m_stack));
     // The window is set up on the analog settings and shows the serial page right
     // after. Only the serial page is made now: leaving the analog settings stores them
     // as their page shows them, which the store does without the page
@@ -317,7 +314,16 @@ CPageView* CMainFrame::Page(int pageNumber) {
     CPageView*& page = m_pages[static_cast<size_t>(pageNumber - 1)];
     if (page) return page;
     page = MakePage(pageNumber);
-    static_cast<QScrollArea*>(m_stack->widget(pageNumber - 1))->setWidget(page);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    QWidget* placeholder = m_stack->widget(pageNumber - 1);
+    const bool shown = m_stack->currentWidget() == placeholder;
+    m_stack->insertWidget(pageNumber - 1, scroll);
+    m_stack->removeWidget(placeholder);
+    delete placeholder;
+    if (shown) m_stack->setCurrentWidget(scroll);
     // A page made after New or Open gets the set-up the others had then.
     if (m_pagesSetUp) page->OnInitialUpdate();
     return page;
