@@ -22,19 +22,26 @@ enum class Form { File, Reply };
 // wide text, so the writers build either kind of line.
 class ByteLine {
 public:
-    explicit ByteLine(std::string& bytes) : m_bytes(bytes), m_start(bytes.size()) {}
+    // Appends to `bytes`; the text holds the lines once Finish() (or the destructor) ran.
+    explicit ByteLine(std::string& bytes) : m_bytes(bytes), m_size(bytes.size()), m_start(m_size) {}
+    ~ByteLine() { Finish(); }
+    ByteLine(const ByteLine&) = delete;
+    ByteLine& operator=(const ByteLine&) = delete;
 
     // Starts the next line after what the text holds.
     void Start() {
-        m_start = m_bytes.size();
+        m_start = m_size;
         m_codes = 0;
     }
     // Keeps the line when every character had a single-byte form, else drops it whole.
     bool Keep() {
         if (m_codes <= 255) return true;
-        m_bytes.resize(m_start);
+        m_size = m_start;
         return false;
     }
+    // Trims the text to what was written. Room is made ahead in steps, so the text is
+    // longer than its lines until then.
+    void Finish() { m_bytes.resize(m_size); }
 
     ByteLine& operator+=(wchar_t c) {
         push_back(c);
@@ -46,29 +53,35 @@ public:
     }
     void push_back(wchar_t c) {
         m_codes |= static_cast<uint32_t>(c);
-        m_bytes.push_back(static_cast<char>(c));
+        *Room(1) = static_cast<char>(c);
     }
     void append(const wchar_t* text, size_t n);
-    size_t size() const { return m_bytes.size() - m_start; }
-    wchar_t back() const { return static_cast<unsigned char>(m_bytes.back()); }
-    void pop_back() { m_bytes.pop_back(); }
-    // Numbers are ASCII and go in as they are.
-    std::string& Bytes() { return m_bytes; }
+    // Bytes that need no narrowing: numbers, line ends.
+    void AppendBytes(std::string_view bytes) { bytes.copy(Room(bytes.size()), bytes.size()); }
+    size_t size() const { return m_size - m_start; }
+    wchar_t back() const { return static_cast<unsigned char>(m_bytes[m_size - 1]); }
+    void pop_back() { --m_size; }
 
 private:
+    // Where the next `n` bytes go.
+    char* Room(size_t n) {
+        if (m_size + n > m_bytes.size()) Grow(n);
+        char* at = m_bytes.data() + m_size;
+        m_size += n;
+        return at;
+    }
+    void Grow(size_t n);
+
     std::string& m_bytes;
+    size_t m_size;  // bytes written; m_bytes is longer until Finish()
     size_t m_start;
     uint32_t m_codes = 0;  // every character's code, or'ed
 };
 
 using brennic::AppendInt;
 using brennic::AppendRealC;
-inline void AppendInt(ByteLine& out, int64_t value) {
-    brennic::AppendInt(out.Bytes(), value);
-}
-inline void AppendRealC(ByteLine& out, const char* format, double value) {
-    brennic::AppendRealC(out.Bytes(), format, value);
-}
+void AppendInt(ByteLine& out, int64_t value);
+void AppendRealC(ByteLine& out, const char* format, double value);
 
 // A field with a line of its own, and the record of the store that holds it.
 struct KeyedField {

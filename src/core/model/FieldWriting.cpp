@@ -2,6 +2,7 @@
 // branches but traces none of its comparisons: every input writes a whole setup file,
 // and a writer's comparisons tell the fuzzer nothing about the input it reads.
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -131,9 +132,7 @@ NarrowBlocks(const wchar_t* from, char* to, size_t blocks) {
 __attribute__((no_sanitize("coverage")))
 #endif
 void ByteLine::append(const wchar_t* from, size_t n) {
-    const size_t start = m_bytes.size();
-    m_bytes.resize(start + n);
-    char* to = m_bytes.data() + start;
+    char* to = Room(n);
     uint32_t all = 0;
     if (n >= 8) {
         const size_t blocks = n / 8;
@@ -148,6 +147,23 @@ void ByteLine::append(const wchar_t* from, size_t n) {
         to[i] = static_cast<char>(c);
     }
     m_codes |= all;
+}
+
+void ByteLine::Grow(size_t n) {
+    m_bytes.resize(std::max(m_size + n, m_bytes.size() * 2 + 256));
+}
+
+void AppendInt(ByteLine& out, int64_t value) {
+    char digits[24];
+    out.AppendBytes(IntDigits(digits, value));
+}
+
+void AppendRealC(ByteLine& out, const char* format, double value) {
+    // Formatted into a text kept from call to call: no allocation once it has grown.
+    thread_local std::string formatted;
+    formatted.clear();
+    brennic::AppendRealC(formatted, format, value);
+    out.AppendBytes(formatted);
 }
 
 std::wstring ItemCode(const ItemSet& set, const std::wstring& text) {

@@ -143,8 +143,9 @@ std::string SetupFileBytes(const ConfigurationStore& s) {
     out.reserve(8192);
     fields::ByteLine line(out);
     ForEachFileLine(s, line, [&] {
-        if (line.Keep()) out += "\r\n";  // a line without a single-byte form is left out whole
+        if (line.Keep()) line.AppendBytes("\r\n");  // a line without a single-byte form is left out whole
     });
+    line.Finish();
     return out;
 }
 

@@ -205,19 +205,26 @@ void AppendRealIn(Text& out, const char* format, double value) {
 template <class Text>
 void AppendIntIn(Text& out, int64_t value) {
     using Char = typename Text::value_type;
-    // Digits from the right into a buffer: one append, no conversion.
-    Char buf[24];
-    size_t at = sizeof buf / sizeof buf[0];
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        buf[--at] = static_cast<Char>(Char('0') + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) buf[--at] = Char('-');
-    out.append(buf + at, sizeof buf / sizeof buf[0] - at);
+    char digits[24];
+    const std::string_view text = IntDigits(digits, value);
+    Char wide[24];
+    for (size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<Char>(text[i]);
+    out.append(wide, text.size());
 }
 
 }  // namespace
+
+std::string_view IntDigits(char (&buffer)[24], int64_t value) {
+    // Digits from the right: one pass, no conversion.
+    size_t at = sizeof buffer;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        buffer[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) buffer[--at] = '-';
+    return {buffer + at, sizeof buffer - at};
+}
 
 void AppendRealC(std::wstring& out, const char* format, double value) {
     AppendRealIn(out, format, value);

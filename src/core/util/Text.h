@@ -33,6 +33,8 @@ void AppendRealC(std::wstring& out, const char* format, double value);
 void AppendInt(std::wstring& out, int64_t value);
 void AppendRealC(std::string& out, const char* format, double value);
 void AppendInt(std::string& out, int64_t value);
+// The decimal digits of `value` (with its sign), written into `buffer`.
+std::string_view IntDigits(char (&buffer)[24], int64_t value);
 
 // Reads a decimal integer the way atoi does: leading white space, optional sign, digits;
 // stops at the first other character; no digits gives 0. Saturates instead of
