@@ -150,7 +150,9 @@ void ByteLine::append(const wchar_t* from, size_t n) {
 }
 
 void ByteLine::Grow(size_t n) {
-    m_bytes.resize(std::max(m_size + n, m_bytes.size() * 2 + 256));
+    // The room the text has reserved first, then twice what it holds.
+    const size_t want = std::max(m_bytes.capacity(), m_bytes.size() * 2 + 256);
+    m_bytes.resize(std::max(m_size + n, want));
 }
 
 void AppendInt(ByteLine& out, int64_t value) {
