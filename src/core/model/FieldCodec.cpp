@@ -202,13 +202,7 @@ void ReadToken(R& r, wchar_t letter, std::wstring_view value) {
 }
 
 #define BRENNIC_CHANNEL_RECORD(R) template void ReadToken<R>(R&, wchar_t, std::wstring_view);
-BRENNIC_CHANNEL_RECORD(AnalogChannel)
-BRENNIC_CHANNEL_RECORD(DigitalChannel)
-BRENNIC_CHANNEL_RECORD(InternalChannel)
-BRENNIC_CHANNEL_RECORD(SerialInput)
-BRENNIC_CHANNEL_RECORD(OutputChannel)
-BRENNIC_CHANNEL_RECORD(PolynomialEntry)
-BRENNIC_CHANNEL_RECORD(WarningRule)
+BRENNIC_FOR_EACH_CHANNEL_RECORD(BRENNIC_CHANNEL_RECORD)
 #undef BRENNIC_CHANNEL_RECORD
 
 }  // namespace brennic::fields

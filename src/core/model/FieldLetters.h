@@ -25,4 +25,15 @@ const Field<R>* ByLetter(wchar_t letter) {
     return letter > 0 && letter < 128 ? byLetter[static_cast<size_t>(letter)] : nullptr;
 }
 
+// Every record a channel line carries, for the templates the writer and reader
+// instantiate once per record: X(AnalogChannel) X(DigitalChannel) ...
+#define BRENNIC_FOR_EACH_CHANNEL_RECORD(X) \
+    X(AnalogChannel)                        \
+    X(DigitalChannel)                       \
+    X(InternalChannel)                      \
+    X(SerialInput)                          \
+    X(OutputChannel)                        \
+    X(PolynomialEntry)                      \
+    X(WarningRule)
+
 }  // namespace brennic::fields

@@ -289,13 +289,7 @@ std::wstring TokenValue(const R& r, wchar_t letter, Form form) {
     template void AppendChannelLine<R>(ByteLine&, const R&, wchar_t, int, std::wstring_view, Form);     \
     template std::wstring ChannelLine<R>(const R&, wchar_t, int, std::wstring_view, Form);              \
     template std::wstring TokenValue<R>(const R&, wchar_t, Form);
-BRENNIC_CHANNEL_RECORD(AnalogChannel)
-BRENNIC_CHANNEL_RECORD(DigitalChannel)
-BRENNIC_CHANNEL_RECORD(InternalChannel)
-BRENNIC_CHANNEL_RECORD(SerialInput)
-BRENNIC_CHANNEL_RECORD(OutputChannel)
-BRENNIC_CHANNEL_RECORD(PolynomialEntry)
-BRENNIC_CHANNEL_RECORD(WarningRule)
+BRENNIC_FOR_EACH_CHANNEL_RECORD(BRENNIC_CHANNEL_RECORD)
 #undef BRENNIC_CHANNEL_RECORD
 
 }  // namespace brennic::fields
