@@ -9,6 +9,10 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "app/FindLoggerDialog.h"
+#include "app/FleetActions.h"
+#include "app/SendToSeveralDialog.h"
+#include "console/ServiceConsole.h"
 #include "pages/PageNumbers.h"
 
 using namespace testing_gui;
@@ -59,6 +63,22 @@ QList<Heard> HeardOn(QWidget* page) {
     return heard;
 }
 
+// What is wrong with what was heard: an input without a name, or two with one name.
+QStringList Faults(const QList<Heard>& heard) {
+    QHash<QString, QString> byName;
+    QStringList faults;
+    for (const Heard& h : heard) {
+        if (h.name.trimmed().isEmpty()) {
+            faults << QStringLiteral("no name: %1").arg(h.what);
+            continue;
+        }
+        if (byName.contains(h.name))
+            faults << QStringLiteral("'%1' names both %2 and %3").arg(h.name, byName.value(h.name), h.what);
+        byName.insert(h.name, h.what);
+    }
+    return faults;
+}
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -91,18 +111,33 @@ private slots:
         QVERIFY(shown);
         const QList<Heard> heard = HeardOn(shown);
         QVERIFY(!heard.isEmpty());
-        QHash<QString, QString> byName;
-        QStringList faults;
-        for (const Heard& h : heard) {
-            if (h.name.trimmed().isEmpty()) {
-                faults << QStringLiteral("no name: %1").arg(h.what);
-                continue;
-            }
-            if (byName.contains(h.name))
-                faults << QStringLiteral("'%1' names both %2 and %3").arg(h.name, byName.value(h.name), h.what);
-            byName.insert(h.name, h.what);
-        }
+        const QStringList faults = Faults(heard);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The windows of the Tools and File menus are heard the same way as the pages. A
+    // drop-down is called by its label, not by the value it shows.
+    void everyInputOfTheToolWindowsHasANameOfItsOwn() {
+        StartedApp s = StartApp();
+        s.Frame().Fleet().UsePorts({"/nonexistent/brennic-a", "/nonexistent/brennic-b"}, 0.05);
+        CServiceConsole& console = s.Frame().ServiceConsole();
+        console.show();
+        SendToSeveralDialog* several = s.Frame().Fleet().SendToSeveral();
+        FindLoggerDialog* find = s.Frame().Fleet().FindLogger();
+        QTRY_VERIFY_WITH_TIMEOUT(!find->Searching(), 20000);
+        for (QWidget* window : std::initializer_list<QWidget*>{&console, several, find}) {
+            QVERIFY(window->isVisible());
+            const QList<Heard> heard = HeardOn(window);
+            QVERIFY(!heard.isEmpty());
+            const QStringList faults = Faults(heard);
+            QVERIFY2(faults.isEmpty(), qPrintable(window->windowTitle() + QLatin1Char('\n') +
+                                                   faults.join(QLatin1Char('\n'))));
+        }
+        auto* speed = several->findChild<QComboBox*>();
+        QVERIFY(speed);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(speed);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("PC baud rate"));
+        QCOMPARE(box->text(QAccessible::Value), speed->currentText());
     }
 
     void namesComeFromTheRowAndColumn() {

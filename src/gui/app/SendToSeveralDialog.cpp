@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "link/Finder.h"
+#include "pages/FormBuilder.h"
 #include "util/Text.h"
 
 namespace brennic::gui {
@@ -78,6 +79,9 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
     auto* options = new QHBoxLayout;
     auto* speedLabel = new QLabel(tr("PC &baud rate:"), this);
     m_speed = new QComboBox(this);
+    // Named before its first item: the first change a screen reader could hear fixes
+    // which accessible interface the box has.
+    NameDropDown(m_speed, speedLabel->text());
     m_speed->setObjectName(QStringLiteral("FleetSpeed"));
     for (const char* s : kSpeeds) m_speed->addItem(QString::fromLatin1(s));
     m_speed->setCurrentText(QStringLiteral("115200"));

@@ -27,6 +27,7 @@ namespace brennic::gui {
 namespace {
 
 constexpr const char* kSortedProperty = "brennicSortedList";
+constexpr const char* kNamedProperty = "brennicNamedDropDown";  // a drop-down outside the pages
 
 // On Linux a drop-down's accessible name is its current text, so a screen reader heard
 // "0", "0", "P1" down a column. A page's drop-downs carry a name of their own; their
@@ -51,9 +52,15 @@ public:
 };
 
 QAccessibleInterface* NamedComboFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QComboBox") && object && object->property(kSortedProperty).isValid())
+    if (className == QLatin1String("QComboBox") && object &&
+        (object->property(kSortedProperty).isValid() || object->property(kNamedProperty).toBool()))
         return new NamedComboAccessible(static_cast<QWidget*>(object));
     return nullptr;
+}
+
+void InstallNamedComboFactory() {
+    static const bool installed = (QAccessible::installFactory(NamedComboFactory), true);
+    (void)installed;
 }
 
 // A pick in a drop-down may rewrite other records (the output page), so only the user's
@@ -115,8 +122,7 @@ private:
 };
 
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
-    static const bool factoryInstalled = (QAccessible::installFactory(NamedComboFactory), true);
-    (void)factoryInstalled;
+    InstallNamedComboFactory();
     auto* box = new FieldComboBox(parent);
     auto* field = new QLineEdit(box);
     field->setCompleter(BorrowedCompleter());
@@ -379,6 +385,12 @@ bool ListHoldsPrefix(const QComboBox* box, const QString& prefix) {
     for (int i = 0; i < box->count(); ++i)
         if (box->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return true;
     return false;
+}
+
+void NameDropDown(QComboBox* box, const QString& label) {
+    InstallNamedComboFactory();
+    box->setProperty(kNamedProperty, true);
+    box->setAccessibleName(Spoken(label));
 }
 
 }  // namespace brennic::gui

@@ -46,5 +46,9 @@ void AddListItem(QComboBox* box, const QString& text);
 void RemoveListItemAt(QComboBox* box, int index);
 void ClearList(QComboBox* box);
 bool ListHoldsPrefix(const QComboBox* box, const QString& prefix);
+// Names a drop-down outside the pages by its label ("PC &baud rate:" is heard as "PC baud
+// rate"), as the pages' drop-downs are: on Linux a screen reader would otherwise call it
+// by the value it shows. Call it before the box gets its items.
+void NameDropDown(QComboBox* box, const QString& label);
 
 }  // namespace brennic::gui
