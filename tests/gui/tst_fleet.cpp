@@ -175,7 +175,7 @@ private slots:
         QVERIFY(!s.Doc().StartSend(s.Doc().StoredLinkTarget()));
         QVERIFY(!s.Doc().StartRetrieve(s.Doc().StoredLinkTarget()));
         s.Frame().SwitchView(kSystemPage);
-        QCOMPARE(s.Frame().StatusText(), QStringLiteral("Sending the configuration to the logger..."));
+        QCOMPARE(s.Frame().StatusText(), QStringLiteral("Sending the configuration to several loggers..."));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
 
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FleetPorts"));

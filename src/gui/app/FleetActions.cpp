@@ -114,7 +114,7 @@ bool FleetActions::BeginSeveral() {
     uint32_t idle = 0;
     if (!m_doc.OperationFlags().compare_exchange_strong(idle, kSendBit)) return false;
     m_severalHoldsLink = true;
-    m_frame.TransferStarted(kSendBit);
+    m_frame.NoteTransfer(tr("Sending the configuration to several loggers..."));
     return true;
 }
 

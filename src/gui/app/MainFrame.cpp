@@ -400,6 +400,10 @@ void CMainFrame::TransferStarted(uint32_t bit) {
         default:
             return;
     }
+    NoteTransfer(note);
+}
+
+void CMainFrame::NoteTransfer(const QString& note) {
     m_statusText->setText(note);
     m_transferNoted = true;
 }

@@ -44,6 +44,8 @@ public:
     void OnTransferEnded();
     // A transfer or the live reading has freed the link (its OperationFlags bit).
     void OnOperationEnded(uint32_t bit);
+    // Shows what a transfer is doing in the status bar until the operations end ("Ready").
+    void NoteTransfer(const QString& note);
 
     // ---- PageSite ----
     CPageView* ActivePage() const override { return m_activePage; }

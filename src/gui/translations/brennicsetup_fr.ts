@@ -1249,6 +1249,10 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>Find the port and speed of the connected loggers</source>
         <translation>Trouver le port et la vitesse des enregistreurs branchés</translation>
     </message>
+    <message>
+        <source>Sending the configuration to several loggers...</source>
+        <translation>Envoi de la configuration à plusieurs enregistreurs...</translation>
+    </message>
 </context>
 <context>
     <name>brennic::gui::LivePlot</name>
