@@ -161,11 +161,9 @@ void AppendInt(ByteLine& out, int64_t value) {
 }
 
 void AppendRealC(ByteLine& out, const char* format, double value) {
-    // Formatted into a text kept from call to call: no allocation once it has grown.
-    thread_local std::string formatted;
-    formatted.clear();
-    brennic::AppendRealC(formatted, format, value);
-    out.AppendBytes(formatted);
+    char buffer[kRealDigitsSize];
+    const std::string_view digits = RealDigitsC(buffer, format, value);
+    out.AppendBytes(digits.data() ? digits : std::string_view(FormatC(format, value)));
 }
 
 std::wstring ItemCode(const ItemSet& set, const std::wstring& text) {

@@ -154,6 +154,11 @@ struct SimpleRealFormat {
     std::chars_format style = std::chars_format::general;
 };
 
+// The formats come from the field table, never from input: a fuzzing build traces none of
+// this function's comparisons.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 std::optional<SimpleRealFormat> ParseSimpleRealFormat(const char* format) {
     SimpleRealFormat f;
     const char* p = format;
@@ -175,31 +180,14 @@ namespace {
 // Numbers are ASCII: the same digits go into a wide or a byte string.
 template <class Text>
 void AppendRealIn(Text& out, const char* format, double value) {
+    char buffer[kRealDigitsSize];
+    std::string text;  // only for a text longer than the buffer
+    std::string_view digits = RealDigitsC(buffer, format, value);
+    if (digits.data() == nullptr) digits = text = FormatC(format, value);
     using Char = typename Text::value_type;
-    if (const auto f = ParseSimpleRealFormat(format)) {
-        char digits[400];
-        auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, f->style, f->precision);
-        if (error == std::errc()) {
-            const auto n = static_cast<size_t>(end - digits);
-            if (n < static_cast<size_t>(f->width)) out.append(static_cast<size_t>(f->width) - n, Char(' '));
-            const size_t at = out.size();
-            out.resize(at + n);
-            for (size_t i = 0; i < n; ++i) out[at + i] = static_cast<Char>(static_cast<unsigned char>(digits[i]));
-            return;
-        }
-    }
-    locale_t old = uselocale(CLocale());
-    char small[128];
-    int n = std::snprintf(small, sizeof small, format, value);
-    uselocale(old);
-    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
-        Char text[sizeof small];
-        for (int i = 0; i < n; ++i) text[i] = static_cast<Char>(static_cast<unsigned char>(small[i]));
-        out.append(text, static_cast<size_t>(n));
-    } else if (n > 0) {
-        const std::string formatted = FormatC(format, value);
-        for (char c : formatted) out.push_back(static_cast<Char>(static_cast<unsigned char>(c)));
-    }
+    const size_t at = out.size();
+    out.resize(at + digits.size());
+    for (size_t i = 0; i < digits.size(); ++i) out[at + i] = static_cast<Char>(static_cast<unsigned char>(digits[i]));
 }
 
 template <class Text>
@@ -213,6 +201,29 @@ void AppendIntIn(Text& out, int64_t value) {
 }
 
 }  // namespace
+
+std::string_view RealDigitsC(char (&buffer)[kRealDigitsSize], const char* format, double value) {
+    if (const auto f = ParseSimpleRealFormat(format)) {
+        // The digits go after room for the widest padding the simple forms allow.
+        constexpr size_t kPad = 64;
+        char* digits = buffer + kPad;
+        auto [end, error] = std::to_chars(digits, buffer + kRealDigitsSize, value, f->style, f->precision);
+        if (error == std::errc()) {
+            const auto n = static_cast<size_t>(end - digits);
+            const size_t width = static_cast<size_t>(f->width);
+            if (n < width) {
+                digits -= width - n;
+                std::memset(digits, ' ', width - n);
+            }
+            return {digits, static_cast<size_t>(end - digits)};
+        }
+    }
+    locale_t old = uselocale(CLocale());
+    const int n = std::snprintf(buffer, kRealDigitsSize, format, value);
+    uselocale(old);
+    if (n >= 0 && static_cast<size_t>(n) < kRealDigitsSize) return {buffer, static_cast<size_t>(n)};
+    return {};
+}
 
 std::string_view IntDigits(char (&buffer)[24], int64_t value) {
     // Digits from the right: one pass, no conversion.

@@ -35,6 +35,10 @@ void AppendRealC(std::string& out, const char* format, double value);
 void AppendInt(std::string& out, int64_t value);
 // The decimal digits of `value` (with its sign), written into `buffer`.
 std::string_view IntDigits(char (&buffer)[24], int64_t value);
+// `value` formatted as AppendRealC does, written into `buffer`; a text that does not fit
+// gives a view with no data (FormatC makes it).
+inline constexpr size_t kRealDigitsSize = 512;
+std::string_view RealDigitsC(char (&buffer)[kRealDigitsSize], const char* format, double value);
 
 // Reads a decimal integer the way atoi does: leading white space, optional sign, digits;
 // stops at the first other character; no digits gives 0. Saturates instead of
