@@ -10,8 +10,12 @@
 namespace brennic::fields {
 
 // The field of each channel-line letter, looked up once per record: every line of a
-// file asks for each of its letters.
+// file asks for each of its letters. A fuzzing build takes no coverage from the lookup;
+// what the field found does next is traced where it is used.
 template <class R>
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 const Field<R>* ByLetter(wchar_t letter) {
     static const std::array<const Field<R>*, 128> byLetter = [] {
         std::array<const Field<R>*, 128> table{};

@@ -94,7 +94,12 @@ bool IsPrintable(unsigned char c) { return static_cast<unsigned>(c - 31) <= 127 
 
 // Only printable single bytes stay in the line. The checked builds (sanitizers, fuzzing)
 // pay per loop step and per address computed, so the bytes are tested and widened eight
-// at a time; only a block holding a byte to drop goes byte by byte.
+// at a time; only a block holding a byte to drop goes byte by byte. A fuzzing build takes
+// no coverage from this filter: which block held a byte to drop says nothing of which
+// way the reading went, and tracing its tests cost a twentieth of every run.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 void KeepPrintable(std::wstring& line, std::string_view bytes) {
     // A byte is outside 31..127 when its top bit is set, or when adding 97 (which cannot
     // carry once no top bit is set) leaves the top bit clear.

@@ -225,6 +225,9 @@ std::string_view RealDigitsC(char (&buffer)[kRealDigitsSize], const char* format
     return {};
 }
 
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))  // digits of a number: nothing for a fuzzer to follow
+#endif
 std::string_view IntDigits(char (&buffer)[24], int64_t value) {
     // Digits from the right: one pass, no conversion.
     size_t at = sizeof buffer;
