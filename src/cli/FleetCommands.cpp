@@ -1,5 +1,7 @@
 #include "cli/FleetCommands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -112,7 +114,7 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
     options.timeScale = TestTimeScale();
     const std::vector<std::string> ports =
         FindCandidates(in.line.Values(Option::Port), all, options.env, AnnouncedSimulatorFolder());
-    ProgressLines lines(in.err, in.host.Drawing(), ports);
+    ProgressLines lines(in.err, in.host.Drawing(), ports, TerminalSizeOf(STDERR_FILENO));
     std::atomic<bool> stop{false};
     std::vector<FoundPort> results = FindLoggers(ports, options, stop, [&](const ProbeProgress& p) {
         if (!p.done) lines.Set(p.index, "trying " + std::to_string(p.baud) + " bps");
@@ -204,7 +206,7 @@ private:
 std::unique_ptr<FleetRun> RunFleet(Invocation& in, FleetJob job) {
     std::vector<std::string> ports;
     for (const FleetTarget& t : job.loggers) ports.push_back(WideToUtf8(t.link.comPort));
-    ProgressLines lines(in.err, in.host.Drawing(), ports);
+    ProgressLines lines(in.err, in.host.Drawing(), ports, TerminalSizeOf(STDERR_FILENO));
     FleetLines observer(lines);
     auto owned = std::make_unique<FleetRun>(std::move(job), &observer);
     FleetRun& run = *owned;

@@ -1,11 +1,20 @@
 #include "cli/ProgressLines.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace brennic::cli {
 
-ProgressLines::ProgressLines(std::ostream& err, bool drawing, std::vector<std::string> ports)
-    : m_err(err), m_drawing(drawing), m_ports(std::move(ports)), m_texts(m_ports.size()) {
+TerminalSize TerminalSizeOf(int fd) {
+    winsize size{};
+    if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
+    return {size.ws_row, size.ws_col};
+}
+
+ProgressLines::ProgressLines(std::ostream& err, bool drawing, std::vector<std::string> ports, TerminalSize screen)
+    : m_err(err), m_drawing(drawing), m_ports(std::move(ports)), m_texts(m_ports.size()), m_screen(screen) {
     for (const auto& p : m_ports) m_width = std::max(m_width, p.size());
 }
 
@@ -17,15 +26,29 @@ void ProgressLines::Set(size_t line, const std::string& text) {
 }
 
 void ProgressLines::Draw() {
+    // One row stays free for the cursor. Ports that do not fit give their rows to one
+    // line that counts them.
+    size_t shown = m_texts.size();
+    std::string more;
+    if (m_screen.rows > 0 && m_texts.size() + 1 > m_screen.rows) {
+        shown = m_screen.rows >= 3 ? m_screen.rows - 2 : 0;
+        const size_t hidden = m_texts.size() - shown;
+        more = "... and " + std::to_string(hidden) + (hidden == 1 ? " more port" : " more ports");
+    }
+    auto put = [&](std::string line) {
+        if (m_screen.columns > 1 && line.size() > m_screen.columns - 1) line.resize(m_screen.columns - 1);
+        m_err << "\r\x1b[K" << line << "\n";
+    };
     // Back to the first line, then every line anew (erasing what was longer).
-    if (m_drawn) m_err << "\x1b[" << m_texts.size() << "A";
-    for (size_t i = 0; i < m_texts.size(); ++i) {
+    if (m_drawnLines > 0) m_err << "\x1b[" << m_drawnLines << "A";
+    for (size_t i = 0; i < shown; ++i) {
         std::string port = m_ports[i];
         port.resize(m_width, ' ');
-        m_err << "\r\x1b[K" << port << "  " << m_texts[i] << "\n";
+        put(port + "  " + m_texts[i]);
     }
+    if (!more.empty()) put(more);
     m_err.flush();
-    m_drawn = true;
+    m_drawnLines = shown + (more.empty() ? 0 : 1);
 }
 
 void ProgressLines::End() {
