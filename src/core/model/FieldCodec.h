@@ -22,9 +22,10 @@ enum class Form { File, Reply };
 // wide text, so the writers build either kind of line.
 class ByteLine {
 public:
-    // Appends to `bytes`; the text holds the lines once Finish() (or the destructor) ran.
+    // Appends to `bytes`; the text holds just the lines once the byte line is gone. Room
+    // is made ahead in steps, so until then the text is longer than what was written.
     explicit ByteLine(std::string& bytes) : m_bytes(bytes), m_size(bytes.size()), m_start(m_size) {}
-    ~ByteLine() { Finish(); }
+    ~ByteLine() { m_bytes.resize(m_size); }
     ByteLine(const ByteLine&) = delete;
     ByteLine& operator=(const ByteLine&) = delete;
 
@@ -39,9 +40,6 @@ public:
         m_size = m_start;
         return false;
     }
-    // Trims the text to what was written. Room is made ahead in steps, so the text is
-    // longer than its lines until then.
-    void Finish() { m_bytes.resize(m_size); }
 
     ByteLine& operator+=(wchar_t c) {
         push_back(c);
@@ -73,7 +71,7 @@ private:
     void Grow(size_t n);
 
     std::string& m_bytes;
-    size_t m_size;  // bytes written; m_bytes is longer until Finish()
+    size_t m_size;  // bytes written; m_bytes is longer until the destructor trims it
     size_t m_start;
     uint32_t m_codes = 0;  // every character's code, or'ed
 };

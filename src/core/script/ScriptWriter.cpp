@@ -141,11 +141,12 @@ std::vector<std::wstring> SetupFileLines(const ConfigurationStore& s) {
 std::string SetupFileBytes(const ConfigurationStore& s) {
     std::string out;
     out.reserve(8192);
-    fields::ByteLine line(out);
-    ForEachFileLine(s, line, [&] {
-        if (line.Keep()) line.AppendBytes("\r\n");  // a line without a single-byte form is left out whole
-    });
-    line.Finish();
+    {
+        fields::ByteLine line(out);
+        ForEachFileLine(s, line, [&] {
+            if (line.Keep()) line.AppendBytes("\r\n");  // a line without a single-byte form is left out whole
+        });
+    }  // the line leaves the text trimmed to what it wrote
     return out;
 }
 
