@@ -6,16 +6,15 @@
 // printed beside it. Prints the figures.
 
 #include <spawn.h>
-#include <time.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +28,10 @@ extern char** environ;
 
 namespace {
 
+// The steady clock is the system's monotonic clock, the same in the bench and its child.
 long long NowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Tells the parent the moment the window is shown, on the pipe it gave as stdout.
