@@ -72,6 +72,17 @@ void Type(CServiceConsole& console, const QString& command) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+#ifdef SIM_PATH
+// The window on the logger's port, with the short timings.
+StartedApp StartOn(const ConsoleLogger& logger) {
+    StartOptions options;
+    options.port = logger.Device();
+    StartedApp s = StartApp(options);
+    s.Doc().SetTimeScale(kShortTimings);
+    return s;
+}
+#endif
+
 bool HasLine(const QString& text, const QString& suffix) {
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (line.endsWith(suffix)) return true;
@@ -88,10 +99,7 @@ private slots:
 #ifdef SIM_PATH
     void aQueryTheModemLinesAndTheSecrets() {
         ConsoleLogger logger;
-        StartOptions options;
-        options.port = logger.Device();
-        StartedApp s = StartApp(options);
-        s.Doc().SetTimeScale(kShortTimings);
+        StartedApp s = StartOn(logger);
         auto* action = s.Frame().findChild<QAction*>(QStringLiteral("ID_TOOLS_SERVICE_CONSOLE"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Service &Console..."));
@@ -159,10 +167,7 @@ private slots:
 
     void errorSilenceAndANewEntry() {
         ConsoleLogger logger({QStringLiteral("--silent-on"), QStringLiteral("System?")});
-        StartOptions options;
-        options.port = logger.Device();
-        StartedApp s = StartApp(options);
-        s.Doc().SetTimeScale(kShortTimings);
+        StartedApp s = StartOn(logger);
         CServiceConsole& console = s.Frame().ServiceConsole();
         console.Connect();
         QTRY_VERIFY(console.InServiceMode());
@@ -196,10 +201,7 @@ private slots:
 
     void theConsoleAndTheTransfersKeepOffEachOther() {
         ConsoleLogger logger;
-        StartOptions options;
-        options.port = logger.Device();
-        StartedApp s = StartApp(options);
-        s.Doc().SetTimeScale(kShortTimings);
+        StartedApp s = StartOn(logger);
         CServiceConsole& console = s.Frame().ServiceConsole();
         console.Connect();
         QTRY_VERIFY(console.InServiceMode());
@@ -236,10 +238,7 @@ private slots:
 
     void commandsThatChangeMoreThanOneSettingAreAskedAbout() {
         ConsoleLogger logger;
-        StartOptions options;
-        options.port = logger.Device();
-        StartedApp s = StartApp(options);
-        s.Doc().SetTimeScale(kShortTimings);
+        StartedApp s = StartOn(logger);
         CServiceConsole& console = s.Frame().ServiceConsole();
         QStringList asked;
         bool answer = false;
