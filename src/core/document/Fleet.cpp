@@ -77,8 +77,8 @@ struct FleetRun::Unit {
     ConfigurationStore store;
     FleetHost host;
     std::unique_ptr<CArdvelSetupDoc> doc;
+    ConfigurationStore beforeStore;           // declared first: the document below uses it
     std::unique_ptr<CArdvelSetupDoc> before;  // send --backup-first: the retrieve's document
-    ConfigurationStore beforeStore;
     FleetTarget target;
     FleetResult result;
     std::thread thread;
@@ -94,6 +94,9 @@ FleetRun::FleetRun(FleetJob job, FleetObserver* observer) : m_job(std::move(job)
         unit->result.serialNumber = unit->target.serialNumber;
         unit->result.model = unit->target.model;
         unit->doc = std::make_unique<CArdvelSetupDoc>(unit->store, unit->host);
+        // Made here, before any thread: stopping the run reads it from another thread.
+        if (m_job.action == FleetAction::Send && m_job.backupFirst)
+            unit->before = std::make_unique<CArdvelSetupDoc>(unit->beforeStore, unit->host);
         m_units.push_back(std::move(unit));
     }
 }
@@ -129,13 +132,17 @@ CArdvelSetupDoc& FleetRun::Document(size_t logger) {
     return *m_units.at(logger)->doc;
 }
 
-void FleetRun::StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
-                            const LinkTarget& target) {
-    if (m_stopping.load()) return;
-    (doc.*start)(target);
+TransferOutcome FleetRun::StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
+                                       const LinkTarget& target) {
+    // A transfer that never ran (the run was stopping, or the document refused it) did
+    // not reach the logger: never a success.
+    TransferOutcome notRun;
+    notRun.kind = TransferOutcome::Kind::CommunicationError;
+    if (m_stopping.load() || !(doc.*start)(target)) return notRun;
     // A start clears the document's stop flag: a stop asked just before it is asked again.
     if (m_stopping.load()) doc.RequestStop();
     doc.WaitForTransfer();
+    return doc.LastOutcome();
 }
 
 void FleetRun::RunUnit(Unit& unit) {
@@ -155,14 +162,12 @@ void FleetRun::RunUnit(Unit& unit) {
         }
         doc.SetTimeScale(m_job.timeScale);
         doc.SetPortEnvironment(m_job.env);
-        if (m_job.backupFirst) {
-            unit.before = std::make_unique<CArdvelSetupDoc>(unit.beforeStore, unit.host);
+        if (unit.before) {
             CArdvelSetupDoc& before = *unit.before;
             NewDocument(before, m_job);
             NameLink(before, target, false);
             before.SetBackupRoot(m_job.backupRoot);
-            StartAndWait(before, &CArdvelSetupDoc::StartRetrieve, target);
-            r.outcome = before.LastOutcome();
+            r.outcome = StartAndWait(before, &CArdvelSetupDoc::StartRetrieve, target);
             r.backupPath = r.outcome.backupPath;
             r.backupError = r.outcome.backupError;
             identify(before);
@@ -178,18 +183,16 @@ void FleetRun::RunUnit(Unit& unit) {
         }
         if (go) {
             NameLink(doc, target, m_job.setSystemTime);
-            StartAndWait(doc, &CArdvelSetupDoc::StartSend, target);
-            r.outcome = doc.LastOutcome();
+            r.outcome = StartAndWait(doc, &CArdvelSetupDoc::StartSend, target);
         }
     } else {
         NewDocument(doc, m_job);
         NameLink(doc, target, false);
         doc.SetBackupRoot(m_job.backupRoot);
-        StartAndWait(doc,
-                     m_job.action == FleetAction::Retrieve ? &CArdvelSetupDoc::StartRetrieve
-                                                           : &CArdvelSetupDoc::StartSetDefault,
-                     target);
-        r.outcome = doc.LastOutcome();
+        r.outcome = StartAndWait(doc,
+                                 m_job.action == FleetAction::Retrieve ? &CArdvelSetupDoc::StartRetrieve
+                                                                       : &CArdvelSetupDoc::StartSetDefault,
+                                 target);
         r.backupPath = r.outcome.backupPath;
         r.backupError = r.outcome.backupError;
         if (r.outcome.kind == TransferOutcome::Kind::Success) identify(doc);

@@ -90,8 +90,9 @@ private:
     struct Unit;
     void RunUnit(Unit& unit);
     // Starts a transfer of `doc` and waits for its end; a stop asked meanwhile reaches it.
-    void StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
-                      const LinkTarget& target);
+    // Its outcome: one that never started is not a success.
+    TransferOutcome StartAndWait(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
+                                 const LinkTarget& target);
 
     FleetJob m_job;
     FleetObserver* m_observer;
