@@ -145,8 +145,11 @@ int LoggersOf(Invocation& in, const std::wstring& baud, std::vector<FleetTarget>
         const std::wstring speed = p.Has(Option::Baud) ? Utf8ToWide(p.Value(Option::Baud)) : baud;
         std::set<std::string> seen;
         for (const std::string& port : p.Values(Option::Port)) {
-            if (!seen.insert(port).second) continue;  // one transfer per logger
-            loggers.push_back({MakeLinkTarget(Utf8ToWide(port), speed), {}, {}});
+            LinkTarget link = MakeLinkTarget(Utf8ToWide(port), speed);
+            // One transfer per logger, however its port is spelled (COM1 and /dev/ttyS0,
+            // a by-id link and its device).
+            if (!seen.insert(link.device.empty() ? port : DeviceKey(link.device)).second) continue;
+            loggers.push_back({std::move(link), {}, {}});
         }
         return kExitOk;
     }

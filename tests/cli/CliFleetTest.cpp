@@ -142,6 +142,23 @@ TEST_F(CliFleetTest, SendToSeveralEndsWithATableAndTheHighestCode) {
     EXPECT_EQ(list[1]["exitCode"], 1);
 }
 
+// A port named twice, by its device and by a link to it, is one logger: two transfers on
+// one device would find each other busy.
+TEST_F(CliFleetTest, APortNamedTwoWaysIsOneLogger) {
+    const std::string first = Sim(L"AB12030041", L"RIVER1");
+    const std::string second = Sim(L"AB12030042", L"RIVER2");
+    const fs::path link = dir / "by-id-link";
+    fs::create_symlink(first, link);
+    const fs::path out = dir / "loggers";
+    Result r = Cli({"retrieve", "--port", link.string(), "--port", second, "--port", first, "-o", out.string(),
+                    "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;  // the heading and two loggers
+    EXPECT_EQ(rows[1][1], "AB12030041");
+    EXPECT_EQ(rows[2][1], "AB12030042");
+}
+
 TEST_F(CliFleetTest, RetrieveFromSeveralWritesOneFilePerLoggerNamedBySerial) {
     const std::string first = Sim(L"AB12030041", L"RIVER1");
     const std::string second = Sim(L"../AB12030042", L"RIVER2");

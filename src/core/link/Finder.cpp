@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The device behind a name, so a port named twice (by its path and its by-id link) is
-// probed once: two probes of one device would find each other busy.
-std::string DeviceKey(const std::string& port) {
-    std::error_code ec;
-    fs::path real = fs::canonical(port, ec);
-    return ec ? port : real.string();
-}
-
 std::vector<std::string> SortedEntries(const fs::path& folder) {
     std::vector<std::string> out;
     std::error_code ec;
@@ -88,6 +80,12 @@ Entry TryAt(CSerialPort& port, ServiceLink& service, const std::string& device, 
 }
 
 }  // namespace
+
+std::string DeviceKey(const std::string& port) {
+    std::error_code ec;
+    fs::path real = fs::canonical(port, ec);
+    return ec ? port : real.string();
+}
 
 std::string AnnouncedSimulatorFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");

@@ -42,6 +42,11 @@ struct ProbeProgress {
 // ($XDG_RUNTIME_DIR/brennicsetup/simulators, else /tmp/brennicsetup-<uid>/simulators).
 std::string AnnouncedSimulatorFolder();
 
+// The device behind a port's name, so a port named twice (by its path and its by-id
+// link, or COMn and its device) is worked on once: two transfers on one device would
+// find each other busy.
+std::string DeviceKey(const std::string& port);
+
 // The ports to search: the ports named, or when none is named the USB serial adapters by
 // their by-id names and the simulators announced in `simulatorFolder` (empty: none);
 // with `all` the computer's other serial ports too. Each device once, in that order.
