@@ -17,8 +17,14 @@
 
 namespace brennic {
 
-// The PC COM group's speeds, the usual one first, then downwards.
-inline constexpr std::array<uint32_t, 7> kFindSpeeds{115200, 57600, 38400, 19200, 9600, 2400, 1200};
+// The speeds a PC port offers for a logger, upwards as the baud lists show them.
+inline constexpr std::array<uint32_t, 7> kPcSpeeds{1200, 2400, 9600, 19200, 38400, 57600, 115200};
+// The order a search tries them: the usual one first, then downwards.
+inline constexpr std::array<uint32_t, 7> kFindSpeeds = [] {
+    std::array<uint32_t, 7> down{};
+    for (size_t i = 0; i < down.size(); ++i) down[i] = kPcSpeeds[kPcSpeeds.size() - 1 - i];
+    return down;
+}();
 
 struct FoundPort {
     enum class State { Found, Silent, Busy, Failed };

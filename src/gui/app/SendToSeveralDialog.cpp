@@ -13,6 +13,7 @@
 
 #include "link/Finder.h"
 #include "pages/FormBuilder.h"
+#include "pages/PcComGroup.h"
 #include "util/Text.h"
 
 namespace brennic::gui {
@@ -24,8 +25,6 @@ enum Column { kPortColumn, kAdapterColumn, kProgressColumn, kSerialColumn, kOutc
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-const char* const kSpeeds[] = {"1200", "2400", "9600", "19200", "38400", "57600", "115200"};
 
 }  // namespace
 
@@ -83,7 +82,7 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
     // which accessible interface the box has.
     NameDropDown(m_speed, speedLabel->text());
     m_speed->setObjectName(QStringLiteral("FleetSpeed"));
-    for (const char* s : kSpeeds) m_speed->addItem(QString::fromLatin1(s));
+    m_speed->addItems(PcSpeedTexts());
     m_speed->setCurrentText(QStringLiteral("115200"));
     speedLabel->setBuddy(m_speed);
     m_backupFirst = new QCheckBox(tr("Back up each logger &first"), this);
@@ -288,7 +287,6 @@ void SendToSeveralDialog::RunEnded() {
                           .arg(all));
     if (m_hooks.end) m_hooks.end();
     UpdateButtons();
-    emit finished();
 }
 
 QString SendToSeveralDialog::Summary() const {

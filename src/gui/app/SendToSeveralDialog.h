@@ -54,9 +54,6 @@ public:
     bool Running() const { return m_run != nullptr; }
     QString Summary() const;
 
-signals:
-    void finished();
-
 private:
     class Observer;
     void ShowProgress(size_t logger, int position);

@@ -4,10 +4,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 
+#include "link/Finder.h"
 #include "link/PortDiagnosis.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
+
+QStringList PcSpeedTexts() {
+    QStringList texts;
+    for (uint32_t speed : kPcSpeeds) texts << QString::number(speed);
+    return texts;
+}
 
 std::optional<PcComIds> PcComIdsOfPage(int pageNumber) {
     switch (pageNumber) {
@@ -38,10 +45,7 @@ QGroupBox* BuildPcComGroup(FormBuilder& builder, const PcComIds& ids, QWidget* p
     grid->setVerticalSpacing(6);
     int row = 0;
     grid->addWidget(builder.MakeControl(SortedCombo(kComPortBoxId), group), row++, 0, 1, 2);
-    grid->addWidget(
-        builder.MakeControl(Combo(kBaudBoxId, {"1200", "2400", "9600", "19200", "38400", "57600", "115200"}),
-                            group),
-        row, 0);
+    grid->addWidget(builder.MakeControl(Combo(kBaudBoxId, PcSpeedTexts()), group), row, 0);
     grid->addWidget(builder.MakeControl(Label(QStringLiteral("bps")), group), row++, 1);
     grid->addWidget(
         builder.MakeControl(Check(ids.setSystemTime, QT_TRANSLATE_NOOP("Pages", "Set System Time")), group),

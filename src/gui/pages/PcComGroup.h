@@ -27,6 +27,9 @@ struct PcComIds {
     int retrieve;
 };
 
+// The speeds a PC port offers, as the baud lists show them ("1200" ... "115200").
+QStringList PcSpeedTexts();
+
 // Pages 1..8 have the group; the live and extra pages do not.
 std::optional<PcComIds> PcComIdsOfPage(int pageNumber);
 
