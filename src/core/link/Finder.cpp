@@ -50,20 +50,12 @@ enum class Entry { Answered, Silent };
 // identity query and the exit. Throws CSerialException when the port fails.
 Entry TryAt(CSerialPort& port, ServiceLink& service, const std::string& device, uint32_t baud,
             const FindOptions& options, FoundPort& found) {
-    port.Open(device, baud);
-    SerialTimeouts timeouts = kTransferTimeouts;
-    timeouts.ReadTotalTimeoutConstant = static_cast<uint32_t>(
-        ScaledMilliseconds(static_cast<int>(timeouts.ReadTotalTimeoutConstant), options.timeScale));
-    port.SetTimeouts(timeouts);
-    service.ExchangeCommand("\r", "", 0);
-    service.Sleep(3);
-    service.ExchangeCommand("Exit\r", "", 0);
-    service.Sleep(3);
-    if (!service.ExchangeCommand("Service\r", "Service mode started", 10)) {
+    OpenPort(port, device, baud, options.timeScale);
+    // The retrieve's wake-up and service entry, without its progress.
+    if (!WakeAndEnterService(service, kRetrieveFrame, [](int) {})) {
         port.ReleaseAfterTransfer(0);
         return Entry::Silent;
     }
-    service.Sleep(2);
     service.Sleep(2);
     if (service.ExchangeCommand("?\r", "OK", 10)) {
         auto identity = std::make_unique<ConfigurationStore>();

@@ -80,16 +80,20 @@ std::string LinkDevicePath(const std::wstring& pcComPort) {
     return ComPortDevicePath(n);
 }
 
-void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
+void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud, double timeScale) {
     if (device.empty()) {
-        link.port.Open(0, baud);  // names no port: fails the way a missing one does
+        port.Open(0, baud);  // names no port: fails the way a missing one does
     } else {
-        link.port.Open(device, baud);
+        port.Open(device, baud);
     }
     SerialTimeouts timeouts = kTransferTimeouts;
     timeouts.ReadTotalTimeoutConstant = static_cast<uint32_t>(
-        ScaledMilliseconds(static_cast<int>(timeouts.ReadTotalTimeoutConstant), link.timeScale));
-    link.port.SetTimeouts(timeouts);
+        ScaledMilliseconds(static_cast<int>(timeouts.ReadTotalTimeoutConstant), timeScale));
+    port.SetTimeouts(timeouts);
+}
+
+void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
+    OpenPort(link.port, device, baud, link.timeScale);
 }
 
 Kind OutcomeOf(LinkContext& link, const CSerialException& e) {
