@@ -12,14 +12,6 @@ namespace brennic::cli {
 
 namespace {
 
-// Texts from a logger or a file, on one line of a listing: no control characters.
-std::string ListingText(const std::wstring& text) {
-    std::string s = WideToUtf8(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return s;
-}
-
 std::string LocalTimeText(std::time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/Commands.h"
+#include "util/Text.h"
 
 namespace brennic::cli {
 
@@ -189,6 +190,13 @@ std::string MainHelp(const std::vector<CommandDef>& commands, const char* header
         }
     }
     return out + footer;
+}
+
+std::string ListingText(const std::wstring& text) {
+    std::string s = WideToUtf8(text);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
 }
 
 }  // namespace brennic::cli

@@ -142,4 +142,8 @@ std::string CommandHelp(const CommandDef& command);
 // header, one line per usage (wrapped after long synopses), footer.
 std::string MainHelp(const std::vector<CommandDef>& commands, const char* header, const char* footer);
 
+// A text from a logger or a file, on one line of a listing or table: control characters
+// become '?', so a name cannot move the cursor or break the line.
+std::string ListingText(const std::wstring& text);
+
 }  // namespace brennic::cli

@@ -12,6 +12,7 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/ProgressLines.h"
+#include "cli/StoreCommands.h"
 #include "cli/TimeScale.h"
 #include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"
@@ -26,11 +27,9 @@ namespace {
 
 using Kind = TransferOutcome::Kind;
 
-// Texts from a logger, on one line of a table: no control characters, "-" for none.
+// Texts from a logger, on one line of a table: "-" for none.
 std::string Cell(const std::wstring& text) {
-    std::string s = WideToUtf8(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    std::string s = ListingText(text);
     return s.empty() ? "-" : s;
 }
 
@@ -208,7 +207,7 @@ private:
 // would have shown in a box.
 std::unique_ptr<FleetRun> RunFleet(Invocation& in, FleetJob job) {
     std::vector<std::string> ports;
-    for (const FleetTarget& t : job.loggers) ports.push_back(WideToUtf8(t.link.comPort));
+    for (const FleetTarget& t : job.loggers) ports.push_back(PortLabel(t.link));
     ProgressLines lines(in.err, in.host.Drawing(), ports, TerminalSizeOf(STDERR_FILENO));
     FleetLines observer(lines);
     auto owned = std::make_unique<FleetRun>(std::move(job), &observer);
@@ -246,18 +245,7 @@ nlohmann::json ResultJson(const FleetResult& r, int code) {
     j["model"] = WideToUtf8(r.model);
     j["outcome"] = OutcomeText(r);
     j["exitCode"] = code;
-    nlohmann::json lines = nlohmann::json::array();
-    std::string line;
-    for (char c : r.outcome.unacknowledged) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    j["unacknowledged"] = lines;
+    j["unacknowledged"] = nlohmann::json(r.UnacknowledgedLines());
     j["backup"] = r.backupPath;
     if (!r.messages.empty()) j["message"] = r.messages;
     return j;
@@ -320,13 +308,7 @@ int FleetTransfer(Invocation& in, FleetAction action) {
     job.timeScale = TestTimeScale();
     if (action == FleetAction::Send) {
         if (p.Has(Option::Output)) return in.Usage("writes no output file", true);
-        for (const auto& input : p.inputs) {
-            FileResult r = doc.OpenFile(input);
-            if (!r.Ok()) {
-                in.err << "brennicsetup-cli: " << r.message << "\n";
-                return kExitUsage;
-            }
-        }
+        if (int rc = LoadInputs(doc, p.inputs, in.err)) return rc;
         auto lock = doc.LockStore();
         job.configuration = std::make_shared<const ConfigurationStore>(doc.Store());
         job.setSystemTime = p.Has(Option::SetSystemTime);
@@ -388,11 +370,7 @@ int FleetDiff(Invocation& in) {
     CArdvelSetupDoc& doc = *in.doc;
     if (p.inputs.size() != 1 || p.Has(Option::Output))
         return in.Usage("needs A and --found or --port P for each logger", true);
-    FileResult loaded = doc.OpenFile(p.inputs[0]);
-    if (!loaded.Ok()) {
-        in.err << "brennicsetup-cli: " << loaded.message << "\n";
-        return kExitUsage;
-    }
+    if (int rc = LoadInputs(doc, p.inputs, in.err)) return rc;
     const bool leftIsSetupFile = FileKindOfPath(p.inputs[0]) == FileKind::SetupFile;
     FleetJob job;
     job.action = FleetAction::Retrieve;

@@ -28,17 +28,6 @@ bool IsSetupFileName(const std::string& path) {
     return FileKindOfPath(path) == FileKind::SetupFile;
 }
 
-int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err) {
-    for (const auto& in : inputs) {
-        FileResult r = doc.OpenFile(in);
-        if (!r.Ok()) {
-            err << "brennicsetup-cli: " << r.message << "\n";
-            return kExitUsage;
-        }
-    }
-    return kExitOk;
-}
-
 // OUT in the form given, or standard output for no OUT or "-".
 int WriteOutput(CArdvelSetupDoc& doc, const std::string& output, FileKind form, std::ostream& out,
                 std::ostream& err) {
@@ -116,6 +105,17 @@ bool ReportBackup(const TransferOutcome& outcome, std::ostream& err) {
 }
 
 }  // namespace
+
+int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err) {
+    for (const auto& in : inputs) {
+        FileResult r = doc.OpenFile(in);
+        if (!r.Ok()) {
+            err << "brennicsetup-cli: " << r.message << "\n";
+            return kExitUsage;
+        }
+    }
+    return kExitOk;
+}
 
 int New(Invocation& in) {
     if (!in.line.inputs.empty()) return in.Usage("takes no input files", true);

@@ -57,18 +57,27 @@ void NameLink(CArdvelSetupDoc& doc, const LinkTarget& target, bool setSystemTime
 
 }  // namespace
 
-size_t FleetResult::UnacknowledgedCount() const {
-    size_t count = 0;
-    bool inLine = false;
+std::string PortLabel(const LinkTarget& link) {
+    return link.comPort.empty() ? link.device : WideToUtf8(link.comPort);
+}
+
+std::vector<std::string> FleetResult::UnacknowledgedLines() const {
+    std::vector<std::string> lines;
+    std::string line;
     for (char c : outcome.unacknowledged) {
         if (c == '\r' || c == '\n') {
-            inLine = false;
-        } else if (!inLine) {
-            inLine = true;
-            ++count;
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line.push_back(c);
         }
     }
-    return count;
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+size_t FleetResult::UnacknowledgedCount() const {
+    return UnacknowledgedLines().size();
 }
 
 struct FleetRun::Unit {
@@ -89,7 +98,7 @@ FleetRun::FleetRun(FleetJob job, FleetObserver* observer) : m_job(std::move(job)
         auto unit = std::make_unique<Unit>(observer, i);
         unit->target = m_job.loggers[i];
         const LinkTarget& link = unit->target.link;
-        unit->result.port = link.comPort.empty() ? link.device : WideToUtf8(link.comPort);
+        unit->result.port = PortLabel(link);
         unit->result.baud = unit->target.link.baud;
         unit->result.serialNumber = unit->target.serialNumber;
         unit->result.model = unit->target.model;

@@ -41,6 +41,10 @@ struct FleetJob {
     PortEnvironment env;
 };
 
+// How a logger's port is called in progress and results: the port text it was named by,
+// else its device.
+std::string PortLabel(const LinkTarget& link);
+
 struct FleetResult {
     std::string port;  // as the target named it
     uint32_t baud = 0;
@@ -54,6 +58,8 @@ struct FleetResult {
     // The backup left by the retrieve or reset (or, for a send, by the retrieve before it).
     std::string backupPath, backupError;
 
+    // The send's lines the logger did not acknowledge, one each (secrets as key only).
+    std::vector<std::string> UnacknowledgedLines() const;
     size_t UnacknowledgedCount() const;
 };
 
