@@ -21,6 +21,7 @@
 #include "app/MessagePresenter.h"
 #include "app/QtDocumentHost.h"
 #include "document/ArdvelSetupDoc.h"
+#include "pages/FieldComboBox.h"
 
 namespace testing_gui {
 
@@ -123,8 +124,12 @@ private:
 };
 #endif
 
+// A page's drop-down as the user meets it: with its field made, so that QComboBox's own
+// text functions see the field's text.
 inline QComboBox* Box(CPageView* page, int id) {
-    return page->ControlAs<QComboBox>(id);
+    auto* box = page->ControlAs<QComboBox>(id);
+    if (box) brennic::gui::FieldEdit(box);
+    return box;
 }
 inline QLineEdit* EditOf(CPageView* page, int id) {
     return page->ControlAs<QLineEdit>(id);

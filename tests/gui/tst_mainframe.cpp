@@ -31,14 +31,14 @@ namespace {
 QString FieldText(CPageView* page, int id) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return brennic::gui::FieldText(c);
     return QStringLiteral("<no field %1>").arg(id);
 }
 
 void SetFieldText(CPageView* page, int id, const QString& text) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+    if (auto* c = qobject_cast<QComboBox*>(w)) brennic::gui::FieldEdit(c)->setText(text);  // typed
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -84,10 +84,10 @@ private slots:
             QCOMPARE(FieldText(page, r.address), QString::fromStdWString(d.Address));
             // Before any retrieve the driver list offers NONE alone, and the profile has
             // left COM1 alone in the port column.
-            auto* drivers = page->ControlAs<QComboBox>(r.driver);
+            auto* drivers = Box(page, r.driver);
             QCOMPARE(drivers->count(), 1);
             QCOMPARE(drivers->itemText(0), QStringLiteral("NONE"));
-            auto* com = page->ControlAs<QComboBox>(r.com);
+            auto* com = Box(page, r.com);
             QCOMPARE(com->count(), 1);
             QCOMPARE(com->itemText(0), QStringLiteral("COM1"));
         }
@@ -535,7 +535,7 @@ private slots:
         QCOMPARE(FieldText(serial, 1069), QString());  // queued, not yet carried out
         QCoreApplication::processEvents();
         QCOMPARE(FieldText(serial, 1069), QStringLiteral("retrieved"));
-        auto* drivers = serial->ControlAs<QComboBox>(1037);
+        auto* drivers = Box(serial, 1037);
         QCOMPARE(drivers->count(), 2);
         QCOMPARE(drivers->itemText(0), QStringLiteral("ATMOS"));
         QCOMPARE(drivers->itemText(1), QStringLiteral("NONE"));

@@ -169,7 +169,7 @@ private slots:
         page->UpdateData(false);
         EditOf(*page, 1531)->setText(QStringLiteral("-0.5"));
         EditOf(*page, 1526)->setText(QStringLiteral("Site7"));
-        page->ControlAs<QComboBox>(1532)->setEditText(QStringLiteral("4800"));
+        Box(page.get(), 1532)->setEditText(QStringLiteral("4800"));
         QVERIFY(page->UpdateData(true));
         QCOMPARE(f.store.System.Vref, -0.5f);
         QCOMPARE(f.store.System.Name, std::wstring(L"Site7"));
@@ -340,7 +340,7 @@ private slots:
             CSerialView page(f.Context());
             f.site.active = &page;
             page.OnInitialUpdate();
-            auto* box = page.ControlAs<QComboBox>(1103);
+            auto* box = Box(&page, 1103);
             QStringList items;
             for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
             QCOMPARE(items, c.items);
@@ -360,11 +360,11 @@ private slots:
         page.ApplyProfileHere();
         page.ApplyProfileHere();
         for (const SerialRowIds& r : kSerialRows) {
-            auto* com = page.ControlAs<QComboBox>(r.com);
+            auto* com = Box(&page, r.com);
             QCOMPARE(com->count(), 1);
             QCOMPARE(com->itemText(0), QStringLiteral("COM1"));
         }
-        QCOMPARE(page.ControlAs<QComboBox>(kSerialRows[3].com)->currentText(), QStringLiteral("COM2"));
+        QCOMPARE(Box(&page, kSerialRows[3].com)->currentText(), QStringLiteral("COM2"));
         page.UpdateData(true);
         QCOMPARE(f.store.Serial[3].Port, std::wstring(L"COM2"));
         QVERIFY(page.Control(1108)->isHidden());
@@ -403,12 +403,12 @@ private slots:
             f.site.active = &page;
             page.OnUpdate();
             for (const SerialRowIds& r : kSerialRows) {
-                auto* box = page.ControlAs<QComboBox>(r.driver);
+                auto* box = Box(&page, r.driver);
                 QStringList items;
                 for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
                 QCOMPARE(items, c.items);
             }
-            QCOMPARE(page.ControlAs<QComboBox>(kSerialRows[5].driver)->currentText(),
+            QCOMPARE(Box(&page, kSerialRows[5].driver)->currentText(),
                      QStringLiteral("NotListed"));
         }
     }

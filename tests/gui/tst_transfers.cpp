@@ -46,7 +46,7 @@ bool FromWorker(F call, int timeoutMs = 5000) {
 QString FieldText(CPageView* page, int id) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return brennic::gui::FieldText(c);
     return {};
 }
 
@@ -181,7 +181,7 @@ private slots:
             }
         }
         QVERIFY(!drivers.isEmpty());
-        auto* list = serial->ControlAs<QComboBox>(1009);
+        auto* list = Box(serial, 1009);
         QCOMPARE(list->count(), drivers.size() + 1);
         for (const QString& d : drivers) QVERIFY2(list->findText(d) >= 0, qPrintable(d));
         QVERIFY(list->findText(QStringLiteral("NONE")) >= 0);

@@ -3,23 +3,17 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QtMath>
 #include <QPushButton>
 #include <algorithm>
 
+#include "pages/FieldComboBox.h"
 #include "pages/Logo.h"
 
 namespace brennic::gui {
@@ -38,8 +32,8 @@ public:
 
     QString text(QAccessible::Text t) const override {
         auto* box = static_cast<QComboBox*>(widget());
-        if (t == QAccessible::Name) return box->accessibleName().isEmpty() ? box->currentText() : box->accessibleName();
-        if (t == QAccessible::Value) return box->currentText();
+        if (t == QAccessible::Name) return box->accessibleName().isEmpty() ? FieldText(box) : box->accessibleName();
+        if (t == QAccessible::Value) return FieldText(box);
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
@@ -63,90 +57,15 @@ void InstallNamedComboFactory() {
     (void)installed;
 }
 
-// A pick in a drop-down may rewrite other records (the output page), so only the user's
-// deliberate choice from the list counts as one. Enter in the field would pick the item
-// whose text was typed, and the mouse wheel over a box the user is only scrolling past
-// would pick the next item: the first is swallowed, the second goes to the page.
-class PickGuard : public QObject {
-public:
-    explicit PickGuard(QComboBox* box) : QObject(box), m_box(box) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-        }
-        if (event->type() == QEvent::Wheel && watched == m_box && !m_box->hasFocus()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QComboBox* m_box;
-};
-
-// A drop-down given a field makes a completer for it unless the field has one, and the
-// pages throw that completer away at once. Making it is most of what a drop-down costs
-// (a window holds some 300 of them), so every field borrows this one for the moment.
-QCompleter* BorrowedCompleter() {
-    static QPointer<QCompleter> completer;
-    if (!completer) completer = new QCompleter(QCoreApplication::instance());
-    return completer;
-}
-
-// Sized as a box with QComboBox::AdjustToMinimumContentsLengthWithIcon: room for its
-// minimum contents length and an icon, whatever its items. Setting that policy makes a
-// box build its drop-down list at once, which cost most of a page's making; this box
-// builds the list when it is first opened. No Q_OBJECT: to the accessibility factory and
-// the style it is a QComboBox.
-class FieldComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    QSize sizeHint() const override { return Hint(); }
-    QSize minimumSizeHint() const override { return Hint(); }
-
-private:
-    QSize Hint() const {
-        const QFontMetrics metrics = fontMetrics();
-        const QSize icon = iconSize();
-        QSize contents(minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
-                       std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
-        contents.setHeight(std::max(contents.height(), icon.height() + 2));
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
-    }
-};
-
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     InstallNamedComboFactory();
     auto* box = new FieldComboBox(parent);
-    auto* field = new QLineEdit(box);
-    field->setCompleter(BorrowedCompleter());
-    box->setLineEdit(field);
-    // The field carries what the user typed: Enter must not add it to the list, and the
-    // list must not complete the typing into one of its items.
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    bool sorted = def.kind == ControlKind::SortedCombo;
-    // Sorted lists hold names (drivers, ports, devices); the others are as wide as
-    // their longest item, so a row of short codes stays narrow.
-    qsizetype longest = 3;
-    for (const QString& item : def.items) longest = std::max(longest, item.size());
-    box->setMinimumContentsLength(def.minChars > 0 ? def.minChars : sorted ? 11 : static_cast<int>(longest));
-    if (def.minChars > 0) box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
+    const bool sorted = def.kind == ControlKind::SortedCombo;
+    // Before the first item: the first change fixes which accessible interface a box has.
     box->setProperty(kSortedProperty, sorted);
-    auto* guard = new PickGuard(box);
-    box->installEventFilter(guard);
-    box->lineEdit()->installEventFilter(guard);
-    box->setFocusPolicy(Qt::StrongFocus);
-    // Leaving a field whose text equals an item would select that item as if picked.
-    QObject::disconnect(box->lineEdit(), SIGNAL(editingFinished()), box, nullptr);
     // The table's items go in at once, as AddListItem one by one would leave them (a sorted
     // box keeps equal names in table order, and its current item is the first one added).
+    // The field stays empty until the page loads it.
     if (!def.items.empty()) {
         QStringList items = def.items;
         if (sorted)
@@ -156,7 +75,15 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
         box->addItems(items);
         if (sorted) box->setCurrentIndex(static_cast<int>(items.indexOf(def.items.front())));
     }
-    box->setEditText(QString());
+    // Enter in the field must not add its text to the list.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // Sorted lists hold names (drivers, ports, devices); the others are as wide as
+    // their longest item, so a row of short codes stays narrow.
+    qsizetype longest = 3;
+    for (const QString& item : def.items) longest = std::max(longest, item.size());
+    box->setMinimumContentsLength(def.minChars > 0 ? def.minChars : sorted ? 11 : static_cast<int>(longest));
+    if (def.minChars > 0) box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
+    box->setFocusPolicy(Qt::StrongFocus);
     return box;
 }
 
@@ -359,26 +286,26 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
 
 void AddListItem(QComboBox* box, const QString& text) {
     // Adding to a list never touches the field; only picking an item does.
-    const QString field = box->currentText();
+    const QString field = FieldText(box);
     int at = box->count();
     if (box->property(kSortedProperty).toBool()) {
         at = 0;
         while (at < box->count() && QString::compare(box->itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
     }
     box->insertItem(at, text);
-    if (box->isEditable() && box->currentText() != field) box->setEditText(field);
+    if (HasFieldText(box) && FieldText(box) != field) SetFieldText(box, field);
 }
 
 void RemoveListItemAt(QComboBox* box, int index) {
     if (index < 0 || index >= box->count()) return;
-    const QString field = box->currentText();
+    const QString field = FieldText(box);
     box->removeItem(index);
-    if (box->isEditable()) box->setEditText(field);
+    if (HasFieldText(box)) SetFieldText(box, field);
 }
 
 void ClearList(QComboBox* box) {
     box->clear();
-    if (box->isEditable()) box->setEditText(QString());
+    if (HasFieldText(box)) SetFieldText(box, QString());
 }
 
 bool ListHoldsPrefix(const QComboBox* box, const QString& prefix) {

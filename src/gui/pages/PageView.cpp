@@ -16,6 +16,7 @@
 #include "check/NumericText.h"
 #include "pages/DeviceProfile.h"
 #include "pages/EditChecks.h"
+#include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -26,18 +27,20 @@ const char* const kPromptCaption = "BrennicSetup";
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return FieldText(box);
     return {};
 }
 
 void SetControlText(QWidget* w, const QString& text) {
     // A loaded field shows the beginning of its text, as a long driver name is known by.
+    // A field that already shows the text is not written again: a page is loaded more than
+    // once while the window starts, and each write lays the text out anew.
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(text);
+        if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(0);
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         // The field shows the stored text whether or not the list holds it.
-        box->setEditText(text);
+        if (FieldText(box) != text) SetFieldText(box, text);
         if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
     }
 }
@@ -278,7 +281,8 @@ bool CPageView::SaveControls() {
     QWidget* w = Control(failed->id);
     w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->selectAll();
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        if (QLineEdit* field = FieldEdit(box)) field->selectAll();
     return false;
 }
 
@@ -328,9 +332,9 @@ void CPageView::FillComPortBox() {
     AddComPortHints(box);
     if (stored.isEmpty()) {
         if (box->count() > 0) box->setCurrentIndex(0);
-        box->setEditText(box->count() > 0 ? box->itemText(0) : QString());
+        SetFieldText(box, box->count() > 0 ? box->itemText(0) : QString());
     } else {
-        box->setEditText(stored);
+        SetFieldText(box, stored);
     }
 }
 

@@ -1,14 +1,15 @@
 #include "pages/SensorPicks.h"
 
+#include "pages/FieldComboBox.h"
 #include "pages/FormBuilder.h"
 
 namespace brennic::gui {
 
 void FillSensorList(QComboBox* box, const std::vector<std::wstring>& names) {
-    const QString field = box->currentText();
+    const QString field = FieldText(box);
     ClearList(box);
     for (const std::wstring& name : names) AddListItem(box, QString::fromStdWString(name));
-    box->setEditText(field);
+    SetFieldText(box, field);
 }
 
 void PickItem(QComboBox* box, const std::wstring& text) {
@@ -16,7 +17,7 @@ void PickItem(QComboBox* box, const std::wstring& text) {
     if (index < 0) return;
     box->setCurrentIndex(index);
     // Picking the item the list already marks must still replace what was typed.
-    box->setEditText(box->itemText(index));
+    SetFieldText(box, box->itemText(index));
 }
 
 }  // namespace brennic::gui

@@ -1,0 +1,234 @@
+// A page's drop-down starts without its field and makes it when the user can reach it.
+// Before and after, it must look, read and keep its text the same.
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "GuiTestSupport.h"
+#include "pages/FieldComboBox.h"
+#include "pages/FormBuilder.h"
+#include "pages/FormTables.h"
+#include "pages/PageNumbers.h"
+
+using namespace testing_gui;
+
+namespace {
+
+// A window holding one page drop-down, made as the pages make theirs.
+struct BoxWindow {
+    explicit BoxWindow(ControlKind kind = ControlKind::Combo, int minChars = 0) {
+        ControlDef def = MakeDef(1, kind, {}, {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("7")});
+        def.minChars = minChars;
+        auto* layout = new QVBoxLayout(&window);
+        // The window's focus goes here, not to the box.
+        layout->addWidget(new QLineEdit(&window));
+        box = qobject_cast<QComboBox*>(FormBuilder(registry).MakeControl(def, &window));
+        box->setAccessibleName(QStringLiteral("SIN2 COM"));
+        layout->addWidget(box);
+        layout->addStretch();
+        window.resize(240, 80);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    QImage Picture() const { return box->grab().toImage(); }
+
+    ControlRegistry registry;
+    QWidget window;
+    bool exposed = false;
+    QComboBox* box = nullptr;
+};
+
+// Where two pictures of one size differ, for the failure message.
+QString Difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return QStringLiteral("sizes differ");
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return QStringLiteral("they differ in %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+}
+
+}  // namespace
+
+class DropDownsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aBoxLooksTheSameBeforeAndAfterItsFieldIsMade_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("minChars");
+        QTest::newRow("empty") << QString() << true << 0;
+        QTest::newRow("an item's text") << QStringLiteral("COM2") << true << 0;
+        QTest::newRow("text the list lacks") << QStringLiteral("gV9_|") << true << 0;
+        QTest::newRow("wider than the box") << QStringLiteral("/dev/serial/by-id/usb-Logger_0042-if00") << true << 6;
+        QTest::newRow("disabled") << QStringLiteral("9600") << false << 0;
+    }
+    void aBoxLooksTheSameBeforeAndAfterItsFieldIsMade() {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(int, minChars);
+        BoxWindow w(ControlKind::Combo, minChars);
+        QVERIFY(w.exposed);
+        w.box->setEnabled(enabled);
+        SetFieldText(w.box, text);
+        QVERIFY(!w.box->lineEdit());
+        const QSize sizeBefore = w.box->size();
+        const QImage before = w.Picture();
+
+        QVERIFY(FieldEdit(w.box));
+        w.box->lineEdit()->setCursorPosition(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.box->size(), sizeBefore);
+        const QImage after = w.Picture();
+        if (before != after) {
+            before.save(QStringLiteral(SCREENSHOT_DIR "/dropdown-before.png"));
+            after.save(QStringLiteral(SCREENSHOT_DIR "/dropdown-after.png"));
+        }
+        QVERIFY2(before == after, qPrintable(Difference(before, after)));
+    }
+
+    // Whatever reaches the box first, the field it makes shows the text the box held,
+    // and the list keeps its current item.
+    void theFieldIsMadeWhenTheUserCanReachIt_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Tab into it") << 0;
+        QTest::newRow("the mouse enters") << 1;
+        QTest::newRow("a click on the field") << 2;
+        QTest::newRow("a key") << 3;
+        QTest::newRow("the list opens") << 4;
+    }
+    void theFieldIsMadeWhenTheUserCanReachIt() {
+        QFETCH(int, way);
+        BoxWindow w;
+        QVERIFY(w.exposed);
+        w.box->setCurrentIndex(1);
+        SetFieldText(w.box, QStringLiteral("ABCDEF"));
+        QVERIFY(!w.box->lineEdit());
+        switch (way) {
+            case 0:
+                w.window.activateWindow();
+                w.box->setFocus(Qt::TabFocusReason);
+                break;
+            case 1: {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w.box->mapToGlobal(QPointF(5, 5)));
+                QCoreApplication::sendEvent(w.box, &enter);
+                break;
+            }
+            case 2: {
+                // Straight to the box, as the window system would deliver it had the box
+                // not seen the mouse come in.
+                const QPointF at(w.box->width() / 2, w.box->height() / 2);
+                QMouseEvent press(QEvent::MouseButtonPress, at, w.box->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w.box, &press);
+                break;
+            }
+            case 3:
+                QTest::keyClick(w.box, Qt::Key_End);
+                break;
+            case 4:
+                w.box->showPopup();
+                w.box->hidePopup();
+                break;
+        }
+        QLineEdit* field = w.box->lineEdit();
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("ABCDEF"));
+        QCOMPARE(w.box->currentIndex(), 1);
+        QCOMPARE(field->accessibleName(), QStringLiteral("SIN2 COM"));
+        if (way == 0) QCOMPARE(field->selectedText(), QStringLiteral("ABCDEF"));  // Tab selects it all
+        if (way == 2) QVERIFY(field->cursorPosition() > 0);                      // the click placed the cursor
+        if (way == 3) QCOMPARE(field->cursorPosition(), 6);                      // End went to the field
+        // A pick from the list replaces the text, as in any editable box.
+        Pick(w.box, QStringLiteral("7"));
+        QCOMPARE(FieldText(w.box), QStringLiteral("7"));
+    }
+
+    // The text functions and list helpers give the same text whether the field is made
+    // or not, down to a QLineEdit's length limit.
+    void textAndListsBehaveTheSameMadeOrNot() {
+        const QString longText(40000, QLatin1Char('x'));
+        struct Step {
+            const char* name;
+            std::function<void(QComboBox*)> act;
+        };
+        const std::vector<Step> steps{
+            {"set", [](QComboBox* b) { SetFieldText(b, QStringLiteral("typed")); }},
+            {"add an item", [](QComboBox* b) { AddListItem(b, QStringLiteral("COM0")); }},
+            {"remove the current item", [](QComboBox* b) { RemoveListItemAt(b, b->currentIndex()); }},
+            {"set long", [&](QComboBox* b) { SetFieldText(b, longText); }},
+            {"clear the list", [](QComboBox* b) { ClearList(b); }},
+            {"first item into an empty list", [](QComboBox* b) { AddListItem(b, QStringLiteral("ttyUSB0")); }},
+            {"set again", [](QComboBox* b) { SetFieldText(b, QStringLiteral("/dev/ttyS1")); }},
+        };
+        BoxWindow lazy(ControlKind::SortedCombo);
+        BoxWindow made(ControlKind::SortedCombo);
+        FieldEdit(made.box);
+        for (const Step& step : steps) {
+            step.act(lazy.box);
+            step.act(made.box);
+            QCOMPARE(FieldText(lazy.box), FieldText(made.box));
+            QCOMPARE(lazy.box->currentIndex(), made.box->currentIndex());
+            QCOMPARE(lazy.box->count(), made.box->count());
+            QVERIFY2(!lazy.box->lineEdit(), step.name);
+        }
+        QCOMPARE(FieldText(lazy.box), QStringLiteral("/dev/ttyS1"));
+        SetFieldText(lazy.box, longText);
+        QCOMPARE(FieldText(lazy.box).size(), 32767);
+        // Made late, the field holds what the box held.
+        QCOMPARE(FieldEdit(lazy.box)->text(), longText.left(32767));
+    }
+
+    // Every page, as the window shows it after start-up, is the same picture once all its
+    // drop-downs have their fields.
+    void everyPageLooksTheSameWithItsFieldsMade_data() {
+        QTest::addColumn<int>("page");
+        for (int page = 1; page <= kPageCount; ++page) QTest::newRow(qPrintable(QString::number(page))) << page;
+    }
+    void everyPageLooksTheSameWithItsFieldsMade() {
+        QFETCH(int, page);
+        UseFreshSettings();
+        StartedApp s = StartApp();
+        s.Frame().SetAdvancedPages(true);
+        s.Frame().resize(1024, 600);
+        s.Frame().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.Frame()));
+        s.Frame().SwitchView(page);
+        QTest::qWait(50);  // the page's layout settles
+        QWidget* shown = s.Frame().ActivePage();
+        QVERIFY(shown);
+        const QImage before = s.Frame().grab().toImage();
+        int made = 0;
+        for (QComboBox* box : shown->findChildren<QComboBox*>())
+            if (!box->lineEdit() && HasFieldText(box) && FieldEdit(box)) {
+                box->lineEdit()->setCursorPosition(0);
+                ++made;
+            }
+        QTest::qWait(50);
+        const QImage after = s.Frame().grab().toImage();
+        if (before != after) {
+            before.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-before.png").arg(page));
+            after.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-after.png").arg(page));
+        }
+        QVERIFY2(before == after, qPrintable(QStringLiteral("%1 fields made; ").arg(made) + Difference(before, after)));
+    }
+
+    void aScreenReaderHearsTheTextOfABoxWithoutItsField() {
+        BoxWindow w;
+        SetFieldText(w.box, QStringLiteral("9600"));
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.box);
+        QVERIFY(box);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("SIN2 COM"));
+        QCOMPARE(box->text(QAccessible::Value), QStringLiteral("9600"));
+        QVERIFY(!w.box->lineEdit());
+    }
+};
+
+QTEST_MAIN(DropDownsTest)
+#include "tst_dropdowns.moc"
