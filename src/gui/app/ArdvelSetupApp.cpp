@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
 #include "app/QtDocumentHost.h"
+#include "app/WindowStyle.h"
 #include "document/ArdvelSetupDoc.h"
 #include "link/LinkContext.h"
 
@@ -15,8 +16,9 @@ namespace brennic::gui {
 CArdvelSetupApp::CArdvelSetupApp(std::unique_ptr<MessagePresenter> messages)
     : m_messages(messages ? std::move(messages) : std::make_unique<MessagePresenter>()),
       m_host(std::make_unique<QtDocumentHost>(*m_messages)),
-      m_doc(std::make_unique<CArdvelSetupDoc>(m_store, *m_host)),
-      m_frame(std::make_unique<CMainFrame>(*m_doc, *m_messages)) {
+      m_doc(std::make_unique<CArdvelSetupDoc>(m_store, *m_host)) {
+    InstallWindowStyle();  // before the first widget
+    m_frame = std::make_unique<CMainFrame>(*m_doc, *m_messages);
     m_host->AttachFrame(m_frame.get());
 }
 
