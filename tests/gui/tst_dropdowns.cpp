@@ -219,6 +219,20 @@ private slots:
         QVERIFY2(before == after, qPrintable(QStringLiteral("%1 fields made; ").arg(made) + Difference(before, after)));
     }
 
+    // The box keeps its size hint; a new font or contents length sizes it again.
+    void aBoxIsSizedAgainWhenWhatSizesItChanges() {
+        BoxWindow w;
+        const QSize first = w.box->sizeHint();
+        QCOMPARE(w.box->minimumSizeHint(), first);
+        QFont larger = w.box->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        w.box->setFont(larger);
+        const QSize second = w.box->sizeHint();
+        QVERIFY(second.width() > first.width() && second.height() > first.height());
+        w.box->setMinimumContentsLength(w.box->minimumContentsLength() + 10);
+        QVERIFY(w.box->sizeHint().width() > second.width());
+    }
+
     void aScreenReaderHearsTheTextOfABoxWithoutItsField() {
         BoxWindow w;
         SetFieldText(w.box, QStringLiteral("9600"));

@@ -175,15 +175,24 @@ void FieldComboBox::paintEvent(QPaintEvent* event) {
 // minimum contents length and an icon, whatever its items. Setting that policy makes a
 // box build its drop-down list at once, which cost most of a page's making; this box
 // builds the list when it is first opened.
+void FieldComboBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_hint = QSize();
+    QComboBox::changeEvent(event);
+}
+
 QSize FieldComboBox::Hint() const {
-    const QFontMetrics metrics = fontMetrics();
     const QSize icon = iconSize();
+    if (m_hint.isValid() && m_hintChars == minimumContentsLength() && m_hintIcon == icon) return m_hint;
+    const QFontMetrics metrics = fontMetrics();
     QSize contents(minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
                    std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
     contents.setHeight(std::max(contents.height(), icon.height() + 2));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    m_hintChars = minimumContentsLength();
+    m_hintIcon = icon;
+    return m_hint;
 }
 
 QString FieldText(const QComboBox* box) {

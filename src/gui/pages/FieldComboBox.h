@@ -37,12 +37,18 @@ public:
 protected:
     void initStyleOption(QStyleOptionComboBox* option) const override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QSize Hint() const;
 
     QString m_text;  // the field's text while there is no field
+    // The size hint, asked for four times in every layout pass; it follows from the
+    // font, the style, the icon size and the minimum contents length only.
+    mutable QSize m_hint;
+    mutable int m_hintChars = -1;
+    mutable QSize m_hintIcon;
 };
 
 // The text in a drop-down's field (for a box without a field, its current item's text).
