@@ -68,6 +68,7 @@ private slots:
         QTest::newRow("text the list lacks") << QStringLiteral("gV9_|") << true << 0;
         QTest::newRow("wider than the box") << QStringLiteral("/dev/serial/by-id/usb-Logger_0042-if00") << true << 6;
         QTest::newRow("disabled") << QStringLiteral("9600") << false << 0;
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc\r\x01d\u2028e") << true << 0;
     }
     void aBoxLooksTheSameBeforeAndAfterItsFieldIsMade() {
         QFETCH(QString, text);

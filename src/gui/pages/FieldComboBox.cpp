@@ -57,10 +57,22 @@ constexpr int kFieldTextMargin = 2;
 // the box keeps the same, so a field holds the same text made or not.
 constexpr int kFieldMaxLength = 32767;
 
+// The text as a QLineEdit shows it: control characters but tab, and line and paragraph
+// separators, as spaces.
+QString ShownText(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x09) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+            c == QChar::ObjectReplacementCharacter)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 }  // namespace
 
-FieldComboBox::FieldComboBox(QWidget* parent) : QComboBox(parent) {
-    installEventFilter(new PickGuard(this));
+FieldComboBox::FieldComboBox(QWidget* parent) : QComboBox(parent), m_guard(new PickGuard(this)) {
+    installEventFilter(m_guard);
 }
 
 QString FieldComboBox::Text() const {
@@ -84,7 +96,6 @@ void FieldComboBox::SetText(const QString& text) {
 
 void FieldComboBox::MakeField() {
     if (HasField()) return;
-    auto* guard = findChild<PickGuard*>(QString(), Qt::FindDirectChildrenOnly);
     const Qt::FocusPolicy focus = focusPolicy();
     auto* field = new QLineEdit(this);
     field->setCompleter(BorrowedCompleter());
@@ -93,7 +104,7 @@ void FieldComboBox::MakeField() {
     // one of its items (and Enter must not add it to the list: the insert policy).
     setCompleter(nullptr);
     setFocusPolicy(focus);
-    if (guard) field->installEventFilter(guard);
+    field->installEventFilter(m_guard);
     // Leaving a field whose text equals an item would select that item as if picked.
     QObject::disconnect(field, SIGNAL(editingFinished()), this, nullptr);
     // Focus lands in the field: it is announced by the box's name.
@@ -168,7 +179,7 @@ void FieldComboBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRect(area);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QPoint(area.x() + kFieldTextMargin, top + metrics.ascent()), m_text);
+    painter.drawText(QPoint(area.x() + kFieldTextMargin, top + metrics.ascent()), ShownText(m_text));
 }
 
 // Sized as a box with QComboBox::AdjustToMinimumContentsLengthWithIcon: room for its

@@ -44,6 +44,7 @@ private:
     QSize Hint() const;
 
     QString m_text;  // the field's text while there is no field
+    QObject* m_guard = nullptr;  // lets only deliberate picks through, box and field
     // The size hint, asked for four times in every layout pass; it follows from the
     // font, the style, the icon size and the minimum contents length only.
     mutable QSize m_hint;
