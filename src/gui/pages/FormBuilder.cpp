@@ -57,6 +57,53 @@ void InstallNamedComboFactory() {
     (void)installed;
 }
 
+// A form's label. QLabel works its size out three times for its minimum size (at no
+// width, at any width and as its size hint), laying its text out each time; a label that
+// does not wrap has one size for all three. A form label works it out once per text and
+// font, the way QLabel does, and falls back on QLabel for anything but plain text on
+// its own (wrapping, rich text, a buddy's shortcut, margins, indent, a frame).
+class FormLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        if (!Plain()) return QLabel::sizeHint();
+        ensurePolished();
+        const QString text = this->text();
+        const QFont font = this->font();
+        const Qt::Alignment align = alignment();
+        const QMargins margins = contentsMargins();
+        if (!m_hint.isValid() || m_text != text || m_font != font || m_align != align || m_margins != margins) {
+            // Centring is left out, as QLabel leaves it out, to keep its halving from
+            // rounding the size.
+            const int flags = static_cast<int>(align & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+            const QRect bounds = fontMetrics().boundingRect(
+                0, 0, 2000 - (margins.left() + margins.right()), 2000, flags, text);
+            m_hint = QSize(bounds.width() + margins.left() + margins.right(),
+                           bounds.height() + margins.top() + margins.bottom());
+            m_text = text;
+            m_font = font;
+            m_align = align;
+            m_margins = margins;
+        }
+        return m_hint.expandedTo(minimumSize());
+    }
+    QSize minimumSizeHint() const override { return Plain() ? sizeHint() : QLabel::minimumSizeHint(); }
+
+private:
+    bool Plain() const {
+        return !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0 && !buddy() &&
+               textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) &&
+               pixmap().isNull();
+    }
+
+    mutable QSize m_hint;
+    mutable QString m_text;
+    mutable QFont m_font;
+    mutable Qt::Alignment m_align;
+    mutable QMargins m_margins;
+};
+
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     InstallNamedComboFactory();
     auto* box = new FieldComboBox(parent);
@@ -175,7 +222,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
     switch (def.kind) {
         case ControlKind::Label:
-            w = new QLabel(PageText(def.text), parent);
+            w = new FormLabel(PageText(def.text), parent);
             break;
         case ControlKind::Edit:
         case ControlKind::PasswordEdit: {

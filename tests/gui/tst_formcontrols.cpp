@@ -1,9 +1,12 @@
-// A page's drop-down starts without its field and makes it when the user can reach it.
-// Before and after, it must look, read and keep its text the same.
+// A page's controls are made cheaper than Qt's own: a drop-down starts without its field
+// and makes it when the user can reach it, and a label works its size out once. They
+// must look, size, read and keep their text as Qt's would.
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -55,7 +58,7 @@ QString Difference(const QImage& a, const QImage& b) {
 
 }  // namespace
 
-class DropDownsTest : public QObject {
+class FormControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -234,6 +237,56 @@ private slots:
         QVERIFY(w.box->sizeHint().width() > second.width());
     }
 
+    // Every label of every page, in English and French, asks for the size a QLabel with
+    // its text, font and alignment would.
+    void formLabelsAreSizedAsQLabelsAre_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("French") << QStringLiteral("fr");
+    }
+    void formLabelsAreSizedAsQLabelsAre() {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        UseFreshSettings();
+        StartedApp s = StartApp();
+        s.Frame().SetAdvancedPages(true);
+        int compared = 0;
+        for (int page = 1; page <= kPageCount; ++page) {
+            CPageView* view = s.Frame().Page(page);
+            QVERIFY(view);
+            for (QLabel* label : view->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || label->metaObject() != &QLabel::staticMetaObject) continue;
+                QLabel plain(label->text());
+                plain.setFont(label->font());
+                plain.setAlignment(label->alignment());
+                plain.setContentsMargins(label->contentsMargins());
+                const QString what = QStringLiteral("page %1 \"%2\"").arg(page).arg(label->text());
+                QVERIFY2(label->sizeHint() == plain.sizeHint(), qPrintable(what));
+                QVERIFY2(label->minimumSizeHint() == plain.minimumSizeHint(), qPrintable(what));
+                ++compared;
+            }
+        }
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(compared > 100);  // the pages' labels were reached
+        // A label that wraps is QLabel's to size.
+        QLabel* wrapping = nullptr;
+        for (QLabel* label : s.Frame().Page(1)->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->metaObject() == &QLabel::staticMetaObject) wrapping = label;
+        QVERIFY(wrapping);
+        wrapping->setWordWrap(true);
+        wrapping->setText(QStringLiteral("a text long enough to wrap when the label is given too little room"));
+        QLabel plain(wrapping->text());
+        plain.setWordWrap(true);
+        plain.setFont(wrapping->font());
+        plain.setAlignment(wrapping->alignment());
+        QCOMPARE(wrapping->minimumSizeHint(), plain.minimumSizeHint());
+        QVERIFY(wrapping->minimumSizeHint().width() < wrapping->sizeHint().width());
+    }
+
     void aScreenReaderHearsTheTextOfABoxWithoutItsField() {
         BoxWindow w;
         SetFieldText(w.box, QStringLiteral("9600"));
@@ -245,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DropDownsTest)
-#include "tst_dropdowns.moc"
+QTEST_MAIN(FormControlsTest)
+#include "tst_formcontrols.moc"
