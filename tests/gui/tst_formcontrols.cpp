@@ -46,6 +46,19 @@ struct BoxWindow {
     QComboBox* box = nullptr;
 };
 
+// The window's picture once its layout has settled: two grabs in a row, some time apart,
+// that agree (a slow build may still be laying a page out after the first wait).
+QImage SettledPicture(QWidget* window) {
+    QImage last = window->grab().toImage();
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(50);
+        QImage now = window->grab().toImage();
+        if (now == last) return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
 // Where two pictures of one size differ, for the failure message.
 QString Difference(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return QStringLiteral("sizes differ");
@@ -204,18 +217,16 @@ private slots:
         s.Frame().show();
         QVERIFY(QTest::qWaitForWindowExposed(&s.Frame()));
         s.Frame().SwitchView(page);
-        QTest::qWait(50);  // the page's layout settles
         QWidget* shown = s.Frame().ActivePage();
         QVERIFY(shown);
-        const QImage before = s.Frame().grab().toImage();
+        const QImage before = SettledPicture(&s.Frame());
         int made = 0;
         for (QComboBox* box : shown->findChildren<QComboBox*>())
             if (!box->lineEdit() && HasFieldText(box) && FieldEdit(box)) {
                 box->lineEdit()->setCursorPosition(0);
                 ++made;
             }
-        QTest::qWait(50);
-        const QImage after = s.Frame().grab().toImage();
+        const QImage after = SettledPicture(&s.Frame());
         if (before != after) {
             before.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-before.png").arg(page));
             after.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-after.png").arg(page));
