@@ -4,7 +4,9 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -119,6 +121,7 @@ private slots:
         QTest::newRow("a click on the field") << 2;
         QTest::newRow("a key") << 3;
         QTest::newRow("the list opens") << 4;
+        QTest::newRow("text dragged over it") << 5;
     }
     void theFieldIsMadeWhenTheUserCanReachIt() {
         QFETCH(int, way);
@@ -153,6 +156,13 @@ private slots:
                 w.box->showPopup();
                 w.box->hidePopup();
                 break;
+            case 5: {
+                QMimeData text;
+                text.setText(QStringLiteral("dropped"));
+                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w.box, &enter);
+                break;
+            }
         }
         QLineEdit* field = w.box->lineEdit();
         QVERIFY(field);

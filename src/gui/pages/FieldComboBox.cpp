@@ -73,6 +73,9 @@ QString ShownText(QString text) {
 
 FieldComboBox::FieldComboBox(QWidget* parent) : QComboBox(parent), m_guard(new PickGuard(this)) {
     installEventFilter(m_guard);
+    // Drag events reach only a widget that takes drops: the box hears text coming so it
+    // can make the field the text is dropped into.
+    setAcceptDrops(true);
 }
 
 QString FieldComboBox::Text() const {
@@ -113,6 +116,7 @@ void FieldComboBox::MakeField() {
     setEditText(m_text);
     field->setCursorPosition(0);
     m_text.clear();
+    setAcceptDrops(false);  // the field takes them now
 }
 
 void FieldComboBox::showPopup() {
@@ -140,6 +144,7 @@ bool FieldComboBox::event(QEvent* event) {
         case QEvent::InputMethod:
         case QEvent::ContextMenu:
         case QEvent::MouseButtonDblClick:
+        case QEvent::DragEnter:  // text dragged over the box is dropped into the field
             MakeField();
             break;
         case QEvent::MouseButtonPress: {
