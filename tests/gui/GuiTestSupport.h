@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -142,6 +143,30 @@ inline void Pick(QComboBox* box, const QString& text) {
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
+
+// The languages the window ships in, as a test's data rows: "English" (no translation)
+// and "French".
+inline void AddLanguageRows() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QStringLiteral("fr");
+}
+
+// Shows the window's texts in `language` (empty: English) while it lives; Loaded() is
+// false when the translation is missing.
+class WindowLanguage {
+public:
+    explicit WindowLanguage(const QString& language) {
+        if (language.isEmpty()) return;
+        m_loaded = m_translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language));
+        if (m_loaded) QCoreApplication::installTranslator(&m_translator);
+    }
+    bool Loaded() const { return m_loaded; }
+
+private:
+    QTranslator m_translator;  // takes itself out of the application when destroyed
+    bool m_loaded = true;
+};
 
 inline void UseFreshSettings() {
     QCoreApplication::setOrganizationName(QStringLiteral("BrennicSetupTests"));

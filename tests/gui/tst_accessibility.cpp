@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTranslator>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
@@ -98,11 +97,8 @@ private slots:
     void everyInputOnEveryPageHasANameOfItsOwn() {
         QFETCH(int, page);
         QFETCH(QString, language);
-        QTranslator translator;
-        if (!language.isEmpty()) {
-            QVERIFY(translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        const WindowLanguage inLanguage(language);
+        QVERIFY(inLanguage.Loaded());
         StartedApp s = StartApp();
         s.Frame().SetAdvancedPages(true);
         s.Frame().show();

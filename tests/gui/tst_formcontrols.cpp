@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -261,17 +260,12 @@ private slots:
     // Every label of every page, in English and French, asks for the size a QLabel with
     // its text, font and alignment would.
     void formLabelsAreSizedAsQLabelsAre_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("French") << QStringLiteral("fr");
+        AddLanguageRows();
     }
     void formLabelsAreSizedAsQLabelsAre() {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (!language.isEmpty()) {
-            QVERIFY(translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        const WindowLanguage inLanguage(language);
+        QVERIFY(inLanguage.Loaded());
         UseFreshSettings();
         StartedApp s = StartApp();
         s.Frame().SetAdvancedPages(true);
@@ -291,7 +285,6 @@ private slots:
                 ++compared;
             }
         }
-        QCoreApplication::removeTranslator(&translator);
         QVERIFY(compared > 100);  // the pages' labels were reached
         // A label that wraps is QLabel's to size.
         QLabel* wrapping = nullptr;

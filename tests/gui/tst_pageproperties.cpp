@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTranslator>
 #include <QtTest>
 #include <random>
 
@@ -98,17 +97,12 @@ private slots:
     // every record, after all pages have been loaded, visited and saved; in French too,
     // where the pages' words change but no stored value may.
     void visitingEveryPageChangesNothing_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("French") << QStringLiteral("fr");
+        AddLanguageRows();
     }
     void visitingEveryPageChangesNothing() {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (!language.isEmpty()) {
-            QVERIFY(translator.load(QStringLiteral(":/i18n/brennicsetup_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        const WindowLanguage inLanguage(language);
+        QVERIFY(inLanguage.Loaded());
         std::mt19937 rng(20261215);
         // The French rounds look for a translated text reaching the store; the English
         // ones cover the values.

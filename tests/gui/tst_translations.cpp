@@ -326,9 +326,7 @@ private slots:
     // Every page at the window's first size: no sideways scrolling, no text squeezed
     // below what it needs, the toolbar whole. The grabs are kept for a look.
     void everyPageFitsAt1024x600_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("French") << QStringLiteral("fr");
+        AddLanguageRows();
     }
     void everyPageFitsAt1024x600() {
         QFETCH(QString, language);
