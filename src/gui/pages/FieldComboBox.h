@@ -19,6 +19,9 @@ class QLineEdit;
 
 namespace brennic::gui {
 
+// No Q_OBJECT: to the accessibility factory and the style it is a QComboBox. So
+// qobject_cast and findChild cannot tell it from one; the functions below use
+// dynamic_cast.
 class FieldComboBox : public QComboBox {
 public:
     explicit FieldComboBox(QWidget* parent = nullptr);
