@@ -35,18 +35,10 @@ std::string Cell(const std::wstring& text) {
 
 // A logger's message, its port in front, continued lines indented.
 void ReportLines(std::ostream& err, const std::string& port, const std::string& text) {
-    std::string line;
     bool first = true;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
-            if (!line.empty()) {
-                err << (first ? "brennicsetup-cli: " + port + ": " : std::string("  ")) << line << "\n";
-                first = false;
-            }
-            line.clear();
-        } else {
-            line.push_back(text[i]);
-        }
+    for (const std::string& line : NonEmptyLines(text)) {
+        err << (first ? "brennicsetup-cli: " + port + ": " : std::string("  ")) << line << "\n";
+        first = false;
     }
 }
 

@@ -93,3 +93,12 @@ TEST(Text, NarrowRefusesWideCharacters) {
     EXPECT_EQ(NarrowToBytes(L"caf\u00e9").value(), "caf\xe9");
     EXPECT_FALSE(NarrowToBytes(L"\u0100").has_value());
 }
+
+TEST(Text, NonEmptyLinesSplitAtAnyLineEnd) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(NonEmptyLines(""), Lines{});
+    EXPECT_EQ(NonEmptyLines("\r\n\n"), Lines{});
+    EXPECT_EQ(NonEmptyLines("one"), Lines{"one"});
+    EXPECT_EQ(NonEmptyLines("a\r\nb\rc\n\nd\n"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(NonEmptyLines("\n x \n"), Lines{" x "});
+}

@@ -62,18 +62,7 @@ std::string PortLabel(const LinkTarget& link) {
 }
 
 std::vector<std::string> FleetResult::UnacknowledgedLines() const {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : outcome.unacknowledged) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+    return NonEmptyLines(outcome.unacknowledged);
 }
 
 size_t FleetResult::UnacknowledgedCount() const {

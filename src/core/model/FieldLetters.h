@@ -6,6 +6,7 @@
 #include <array>
 
 #include "model/Fields.h"
+#include "util/NoCoverage.h"
 
 namespace brennic::fields {
 
@@ -13,9 +14,7 @@ namespace brennic::fields {
 // file asks for each of its letters. A fuzzing build takes no coverage from the lookup;
 // what the field found does next is traced where it is used.
 template <class R>
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
-#endif
+BRENNIC_NO_COVERAGE
 const Field<R>* ByLetter(wchar_t letter) {
     static const std::array<const Field<R>*, 128> byLetter = [] {
         std::array<const Field<R>*, 128> table{};

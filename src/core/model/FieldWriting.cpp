@@ -8,6 +8,7 @@
 
 #include "model/FieldCodec.h"
 #include "model/FieldLetters.h"
+#include "util/NoCoverage.h"
 #include "util/Text.h"
 
 namespace brennic::fields {
@@ -105,9 +106,7 @@ void AppendPlainKeyLine(Line& out, const Field<R>& f, const R& r, Form form) {
 // so eight characters go per step from one base address each. The loop only counts
 // characters: a fuzzing build traces none of its comparisons (a traced comparison costs
 // more than the copy), while the memory checks stay. Returns the codes or'ed.
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
-#endif
+BRENNIC_NO_COVERAGE
 __attribute__((noinline)) uint32_t
 NarrowBlocks(const wchar_t* from, char* to, size_t blocks) {
     uint32_t all = 0;
@@ -128,9 +127,7 @@ NarrowBlocks(const wchar_t* from, char* to, size_t blocks) {
 
 // Most texts are a few characters: their copy stays free of the block loop's local
 // buffers, which the address checks set up and clear on every call.
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
-#endif
+BRENNIC_NO_COVERAGE
 void ByteLine::append(const wchar_t* from, size_t n) {
     char* to = Room(n);
     uint32_t all = 0;

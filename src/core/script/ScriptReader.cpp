@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/FieldCodec.h"
+#include "util/NoCoverage.h"
 #include "util/Text.h"
 
 namespace brennic::script {
@@ -97,9 +98,7 @@ bool IsPrintable(unsigned char c) { return static_cast<unsigned>(c - 31) <= 127 
 // at a time; only a block holding a byte to drop goes byte by byte. A fuzzing build takes
 // no coverage from this filter: which block held a byte to drop says nothing of which
 // way the reading went, and tracing its tests cost a twentieth of every run.
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
-#endif
+BRENNIC_NO_COVERAGE
 void KeepPrintable(std::wstring& line, std::string_view bytes) {
     // A byte is outside 31..127 when its top bit is set, or when adding 97 (which cannot
     // carry once no top bit is set) leaves the top bit clear.

@@ -1,5 +1,6 @@
 #include "util/Text.h"
 
+
 #include <locale.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <cwctype>
 #include <vector>
+
+#include "util/NoCoverage.h"
 
 namespace brennic {
 
@@ -148,6 +151,10 @@ namespace {
 
 // "%W.Pf" and "%W.Pg", the forms the field table uses: to_chars prints exactly what
 // printf prints in the C locale, without the locale switch and the format parsing.
+// The widest field and most digits the simple forms take: their padding is written in
+// front of the digits, in this much room.
+constexpr int kSimpleRealLimit = 64;
+
 struct SimpleRealFormat {
     int width = 0;
     int precision = 0;
@@ -156,9 +163,7 @@ struct SimpleRealFormat {
 
 // The formats come from the field table, never from input: a fuzzing build traces none of
 // this function's comparisons.
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
-#endif
+BRENNIC_NO_COVERAGE
 std::optional<SimpleRealFormat> ParseSimpleRealFormat(const char* format) {
     SimpleRealFormat f;
     const char* p = format;
@@ -167,7 +172,7 @@ std::optional<SimpleRealFormat> ParseSimpleRealFormat(const char* format) {
     while (*p >= '0' && *p <= '9') f.width = f.width * 10 + (*p++ - '0');
     if (*p++ != '.' || *p < '0' || *p > '9') return std::nullopt;
     while (*p >= '0' && *p <= '9') f.precision = f.precision * 10 + (*p++ - '0');
-    if (f.width > 64 || f.precision > 64) return std::nullopt;
+    if (f.width > kSimpleRealLimit || f.precision > kSimpleRealLimit) return std::nullopt;
     if (*p == 'f') f.style = std::chars_format::fixed;
     else if (*p != 'g') return std::nullopt;
     return *++p == '\0' ? std::optional(f) : std::nullopt;
@@ -205,8 +210,7 @@ void AppendIntIn(Text& out, int64_t value) {
 std::string_view RealDigitsC(char (&buffer)[kRealDigitsSize], const char* format, double value) {
     if (const auto f = ParseSimpleRealFormat(format)) {
         // The digits go after room for the widest padding the simple forms allow.
-        constexpr size_t kPad = 64;
-        char* digits = buffer + kPad;
+        char* digits = buffer + kSimpleRealLimit;
         auto [end, error] = std::to_chars(digits, buffer + kRealDigitsSize, value, f->style, f->precision);
         if (error == std::errc()) {
             const auto n = static_cast<size_t>(end - digits);
@@ -225,9 +229,7 @@ std::string_view RealDigitsC(char (&buffer)[kRealDigitsSize], const char* format
     return {};
 }
 
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))  // digits of a number: nothing for a fuzzer to follow
-#endif
+BRENNIC_NO_COVERAGE  // digits of a number: nothing for a fuzzer to follow
 std::string_view IntDigits(char (&buffer)[24], int64_t value) {
     // Digits from the right: one pass, no conversion.
     size_t at = sizeof buffer;
@@ -360,6 +362,17 @@ std::wstring Trim(std::wstring_view text) {
     while (b < e && IsSpace(text[b])) ++b;
     while (e > b && IsSpace(text[e - 1])) --e;
     return std::wstring(text.substr(b, e - b));
+}
+
+std::vector<std::string> NonEmptyLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        if (i > start) lines.emplace_back(text.substr(start, i - start));
+        start = i + 1;
+    }
+    return lines;
 }
 
 }  // namespace brennic

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brennic {
 
@@ -54,6 +55,9 @@ std::wstring TrimLeft(std::wstring_view text);                     // white spac
 std::wstring TrimLeftSet(std::wstring_view text, std::wstring_view set);
 std::wstring TrimRightSet(std::wstring_view text, std::wstring_view set);
 std::wstring Trim(std::wstring_view text);
+
+// The lines of a text, split at CR and LF, empty ones left out.
+std::vector<std::string> NonEmptyLines(std::string_view text);
 
 inline bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
