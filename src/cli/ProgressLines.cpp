@@ -30,13 +30,19 @@ void ProgressLines::Draw() {
     // line that counts them.
     size_t shown = m_texts.size();
     std::string more;
-    if (m_screen.rows > 0 && m_texts.size() + 1 > m_screen.rows) {
+    // A single row has no room for the count and the cursor both: drawn as if unknown.
+    if (m_screen.rows >= 2 && m_texts.size() + 1 > m_screen.rows) {
         shown = m_screen.rows >= 3 ? m_screen.rows - 2 : 0;
         const size_t hidden = m_texts.size() - shown;
         more = "... and " + std::to_string(hidden) + (hidden == 1 ? " more port" : " more ports");
     }
     auto put = [&](std::string line) {
-        if (m_screen.columns > 1 && line.size() > m_screen.columns - 1) line.resize(m_screen.columns - 1);
+        if (m_screen.columns > 1 && line.size() > m_screen.columns - 1) {
+            // Cut before a character, never inside one (a port's name may be UTF-8).
+            size_t cut = m_screen.columns - 1;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+            line.resize(cut);
+        }
         m_err << "\r\x1b[K" << line << "\n";
     };
     // Back to the first line, then every line anew (erasing what was longer).

@@ -69,6 +69,7 @@ TEST(ProgressLines, KeepToTheTerminal) {
                           Case{5, {5, 80}, 4, "... and 2 more ports"},
                           Case{5, {4, 80}, 3, "... and 3 more ports"},
                           Case{2, {2, 80}, 1, "... and 2 more ports"},
+                          Case{3, {1, 80}, 3, "/dev/ttyUSB2  done"},  // no room to count: as if unknown
                           Case{40, {0, 0}, 40, "/dev/ttyUSB39  done"}}) {
         SCOPED_TRACE(std::to_string(c.ports) + " ports on " + std::to_string(c.screen.rows) + " rows");
         std::ostringstream out;
@@ -79,7 +80,7 @@ TEST(ProgressLines, KeepToTheTerminal) {
         EXPECT_EQ(d.lines.back(), c.last);
         // Redrawing goes back over exactly what was drawn, and that fits above the cursor.
         EXPECT_EQ(d.moveUp, "\x1b[" + std::to_string(c.lines) + "A");
-        if (c.screen.rows > 0) {
+        if (c.screen.rows > 1) {
             EXPECT_LT(d.lines.size(), c.screen.rows);
         }
     }
@@ -93,6 +94,17 @@ TEST(ProgressLines, ALineWiderThanTheTerminalIsCut) {
     ASSERT_EQ(d.lines.size(), 1u);
     // The last column stays free: a line filling it would wrap on some terminals.
     EXPECT_EQ(d.lines[0], "/dev/serial/by-id/usb-FTDI_FT232R_USB_U");
+}
+
+TEST(ProgressLines, ACutLeavesNoHalfCharacter) {
+    std::ostringstream out;
+    // 38 bytes, then a two-byte character over the cut at 39.
+    const std::string port = "/dev/serial/by-id/usb-0123456789abcdef\xc3\xa9-if00";
+    ProgressLines lines(out, true, {port}, {24, 40});
+    lines.Set(0, "done");
+    const Drawn d = LastDrawing(out.str());
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.lines[0], port.substr(0, 38));
 }
 
 TEST(ProgressLines, DrawNothingOffATerminalOrAfterTheEnd) {
