@@ -69,7 +69,12 @@ LinkTarget CommandLineTarget(CArdvelSetupDoc& doc, const ParsedLine& p) {
 int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&), const ParsedLine& p,
                 CliHost& host) {
     doc.SetTimeScale(TestTimeScale());
-    (doc.*start)(CommandLineTarget(doc, p));
+    // A transfer that never started has no outcome of its own; it counts as a failed
+    // link, as in a fleet run, not as the default success.
+    if (!(doc.*start)(CommandLineTarget(doc, p))) {
+        host.EndBar();
+        return kExitCommError;
+    }
     doc.WaitForTransfer();
     host.EndBar();
     return ExitCodeOf(doc.LastOutcome());
