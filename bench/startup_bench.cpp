@@ -97,8 +97,14 @@ Start StartOnce(const char* self, const char* mode) {
     int status = 0;
     waitpid(pid, &status, 0);
     const long long end = NowNs();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty()) return {};
-    return {static_cast<double>(std::stoll(out) - begin) / 1e6, static_cast<double>(end - begin) / 1e6};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    // The moment is the last line the child wrote; anything else there is a failed start.
+    const size_t last = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    const std::string line = last == std::string::npos ? out : out.substr(last + 1);
+    char* rest = nullptr;
+    const long long shown = std::strtoll(line.c_str(), &rest, 10);
+    if (line.empty() || rest == line.c_str() || (*rest != '\n' && *rest != '\0')) return {};
+    return {static_cast<double>(shown - begin) / 1e6, static_cast<double>(end - begin) / 1e6};
 }
 
 double Median(std::vector<double> v) {
