@@ -22,6 +22,10 @@ inline constexpr int kExitLoggerError = 7;  // console: the logger answered ERRO
 // The exit code of a transfer's outcome.
 int ExitCodeOf(const TransferOutcome& outcome);
 
+// Loads each input over the document (a setup file, or a snapshot by its .json); the
+// first that fails is said on `err` and gives the usage exit code.
+int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err);
+
 // Runs one command line (without the program name). `in` stands for standard input
 // (console's commands); without it, standard input itself.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -12,7 +12,6 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/ProgressLines.h"
-#include "cli/StoreCommands.h"
 #include "cli/TimeScale.h"
 #include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"

@@ -8,10 +8,6 @@
 
 namespace brennic::cli {
 
-// Loads each input over the document (a setup file, or a snapshot by its .json); the
-// first that fails is said on `err` and gives the usage exit code.
-int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std::ostream& err);
-
 int New(Invocation& in);
 int Show(Invocation& in);
 int Convert(Invocation& in);
