@@ -15,13 +15,7 @@ class DeferredStyleIcon : public QIconEngine {
 public:
     DeferredStyleIcon(const WindowStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
         : m_style(const_cast<WindowStyle*>(style)), m_which(which), m_direction(direction) {}
-    DeferredStyleIcon(const DeferredStyleIcon& other)
-        : QIconEngine(other),
-          m_style(other.m_style),
-          m_which(other.m_which),
-          m_direction(other.m_direction),
-          m_icon(other.m_icon),
-          m_read(other.m_read) {}
+    DeferredStyleIcon(const DeferredStyleIcon& other) = default;
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
