@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -286,6 +287,25 @@ private slots:
             }
         }
         QVERIFY(compared > 100);  // the pages' labels were reached
+        // The status bar's panes: framed and centred, with a minimum width.
+        int panes = 0;
+        for (QLabel* label : s.Frame().statusBar()->findChildren<QLabel*>()) {
+            QLabel plain(label->text());
+            plain.setFont(label->font());
+            plain.setAlignment(label->alignment());
+            plain.setFrameStyle(label->frameStyle());
+            plain.setMinimumWidth(label->minimumWidth());
+            QVERIFY2(label->sizeHint() == plain.sizeHint(), qPrintable(label->text()));
+            QVERIFY2(label->minimumSizeHint() == plain.minimumSizeHint(), qPrintable(label->text()));
+            // Set against a side, a framed label's text is indented: QLabel's to size.
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->setMinimumWidth(0);
+            plain.setAlignment(label->alignment());
+            plain.setMinimumWidth(0);
+            QVERIFY2(label->sizeHint() == plain.sizeHint(), qPrintable(label->text()));
+            if (label->frameWidth() > 0) ++panes;
+        }
+        QCOMPARE(panes, 3);
         // A label that wraps is QLabel's to size.
         QLabel* wrapping = nullptr;
         for (QLabel* label : s.Frame().Page(1)->findChildren<QLabel*>())

@@ -22,6 +22,7 @@
 #include "app/Language.h"
 #include "app/MessagePresenter.h"
 #include "console/ServiceConsole.h"
+#include "pages/FormLabel.h"
 #include "pages/Logo.h"
 #include "pages/PageNumbers.h"
 
@@ -218,13 +219,16 @@ void CMainFrame::CreateToolBar() {
     m_pageActions->setExclusive(true);
     for (size_t i = 0; i < kToolbarButtons.size(); ++i) {
         const ToolbarButton& b = kToolbarButtons[i];
-        if (i > 0) m_toolBar->addSeparator();
-        QAction* a = m_toolBar->addAction(PageCaption(b.caption));
+        // The action is whole before the tool bar takes it: every change after that has the
+        // tool bar update its button.
+        auto* a = new QAction(PageCaption(b.caption), m_toolBar);
         a->setObjectName(QStringLiteral("ID_%1").arg(b.commandId));
         a->setCheckable(true);
         a->setToolTip(PageCaption(b.caption));
         a->setEnabled(b.hasCommand || m_advancedPages->isChecked());
         m_pageActions->addAction(a);
+        if (i > 0) m_toolBar->addSeparator();
+        m_toolBar->addAction(a);
         const int page = b.page;
         // A button without a command of its own stays disabled unless Advanced Pages is on.
         connect(a, &QAction::triggered, this, [this, page] { SwitchView(page); });
@@ -234,13 +238,13 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
-    m_statusText = new QLabel(tr("Ready"), this);
+    m_statusText = new FormLabel(tr("Ready"), this);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(m_statusText, 1);
     // The lock-key states are not something a portable toolkit can read on every Linux
     // desktop; the panes keep their place and captions, shown dimmed.
     for (const char* key : {"CAP", "NUM", "SCRL"}) {
-        auto* pane = new QLabel(QString::fromLatin1(key), this);
+        auto* pane = new FormLabel(QString::fromLatin1(key), this);
         pane->setObjectName(QStringLiteral("Indicator%1").arg(QString::fromLatin1(key)));
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setAlignment(Qt::AlignCenter);

@@ -36,6 +36,9 @@ public:
     void SetText(const QString& text);
     // Makes the field, with the text the box held; nothing when it has one.
     void MakeField();
+    // A sorted box keeps its list in name order (AddListItem).
+    bool Sorted() const { return m_sorted; }
+    void SetSorted(bool sorted) { m_sorted = sorted; }
 
 protected:
     void initStyleOption(QStyleOptionComboBox* option) const override;
@@ -48,6 +51,7 @@ private:
 
     QString m_text;  // the field's text while there is no field
     QObject* m_guard = nullptr;  // lets only deliberate picks through, box and field
+    bool m_sorted = false;
     // The size hint, asked for four times in every layout pass; it follows from the
     // font, the style, the icon size and the minimum contents length only.
     mutable QSize m_hint;

@@ -14,13 +14,13 @@
 #include <algorithm>
 
 #include "pages/FieldComboBox.h"
+#include "pages/FormLabel.h"
 #include "pages/Logo.h"
 
 namespace brennic::gui {
 
 namespace {
 
-constexpr const char* kSortedProperty = "brennicSortedList";
 constexpr const char* kNamedProperty = "brennicNamedDropDown";  // a drop-down outside the pages
 
 // On Linux a drop-down's accessible name is its current text, so a screen reader heard
@@ -47,7 +47,7 @@ public:
 
 QAccessibleInterface* NamedComboFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("QComboBox") && object &&
-        (object->property(kSortedProperty).isValid() || object->property(kNamedProperty).toBool()))
+        (dynamic_cast<FieldComboBox*>(object) || object->property(kNamedProperty).toBool()))
         return new NamedComboAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
@@ -57,59 +57,11 @@ void InstallNamedComboFactory() {
     (void)installed;
 }
 
-// A form's label. QLabel works its size out three times for its minimum size (at no
-// width, at any width and as its size hint), laying its text out each time; a label that
-// does not wrap has one size for all three. A form label works it out once per text and
-// font, the way QLabel does, and falls back on QLabel for anything but plain text on
-// its own (wrapping, rich text, a buddy's shortcut, margins, indent, a frame).
-class FormLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override {
-        if (!Plain()) return QLabel::sizeHint();
-        ensurePolished();
-        const QString text = this->text();
-        const QFont font = this->font();
-        const Qt::Alignment align = alignment();
-        const QMargins margins = contentsMargins();
-        if (!m_hint.isValid() || m_text != text || m_font != font || m_align != align || m_margins != margins) {
-            // Centring is left out, as QLabel leaves it out, to keep its halving from
-            // rounding the size.
-            const int flags = static_cast<int>(align & ~(Qt::AlignVCenter | Qt::AlignHCenter));
-            const QRect bounds = fontMetrics().boundingRect(
-                0, 0, 2000 - (margins.left() + margins.right()), 2000, flags, text);
-            m_hint = QSize(bounds.width() + margins.left() + margins.right(),
-                           bounds.height() + margins.top() + margins.bottom());
-            m_text = text;
-            m_font = font;
-            m_align = align;
-            m_margins = margins;
-        }
-        return m_hint.expandedTo(minimumSize());
-    }
-    QSize minimumSizeHint() const override { return Plain() ? sizeHint() : QLabel::minimumSizeHint(); }
-
-private:
-    bool Plain() const {
-        return !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0 && !buddy() &&
-               textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) &&
-               pixmap().isNull();
-    }
-
-    mutable QSize m_hint;
-    mutable QString m_text;
-    mutable QFont m_font;
-    mutable Qt::Alignment m_align;
-    mutable QMargins m_margins;
-};
-
 QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     InstallNamedComboFactory();
     auto* box = new FieldComboBox(parent);
     const bool sorted = def.kind == ControlKind::SortedCombo;
-    // Before the first item: the first change fixes which accessible interface a box has.
-    box->setProperty(kSortedProperty, sorted);
+    box->SetSorted(sorted);
     // The table's items go in at once, as AddListItem one by one would leave them (a sorted
     // box keeps equal names in table order, and its current item is the first one added).
     // The field stays empty until the page loads it.
@@ -335,7 +287,7 @@ void AddListItem(QComboBox* box, const QString& text) {
     // Adding to a list never touches the field; only picking an item does.
     const QString field = FieldText(box);
     int at = box->count();
-    if (box->property(kSortedProperty).toBool()) {
+    if (auto* dropDown = dynamic_cast<FieldComboBox*>(box); dropDown && dropDown->Sorted()) {
         at = 0;
         while (at < box->count() && QString::compare(box->itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
     }
