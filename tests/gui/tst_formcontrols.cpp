@@ -17,6 +17,7 @@
 #include "GuiTestSupport.h"
 #include "pages/FieldComboBox.h"
 #include "pages/FormBuilder.h"
+#include "pages/DropDownSlot.h"
 #include "pages/FormTables.h"
 #include "pages/PageNumbers.h"
 
@@ -230,12 +231,20 @@ private slots:
         QWidget* shown = s.Frame().ActivePage();
         QVERIFY(shown);
         const QImage before = SettledPicture(&s.Frame());
+        int standIns = 0;
+        for (QWidget* w : shown->findChildren<QWidget*>()) standIns += AsDropDownSlot(w) ? 1 : 0;
+        // The page the window opens on starts with stand-ins for its drop-downs.
+        if (page == kSerialPage) QVERIFY(standIns > 40);
         int made = 0;
-        for (QComboBox* box : shown->findChildren<QComboBox*>())
-            if (!box->lineEdit() && HasFieldText(box) && FieldEdit(box)) {
-                box->lineEdit()->setCursorPosition(0);
-                ++made;
-            }
+        // What stands in for a box makes it; a box makes its field.
+        for (QWidget* w : shown->findChildren<QWidget*>())
+            if (AsDropDownSlot(w) || (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->lineEdit()))
+                if (HasFieldText(w))
+                    if (QLineEdit* field = FieldEdit(w)) {
+                        field->setCursorPosition(0);
+                        ++made;
+                    }
+        QVERIFY(shown->findChildren<QComboBox*>().size() >= made);
         const QImage after = SettledPicture(&s.Frame());
         if (before != after) {
             before.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-before.png").arg(page));

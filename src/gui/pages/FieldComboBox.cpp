@@ -1,5 +1,7 @@
 #include "pages/FieldComboBox.h"
 
+#include "pages/DropDownSlot.h"
+
 #include <QAccessible>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -53,9 +55,6 @@ QCompleter* BorrowedCompleter() {
 
 // What a frameless QLineEdit keeps between its edge and its text.
 constexpr int kFieldTextMargin = 2;
-// A QLineEdit keeps this many UTF-16 units of a text put into it (its default maxLength);
-// the box keeps the same, so a field holds the same text made or not.
-constexpr int kFieldMaxLength = 32767;
 
 // The text as a QLineEdit shows it: control characters but tab, and line and paragraph
 // separators, as spaces.
@@ -172,19 +171,24 @@ bool FieldComboBox::event(QEvent* event) {
 
 void FieldComboBox::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
-    if (HasField() || m_text.isEmpty()) return;
-    // The text where the field would draw it: in the edit area less the field's margin,
-    // centred as a line of the font, from its first character.
+    if (HasField()) return;
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const QRect area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    const QFontMetrics metrics = fontMetrics();
-    const int lineHeight = std::max(metrics.boundingRect(m_text).height(), metrics.height());
+    PaintFieldText(this, option, m_text);
+}
+
+void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text) {
+    if (text.isEmpty()) return;
+    // The text where the field would draw it: in the edit area less the field's margin,
+    // centred as a line of the font, from its first character.
+    const QRect area = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QFontMetrics metrics = box->fontMetrics();
+    const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
     const int top = area.y() + (area.height() - lineHeight + 1) / 2;
-    QPainter painter(this);
+    QPainter painter(box);
     painter.setClipRect(area);
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QPoint(area.x() + kFieldTextMargin, top + metrics.ascent()), ShownText(m_text));
+    painter.setPen(box->palette().color(QPalette::Text));
+    painter.drawText(QPoint(area.x() + kFieldTextMargin, top + metrics.ascent()), ShownText(text));
 }
 
 // Sized as a box with QComboBox::AdjustToMinimumContentsLengthWithIcon: room for its
@@ -199,37 +203,50 @@ void FieldComboBox::changeEvent(QEvent* event) {
 QSize FieldComboBox::Hint() const {
     const QSize icon = iconSize();
     if (m_hint.isValid() && m_hintChars == minimumContentsLength() && m_hintIcon == icon) return m_hint;
-    const QFontMetrics metrics = fontMetrics();
-    QSize contents(minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
-                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
-    contents.setHeight(std::max(contents.height(), icon.height() + 2));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    m_hint = DropDownHint(this, option, minimumContentsLength());
     m_hintChars = minimumContentsLength();
     m_hintIcon = icon;
     return m_hint;
 }
 
-QString FieldText(const QComboBox* box) {
+QSize DropDownHint(const QWidget* box, const QStyleOptionComboBox& option, int chars) {
+    const QSize icon = option.iconSize;
+    const QFontMetrics metrics = box->fontMetrics();
+    QSize contents(chars * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box);
+}
+
+QString FieldText(const QWidget* box) {
+    if (auto* slot = AsDropDownSlot(box)) return slot->Made() ? FieldText(slot->Made()) : slot->Text();
     if (auto* field = dynamic_cast<const FieldComboBox*>(box)) return field->Text();
-    return box->currentText();
+    if (auto* plain = qobject_cast<const QComboBox*>(box)) return plain->currentText();
+    return {};
 }
 
-void SetFieldText(QComboBox* box, const QString& text) {
-    if (auto* field = dynamic_cast<FieldComboBox*>(box))
+void SetFieldText(QWidget* box, const QString& text) {
+    if (auto* slot = AsDropDownSlot(box))
+        slot->SetText(text);
+    else if (auto* field = dynamic_cast<FieldComboBox*>(box))
         field->SetText(text);
-    else
-        box->setEditText(text);
+    else if (auto* plain = qobject_cast<QComboBox*>(box))
+        plain->setEditText(text);
 }
 
-QLineEdit* FieldEdit(QComboBox* box) {
+QLineEdit* FieldEdit(QWidget* box) {
+    if (auto* slot = AsDropDownSlot(box)) box = slot->Make();
     if (auto* field = dynamic_cast<FieldComboBox*>(box)) field->MakeField();
-    return box->lineEdit();
+    auto* plain = qobject_cast<QComboBox*>(box);
+    return plain ? plain->lineEdit() : nullptr;
 }
 
-bool HasFieldText(const QComboBox* box) {
-    return box->isEditable() || dynamic_cast<const FieldComboBox*>(box);
+bool HasFieldText(const QWidget* box) {
+    if (AsDropDownSlot(box) || dynamic_cast<const FieldComboBox*>(box)) return true;
+    auto* plain = qobject_cast<const QComboBox*>(box);
+    return plain && plain->isEditable();
 }
 
 }  // namespace brennic::gui

@@ -59,13 +59,25 @@ private:
     mutable QSize m_hintIcon;
 };
 
-// The text in a drop-down's field (for a box without a field, its current item's text).
-QString FieldText(const QComboBox* box);
-// Puts text into a drop-down's field; nothing for a box without one.
-void SetFieldText(QComboBox* box, const QString& text);
-// The drop-down's field, made if it was not yet; null for a box without one.
-QLineEdit* FieldEdit(QComboBox* box);
-// Whether the box has a field, made or still to be made.
-bool HasFieldText(const QComboBox* box);
+// A QLineEdit keeps this many UTF-16 units of a text put into it (its default maxLength);
+// a drop-down keeps the same, so a field holds the same text made or not.
+inline constexpr int kFieldMaxLength = 32767;
 
+// Draws a drop-down's text where its field would show it (for a box without a field, or
+// what stands in for one).
+void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text);
+// The size of a drop-down with room for `chars` characters and an icon, whatever its
+// items (QComboBox::AdjustToMinimumContentsLengthWithIcon).
+QSize DropDownHint(const QWidget* box, const QStyleOptionComboBox& option, int chars);
+
+// These take a drop-down's box or what stands in for it (DropDownSlot).
+// The text in a drop-down's field (for a plain box without a field, its current item's
+// text); empty for what is not a drop-down.
+QString FieldText(const QWidget* box);
+// Puts text into a drop-down's field; nothing for a box without one.
+void SetFieldText(QWidget* box, const QString& text);
+// The drop-down's field, made if it was not yet; null for a box without one.
+QLineEdit* FieldEdit(QWidget* box);
+// Whether the box has a field, made or still to be made.
+bool HasFieldText(const QWidget* box);
 }  // namespace brennic::gui

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "pages/DropDownSlot.h"
 #include "pages/FieldComboBox.h"
 #include "pages/FormLabel.h"
 #include "pages/Logo.h"
@@ -21,33 +22,56 @@ namespace brennic::gui {
 
 namespace {
 
+// Where a sorted list takes a new item: after every item that sorts before it or with it
+// (case-insensitive), so equal names keep the order they came in.
+int SortedPlace(const QStringList& items, const QString& text) {
+    int at = 0;
+    while (at < items.size() && QString::compare(items[at], text, Qt::CaseInsensitive) <= 0) ++at;
+    return at;
+}
+
+// The box of a drop-down; null for a stand-in that has not made one.
+QComboBox* AsComboBox(QWidget* w) {
+    if (DropDownSlot* slot = AsDropDownSlot(w)) return slot->Made();
+    return qobject_cast<QComboBox*>(w);
+}
+const QComboBox* AsComboBox(const QWidget* w) {
+    return AsComboBox(const_cast<QWidget*>(w));
+}
+
 constexpr const char* kNamedProperty = "brennicNamedDropDown";  // a drop-down outside the pages
 
 // On Linux a drop-down's accessible name is its current text, so a screen reader heard
 // "0", "0", "P1" down a column. A page's drop-downs carry a name of their own; their
-// text is their value.
+// text is their value. What stands in for a box is heard as the box.
 class NamedComboAccessible : public QAccessibleWidget {
 public:
     explicit NamedComboAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override {
-        auto* box = static_cast<QComboBox*>(widget());
+        QWidget* box = widget();
         if (t == QAccessible::Name) return box->accessibleName().isEmpty() ? FieldText(box) : box->accessibleName();
         if (t == QAccessible::Value) return FieldText(box);
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
     void doAction(const QString& action) override {
-        if (action == showMenuAction())
-            static_cast<QComboBox*>(widget())->showPopup();
-        else
+        if (action != showMenuAction()) {
             QAccessibleWidget::doAction(action);
+        } else if (DropDownSlot* slot = AsDropDownSlot(widget())) {
+            slot->Make()->showPopup();
+        } else {
+            static_cast<QComboBox*>(widget())->showPopup();
+        }
     }
 };
 
 QAccessibleInterface* NamedComboFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QComboBox") && object &&
+    if (!object) return nullptr;
+    if (className == QLatin1String("QComboBox") &&
         (dynamic_cast<FieldComboBox*>(object) || object->property(kNamedProperty).toBool()))
+        return new NamedComboAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String("QWidget") && dynamic_cast<DropDownSlot*>(object))
         return new NamedComboAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
@@ -57,7 +81,28 @@ void InstallNamedComboFactory() {
     (void)installed;
 }
 
-QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
+}  // namespace
+
+QStringList DropDownStartItems(const ControlDef& def) {
+    QStringList items = def.items;
+    if (def.kind == ControlKind::SortedCombo)
+        std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+    return items;
+}
+
+int DropDownChars(const ControlDef& def) {
+    // Sorted lists hold names (drivers, ports, devices); the others are as wide as
+    // their longest item, so a row of short codes stays narrow.
+    if (def.minChars > 0) return def.minChars;
+    if (def.kind == ControlKind::SortedCombo) return 11;
+    qsizetype longest = 3;
+    for (const QString& item : def.items) longest = std::max(longest, item.size());
+    return static_cast<int>(longest);
+}
+
+FieldComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     InstallNamedComboFactory();
     auto* box = new FieldComboBox(parent);
     const bool sorted = def.kind == ControlKind::SortedCombo;
@@ -66,25 +111,19 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
     // box keeps equal names in table order, and its current item is the first one added).
     // The field stays empty until the page loads it.
     if (!def.items.empty()) {
-        QStringList items = def.items;
-        if (sorted)
-            std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
-                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-            });
+        const QStringList items = DropDownStartItems(def);
         box->addItems(items);
         if (sorted) box->setCurrentIndex(static_cast<int>(items.indexOf(def.items.front())));
     }
     // Enter in the field must not add its text to the list.
     box->setInsertPolicy(QComboBox::NoInsert);
-    // Sorted lists hold names (drivers, ports, devices); the others are as wide as
-    // their longest item, so a row of short codes stays narrow.
-    qsizetype longest = 3;
-    for (const QString& item : def.items) longest = std::max(longest, item.size());
-    box->setMinimumContentsLength(def.minChars > 0 ? def.minChars : sorted ? 11 : static_cast<int>(longest));
+    box->setMinimumContentsLength(DropDownChars(def));
     if (def.minChars > 0) box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
     box->setFocusPolicy(Qt::StrongFocus);
     return box;
 }
+
+namespace {
 
 bool IsInput(ControlKind kind) {
     switch (kind) {
@@ -170,6 +209,18 @@ void ControlRegistry::Add(int id, QWidget* widget) {
     m_byId.insert(id, widget);
 }
 
+void ControlRegistry::Replace(int id, QWidget* widget) {
+    if (id == 0) return;
+    widget->setObjectName(QString::number(id));
+    m_byId.insert(id, widget);
+}
+
+QWidget* ControlRegistry::Made(int id) const {
+    QWidget* w = Find(id);
+    if (DropDownSlot* slot = AsDropDownSlot(w)) return slot->Make();
+    return w;
+}
+
 QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
     switch (def.kind) {
@@ -196,7 +247,14 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
             break;
         case ControlKind::Combo:
         case ControlKind::SortedCombo:
-            w = MakeComboBox(def, parent);
+            if (m_standIns && def.id != 0 && DropDownSlot::Fits(parent)) {
+                InstallNamedComboFactory();
+                ControlRegistry* registry = &m_registry;
+                const int id = def.id;
+                w = new DropDownSlot(def, [registry, id](FieldComboBox* box) { registry->Replace(id, box); }, parent);
+            } else {
+                w = MakeComboBox(def, parent);
+            }
             break;
         case ControlKind::Progress: {
             auto* bar = new QProgressBar(parent);
@@ -283,34 +341,64 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
     return group;
 }
 
-void AddListItem(QComboBox* box, const QString& text) {
+void AddListItem(QWidget* w, const QString& text) {
+    if (DropDownSlot* slot = AsDropDownSlot(w)) {
+        if (slot->Made()) return AddListItem(slot->Made(), text);
+        int at = static_cast<int>(slot->Items().size());
+        if (slot->Sorted()) at = SortedPlace(slot->Items(), text);
+        slot->InsertItem(at, text);
+        return;
+    }
+    auto* box = qobject_cast<QComboBox*>(w);
+    if (!box) return;
     // Adding to a list never touches the field; only picking an item does.
     const QString field = FieldText(box);
     int at = box->count();
     if (auto* dropDown = dynamic_cast<FieldComboBox*>(box); dropDown && dropDown->Sorted()) {
-        at = 0;
-        while (at < box->count() && QString::compare(box->itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        at = SortedPlace(items, text);
     }
     box->insertItem(at, text);
     if (HasFieldText(box) && FieldText(box) != field) SetFieldText(box, field);
 }
 
-void RemoveListItemAt(QComboBox* box, int index) {
-    if (index < 0 || index >= box->count()) return;
+void RemoveListItemAt(QWidget* w, int index) {
+    if (DropDownSlot* slot = AsDropDownSlot(w); slot && !slot->Made()) {
+        slot->RemoveItem(index);
+        return;
+    }
+    auto* box = AsComboBox(w);
+    if (!box || index < 0 || index >= box->count()) return;
     const QString field = FieldText(box);
     box->removeItem(index);
     if (HasFieldText(box)) SetFieldText(box, field);
 }
 
-void ClearList(QComboBox* box) {
+void ClearList(QWidget* w) {
+    if (DropDownSlot* slot = AsDropDownSlot(w); slot && !slot->Made()) {
+        slot->Clear();
+        slot->SetText(QString());
+        return;
+    }
+    auto* box = AsComboBox(w);
+    if (!box) return;
     box->clear();
     if (HasFieldText(box)) SetFieldText(box, QString());
 }
 
-bool ListHoldsPrefix(const QComboBox* box, const QString& prefix) {
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return true;
+bool ListHoldsPrefix(const QWidget* w, const QString& prefix) {
+    for (const QString& item : ListItems(w))
+        if (item.startsWith(prefix, Qt::CaseInsensitive)) return true;
     return false;
+}
+
+QStringList ListItems(const QWidget* w) {
+    if (const DropDownSlot* slot = AsDropDownSlot(w); slot && !slot->Made()) return slot->Items();
+    QStringList items;
+    if (const QComboBox* box = AsComboBox(w))
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
 }
 
 void NameDropDown(QComboBox* box, const QString& label) {

@@ -17,10 +17,15 @@ namespace brennic::gui {
 class ControlRegistry {
 public:
     void Add(int id, QWidget* widget);
+    // A drop-down's box takes the place of what stood in for it.
+    void Replace(int id, QWidget* widget);
+    // The control as it stands: a drop-down may still be a stand-in (DropDownSlot).
     QWidget* Find(int id) const { return m_byId.value(id, nullptr); }
+    // The control, a drop-down's box made if a stand-in held its place.
+    QWidget* Made(int id) const;
     template <class T>
     T* FindAs(int id) const {
-        return qobject_cast<T*>(Find(id));
+        return qobject_cast<T*>(Made(id));
     }
     const QHash<int, QWidget*>& All() const { return m_byId; }
 
@@ -28,24 +33,38 @@ private:
     QHash<int, QWidget*> m_byId;
 };
 
+class FieldComboBox;
+
 class FormBuilder {
 public:
     explicit FormBuilder(ControlRegistry& registry) : m_registry(registry) {}
+
+    // Drop-downs start as stand-ins that make their box when first needed (a page whose
+    // code does not reach for its boxes while it is made).
+    void SetStandIns(bool on) { m_standIns = on; }
 
     QWidget* MakeControl(const ControlDef& def, QWidget* parent);
     QGroupBox* MakeGroup(const GroupDef& def, QWidget* parent);
 
 private:
     ControlRegistry& m_registry;
+    bool m_standIns = false;
 };
+
+// A page's drop-down as its table describes it, and what its list and width start from.
+FieldComboBox* MakeComboBox(const ControlDef& def, QWidget* parent);
+QStringList DropDownStartItems(const ControlDef& def);
+int DropDownChars(const ControlDef& def);
 
 // Drop-down list helpers with the behaviour of the logger tool's lists: a sorted list
 // puts each new item in place (case-insensitive), and taking items out of a list never
 // changes the text standing in its field.
-void AddListItem(QComboBox* box, const QString& text);
-void RemoveListItemAt(QComboBox* box, int index);
-void ClearList(QComboBox* box);
-bool ListHoldsPrefix(const QComboBox* box, const QString& prefix);
+// They take a drop-down's box or what stands in for it.
+void AddListItem(QWidget* box, const QString& text);
+void RemoveListItemAt(QWidget* box, int index);
+void ClearList(QWidget* box);
+bool ListHoldsPrefix(const QWidget* box, const QString& prefix);
+QStringList ListItems(const QWidget* box);
 // Names a drop-down outside the pages by its label ("PC &baud rate:" is heard as "PC baud
 // rate"), as the pages' drop-downs are: on Linux a screen reader would otherwise call it
 // by the value it shows. Call it before the box gets its items.

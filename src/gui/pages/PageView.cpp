@@ -27,8 +27,7 @@ const char* const kPromptCaption = "BrennicSetup";
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* box = qobject_cast<const QComboBox*>(w)) return FieldText(box);
-    return {};
+    return FieldText(w);  // a drop-down, or what stands in for one; empty for the rest
 }
 
 void SetControlText(QWidget* w, const QString& text) {
@@ -38,10 +37,10 @@ void SetControlText(QWidget* w, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(0);
-    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+    } else if (HasFieldText(w) || qobject_cast<QComboBox*>(w)) {
         // The field shows the stored text whether or not the list holds it.
-        if (FieldText(box) != text) SetFieldText(box, text);
-        if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
+        if (FieldText(w) != text) SetFieldText(w, text);
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->setCursorPosition(0);
     }
 }
 
@@ -130,6 +129,7 @@ CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent
 
 void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom) {
     FormBuilder builder(m_controls);
+    builder.SetStandIns(m_dropDownStandIns);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     for (const GroupDef& g : groups) left->addWidget(builder.MakeGroup(g, this));
@@ -143,6 +143,7 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector
 
 void CPageView::BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below) {
     FormBuilder builder(m_controls);
+    builder.SetStandIns(m_dropDownStandIns);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(builder.MakeGroup(across, this), 0, Qt::AlignLeft);
     auto* bottom = new QHBoxLayout;
@@ -278,11 +279,12 @@ bool CPageView::SaveControls() {
     // previous values.
     Messages().ShowModal(kPromptCaption, CoreText(NumericPrompt(*NumericKindOf(failed->kind))),
                          BoxIcon::Warning);
+    Control(failed->id)->setFocus(Qt::OtherFocusReason);
+    // Focus makes the box of a drop-down that was standing in.
     QWidget* w = Control(failed->id);
-    w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (auto* box = qobject_cast<QComboBox*>(w))
-        if (QLineEdit* field = FieldEdit(box)) field->selectAll();
+    if (HasFieldText(w))
+        if (QLineEdit* field = FieldEdit(w)) field->selectAll();
     return false;
 }
 
@@ -364,7 +366,7 @@ void CPageView::ApplyProfileHere() {
                         w->setEnabled(false);
                         break;
                     case FixedStep::Op::DropSecondListItem:
-                        if (auto* box = qobject_cast<QComboBox*>(w)) RemoveListItemAt(box, 1);
+                        RemoveListItemAt(w, 1);  // a drop-down's; nothing for other controls
                         break;
                 }
             }

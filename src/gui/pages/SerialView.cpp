@@ -36,6 +36,8 @@ GroupDef SerialGroup() {
 
 CSerialView::CSerialView(const PageContext& context, QWidget* parent)
     : CPageView(kSerialPage, context, parent) {
+    // The page the window opens on: its fifty-odd drop-downs start as stand-ins.
+    UseDropDownStandIns();
     BuildForm({SerialGroup()});
     BindingList bindings;
     for (size_t n = 0; n < kSerialRows.size(); ++n) {
@@ -71,7 +73,7 @@ void CSerialView::RefillDriverLists() {
         }
     }
     for (const SerialRowIds& r : kSerialRows) {
-        auto* box = ControlAs<QComboBox>(r.driver);
+        QWidget* box = Control(r.driver);
         ClearList(box);
         // A name that an item already begins with adds nothing: the logger's list
         // lookup matches on the beginning of an item, without regard to case.

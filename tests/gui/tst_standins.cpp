@@ -1,0 +1,252 @@
+// A page may start its drop-downs as stand-ins that make the box when it is needed. A
+// stand-in must look, size, read and keep its text and list as the box it makes, and the
+// box must land in its place: cell, tab order, name, state and the page's registry.
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+
+#include "GuiTestSupport.h"
+#include "pages/DropDownSlot.h"
+#include "pages/FieldComboBox.h"
+#include "pages/FormBuilder.h"
+#include "pages/FormTables.h"
+
+using namespace testing_gui;
+
+namespace {
+
+constexpr int kId = 1104;
+
+// A window with a field, a page drop-down made as a page with stand-ins makes it, and a
+// field after it.
+struct StandInWindow {
+    explicit StandInWindow(ControlKind kind = ControlKind::Combo, int minChars = 0, bool standIn = true) {
+        ControlDef def = MakeDef(kId, kind, {}, {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("7")});
+        def.minChars = minChars;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        FormBuilder builder(registry);
+        builder.SetStandIns(standIn);
+        control = builder.MakeControl(def, &window);
+        control->setAccessibleName(QStringLiteral("SIN2 COM"));
+        layout->addWidget(control);
+        layout->addWidget(after);
+        QWidget::setTabOrder(before, control);
+        QWidget::setTabOrder(control, after);
+        layout->addStretch();
+        window.resize(240, 120);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    QComboBox* Box() const { return qobject_cast<QComboBox*>(registry.Find(kId)); }
+
+    ControlRegistry registry;
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    QLineEdit* after = new QLineEdit(&window);
+    QWidget* control = nullptr;
+    bool exposed = false;
+};
+
+// Lets the stand-in's deferred deletion run.
+void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class StandInsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aStandInLooksAndSizesAsItsBox_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("minChars");
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("empty") << QString() << true << 0 << false;
+        QTest::newRow("an item's text") << QStringLiteral("COM2") << true << 0 << true;
+        QTest::newRow("wider than the box") << QStringLiteral("/dev/serial/by-id/usb-Logger_0042-if00") << true << 6
+                                            << false;
+        QTest::newRow("disabled") << QStringLiteral("9600") << false << 0 << false;
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc\r\x01d\u2028e") << true << 0 << false;
+    }
+    void aStandInLooksAndSizesAsItsBox() {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(int, minChars);
+        QFETCH(bool, sorted);
+        const ControlKind kind = sorted ? ControlKind::SortedCombo : ControlKind::Combo;
+        StandInWindow w(kind, minChars);
+        StandInWindow plain(kind, minChars, false);
+        QVERIFY(w.exposed && plain.exposed);
+        QVERIFY(AsDropDownSlot(w.control));
+        w.control->setEnabled(enabled);
+        SetFieldText(w.control, text);
+        QCOMPARE(w.control->sizeHint(), plain.control->sizeHint());
+        QCOMPARE(w.control->minimumSizeHint(), plain.control->minimumSizeHint());
+        QCOMPARE(w.control->sizePolicy(), plain.control->sizePolicy());
+        const QRect placeBefore = w.control->geometry();
+        const QImage before = w.control->grab().toImage();
+
+        QLineEdit* field = FieldEdit(w.control);
+        QVERIFY(field);
+        field->setCursorPosition(0);
+        Settle();
+        QComboBox* box = w.Box();
+        QVERIFY(box);
+        QCOMPARE(box->geometry(), placeBefore);
+        QCOMPARE(box->isEnabled(), enabled);
+        const QImage after = box->grab().toImage();
+        if (before != after) {
+            before.save(QStringLiteral(SCREENSHOT_DIR "/standin-before.png"));
+            after.save(QStringLiteral(SCREENSHOT_DIR "/standin-after.png"));
+        }
+        QVERIFY(before == after);
+    }
+
+    // Whatever reaches the stand-in first, the box it makes takes its place and state.
+    void aStandInMakesItsBoxWhenReached_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Tab into it") << 0;
+        QTest::newRow("the mouse enters") << 1;
+        QTest::newRow("a click") << 2;
+        QTest::newRow("a screen reader opens the list") << 3;
+        QTest::newRow("text dragged over it") << 4;
+        QTest::newRow("page code asks for the box") << 5;
+    }
+    void aStandInMakesItsBoxWhenReached() {
+        QFETCH(int, way);
+        StandInWindow w(ControlKind::SortedCombo);
+        QVERIFY(w.exposed);
+        QPointer<QWidget> standIn = w.control;
+        QVERIFY(AsDropDownSlot(standIn));
+        standIn->setToolTip(QStringLiteral("tip"));
+        AddListItem(standIn, QStringLiteral("COM0"));
+        SetFieldText(standIn, QStringLiteral("ABCDEF"));
+        switch (way) {
+            case 0:
+                w.window.activateWindow();
+                w.before->setFocus();
+                QTest::keyClick(w.before, Qt::Key_Tab);
+                break;
+            case 1: {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), standIn->mapToGlobal(QPointF(5, 5)));
+                QCoreApplication::sendEvent(standIn, &enter);
+                break;
+            }
+            case 2: {
+                const QPointF at(standIn->width() / 3, standIn->height() / 2);
+                QMouseEvent press(QEvent::MouseButtonPress, at, standIn->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(standIn, &press);
+                break;
+            }
+            case 3: {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(standIn);
+                QVERIFY(a);
+                a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+                break;
+            }
+            case 4: {
+                QMimeData text;
+                text.setText(QStringLiteral("dropped"));
+                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(standIn, &enter);
+                break;
+            }
+            case 5:
+                QVERIFY(w.registry.FindAs<QComboBox>(kId));
+                break;
+        }
+        QComboBox* box = w.Box();
+        QVERIFY(box);
+        if (way == 3) box->hidePopup();
+        Settle();
+        QVERIFY(!standIn);  // gone from the page
+        QCOMPARE(box->objectName(), QString::number(kId));
+        QCOMPARE(box->parentWidget(), &w.window);
+        QCOMPARE(w.window.layout()->indexOf(box), 1);
+        QCOMPARE(box->accessibleName(), QStringLiteral("SIN2 COM"));
+        QCOMPARE(box->toolTip(), QStringLiteral("tip"));
+        QVERIFY(box->isVisible());
+        QCOMPARE(FieldText(box), QStringLiteral("ABCDEF"));
+        // The list as it went: sorted, the current item the first one the table gave.
+        QCOMPARE(ListItems(box), (QStringList{"7", "COM0", "COM1", "COM2"}));
+        QCOMPARE(box->currentText(), way == 5 ? QStringLiteral("COM1") : QStringLiteral("ABCDEF"));
+        QCOMPARE(box->itemText(box->currentIndex()), QStringLiteral("COM1"));
+        if (way == 0) QVERIFY(box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus()));
+        if (way != 5) QVERIFY(box->lineEdit());  // reached by the user: the field too
+        // The tab order runs through the box where it ran through the stand-in.
+        w.before->setFocus();
+        QWidget* next = w.before->nextInFocusChain();
+        QVERIFY(next == box || next->parentWidget() == box);
+    }
+
+    // List and text helpers leave a stand-in as they leave a box, and the box it makes
+    // ends where the box made at once stands.
+    void aStandInsListEndsAsTheBoxsList() {
+        const QString longText(40000, QLatin1Char('x'));
+        struct Step {
+            const char* name;
+            std::function<void(QWidget*)> act;
+        };
+        const std::vector<Step> steps{
+            {"set", [](QWidget* b) { SetFieldText(b, QStringLiteral("typed")); }},
+            {"add an item", [](QWidget* b) { AddListItem(b, QStringLiteral("COM0")); }},
+            {"add an equal name", [](QWidget* b) { AddListItem(b, QStringLiteral("com0")); }},
+            {"remove the first item", [](QWidget* b) { RemoveListItemAt(b, 0); }},
+            {"remove past the end", [](QWidget* b) { RemoveListItemAt(b, 99); }},
+            {"set long", [&](QWidget* b) { SetFieldText(b, longText); }},
+            {"clear the list", [](QWidget* b) { ClearList(b); }},
+            {"first item into an empty list", [](QWidget* b) { AddListItem(b, QStringLiteral("ttyUSB1")); }},
+            {"one before it", [](QWidget* b) { AddListItem(b, QStringLiteral("ttyS0")); }},
+            {"set again", [](QWidget* b) { SetFieldText(b, QStringLiteral("/dev/ttyS1")); }},
+        };
+        // The box is made after each number of steps: what it replays is what came since
+        // the list was last cleared.
+        for (ControlKind kind : {ControlKind::Combo, ControlKind::SortedCombo}) {
+            for (size_t count = 1; count <= steps.size(); ++count) {
+                StandInWindow lazy(kind);
+                StandInWindow made(kind, 0, false);
+                for (size_t i = 0; i < count; ++i) {
+                    steps[i].act(lazy.control);
+                    steps[i].act(made.control);
+                    QVERIFY2(AsDropDownSlot(lazy.control), steps[i].name);
+                    QCOMPARE(FieldText(lazy.control), FieldText(made.control));
+                    QCOMPARE(ListItems(lazy.control), ListItems(made.control));
+                    QCOMPARE(ListHoldsPrefix(lazy.control, QStringLiteral("TTY")),
+                             ListHoldsPrefix(made.control, QStringLiteral("TTY")));
+                }
+                QComboBox* box = lazy.registry.FindAs<QComboBox>(kId);
+                QVERIFY(box);
+                const QString after = QString::fromLatin1(steps[count - 1].name);
+                QVERIFY2(box->currentIndex() == made.Box()->currentIndex(), qPrintable(after));
+                QVERIFY2(ListItems(box) == ListItems(made.control), qPrintable(after));
+                QVERIFY2(FieldText(box) == FieldText(made.control), qPrintable(after));
+            }
+        }
+    }
+
+    void aScreenReaderHearsAStandInAsTheBox() {
+        StandInWindow w;
+        SetFieldText(w.control, QStringLiteral("9600"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w.control);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::ComboBox);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("SIN2 COM"));
+        QCOMPARE(a->text(QAccessible::Value), QStringLiteral("9600"));
+        QVERIFY(AsDropDownSlot(w.control));
+    }
+};
+
+QTEST_MAIN(StandInsTest)
+#include "tst_standins.moc"
