@@ -244,7 +244,7 @@ private slots:
                         field->setCursorPosition(0);
                         ++made;
                     }
-        QVERIFY(shown->findChildren<QComboBox*>().size() >= made);
+        for (QWidget* w : shown->findChildren<QWidget*>()) QVERIFY(!AsDropDownSlot(w));
         const QImage after = SettledPicture(&s.Frame());
         if (before != after) {
             before.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-before.png").arg(page));
@@ -306,12 +306,15 @@ private slots:
             plain.setMinimumWidth(label->minimumWidth());
             QVERIFY2(label->sizeHint() == plain.sizeHint(), qPrintable(label->text()));
             QVERIFY2(label->minimumSizeHint() == plain.minimumSizeHint(), qPrintable(label->text()));
-            // Set against a side, a framed label's text is indented: QLabel's to size.
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // Set against a side (or with no horizontal alignment, against the left), a
+            // framed label's text is indented: QLabel's to size.
             label->setMinimumWidth(0);
-            plain.setAlignment(label->alignment());
             plain.setMinimumWidth(0);
-            QVERIFY2(label->sizeHint() == plain.sizeHint(), qPrintable(label->text()));
+            for (Qt::Alignment align : {Qt::AlignLeft | Qt::AlignVCenter, Qt::Alignment(Qt::AlignVCenter)}) {
+                label->setAlignment(align);
+                plain.setAlignment(align);
+                QVERIFY2(label->sizeHint() == plain.sizeHint(), qPrintable(label->text()));
+            }
             if (label->frameWidth() > 0) ++panes;
         }
         QCOMPARE(panes, 3);

@@ -2,6 +2,7 @@
 // stand-in must look, size, read and keep its text and list as the box it makes, and the
 // box must land in its place: cell, tab order, name, state and the page's registry.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -189,6 +190,51 @@ private slots:
         w.before->setFocus();
         QWidget* next = w.before->nextInFocusChain();
         QVERIFY(next == box || next->parentWidget() == box);
+    }
+
+    // A click through the window gives focus before it is delivered: the focus makes the
+    // box, and the click still does what it does on a box.
+    void aClickOnAStandInWorksAsOnTheBox_data() {
+        QTest::addColumn<bool>("onArrow");
+        QTest::newRow("on the arrow: the list opens") << true;
+        QTest::newRow("in the field: the cursor goes there") << false;
+    }
+    void aClickOnAStandInWorksAsOnTheBox() {
+        QFETCH(bool, onArrow);
+        StandInWindow w;
+        QVERIFY(w.exposed);
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        SetFieldText(w.control, QStringLiteral("ABCDEF"));
+        const QPoint at = onArrow ? QPoint(w.control->width() - 6, w.control->height() / 2)
+                                  : QPoint(w.control->width() / 4, w.control->height() / 2);
+        QTest::mouseClick(w.control, Qt::LeftButton, Qt::NoModifier, at);
+        QComboBox* box = w.Box();
+        QVERIFY(box);
+        QVERIFY(box->lineEdit());
+        if (onArrow) {
+            QTRY_VERIFY(box->view()->isVisible());
+            box->hidePopup();
+        } else {
+            QVERIFY(box->hasFocus());
+            QVERIFY(box->lineEdit()->cursorPosition() > 0);
+            QVERIFY(!box->view()->isVisible());
+        }
+        QCOMPARE(FieldText(box), QStringLiteral("ABCDEF"));
+    }
+
+    // A stand-in disabled only through its parent makes a box that follows the parent.
+    void aBoxFollowsTheParentItsStandInWasDisabledThrough() {
+        StandInWindow w;
+        QVERIFY(w.exposed);
+        auto* group = new QWidget(&w.window);
+        w.control->setParent(group);
+        group->setEnabled(false);
+        QVERIFY(!w.control->isEnabled());
+        QComboBox* box = w.registry.FindAs<QComboBox>(kId);
+        QVERIFY(box && !box->isEnabled());
+        group->setEnabled(true);
+        QVERIFY(box->isEnabled());
     }
 
     // List and text helpers leave a stand-in as they leave a box, and the box it makes

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 #include "pages/FieldComboBox.h"
 #include "pages/FormBuilder.h"
@@ -103,7 +104,8 @@ FieldComboBox* DropDownSlot::Make() {
     box->setMinimumSize(minimumSize());
     box->setMaximumSize(maximumSize());
     box->setFocusPolicy(focusPolicy());
-    if (testAttribute(Qt::WA_Disabled)) box->setEnabled(false);
+    // Disabled itself, not only through a disabled parent.
+    if (testAttribute(Qt::WA_ForceDisabled)) box->setEnabled(false);
     box->setGeometry(geometry());
     m_made = box;
     m_place(box);
@@ -111,13 +113,24 @@ FieldComboBox* DropDownSlot::Make() {
     // Into the stand-in's place: its cell, its turn in the tab order, its visibility.
     if (parent && parent->layout()) delete parent->layout()->replaceWidget(this, box);
     QWidget::setTabOrder(this, box);
-    const bool hadFocus = hasFocus();
+    // Focus it has, or would have when its window is next active.
+    const bool hadFocus = hasFocus() || window()->focusWidget() == this;
     const bool explicitlyHidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
     if (explicitlyHidden)
         box->hide();
     else if (parent && parent->isVisible())
         box->show();
-    if (hadFocus) box->setFocus(m_focusReason);
+    if (hadFocus) {
+        box->setFocus(m_focusReason);
+        // Focus that came to the stand-in is announced for it after the box has taken
+        // it over; a screen reader is told again where focus is, once that is done.
+        QTimer::singleShot(0, box, [] {
+            if (QWidget* focused = QApplication::focusWidget()) {
+                QAccessibleEvent event(focused, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            }
+        });
+    }
     hide();
     setParent(nullptr);
     deleteLater();
@@ -164,14 +177,11 @@ void DropDownSlot::paintEvent(QPaintEvent*) {
     PaintFieldText(this, option, m_text);
 }
 
-bool DropDownSlot::event(QEvent* event) {
-    if (m_made) return QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::FocusIn:
-            // Tab selects the whole field, as it would have in the box.
-            m_focusReason = static_cast<QFocusEvent*>(event)->reason();
-            Make();
-            return true;
+namespace {
+
+// What reaching for a drop-down starts with: the box is made, and the event goes on to it.
+bool Reaches(QEvent::Type type) {
+    switch (type) {
         case QEvent::Enter:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
@@ -179,15 +189,77 @@ bool DropDownSlot::event(QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::ContextMenu:
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            // The box lies where the stand-in was: the event goes on to it as it came.
-            FieldComboBox* box = Make();
-            QCoreApplication::sendEvent(box, event);
+        case QEvent::MouseButtonDblClick:
             return true;
-        }
         default:
-            return QWidget::event(event);
+            return false;
     }
+}
+
+// Input still addressed to a stand-in after its box is made: a click gives focus before
+// it is delivered, so its press (and the release and moves the press holds the mouse
+// for) comes to the stand-in after the focus made the box.
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool DropDownSlot::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!m_made && type == QEvent::FocusIn) {
+        // Tab selects the whole field, as it would have in the box.
+        m_focusReason = static_cast<QFocusEvent*>(event)->reason();
+        Make();
+        return true;
+    }
+    if (!m_made && Reaches(type)) {
+        Forward(Make(), event);
+        return true;
+    }
+    if (m_made && IsInput(type)) {
+        Forward(m_made, event);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void DropDownSlot::Forward(FieldComboBox* box, QEvent* event) {
+    // The box lies where the stand-in was, so positions hold. A mouse event goes to what
+    // lies under it in the box (the field), as the window would have sent it there.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        QWidget* target = box->childAt(at);
+        if (!target) target = box;
+        QMouseEvent forwarded(mouse->type(), target->mapFrom(box, mouse->position()), mouse->scenePosition(),
+                              mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                              mouse->pointingDevice());
+        QCoreApplication::sendEvent(target, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+        return;
+    }
+    QCoreApplication::sendEvent(box, event);
 }
 
 DropDownSlot* AsDropDownSlot(QWidget* w) {

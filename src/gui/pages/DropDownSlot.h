@@ -65,6 +65,7 @@ private:
     };
 
     void InitOption(QStyleOptionComboBox* option) const;
+    void Forward(FieldComboBox* box, QEvent* event);
 
     ControlDef m_def;
     std::function<void(FieldComboBox*)> m_place;

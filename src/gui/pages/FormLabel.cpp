@@ -1,5 +1,7 @@
 #include "pages/FormLabel.h"
 
+#include <QStyle>
+
 namespace brennic::gui {
 
 QSize FormLabel::sizeHint() const {
@@ -31,10 +33,12 @@ QSize FormLabel::minimumSizeHint() const {
 }
 
 bool FormLabel::Plain() const {
-    // A framed label without an indent of its own indents text set against a side by
-    // half an "x"; centred text it leaves as it is.
+    // A framed label without an indent of its own indents text set against a side (by
+    // about an "x"); centred text it leaves as it is.
     constexpr Qt::Alignment kSides = Qt::AlignLeft | Qt::AlignRight | Qt::AlignTop | Qt::AlignBottom;
-    const bool frameIndents = frameWidth() != 0 && (alignment() & kSides);
+    // (Text without a horizontal alignment is set against the left.)
+    const bool frameIndents =
+        frameWidth() != 0 && (QStyle::visualAlignment(Qt::LeftToRight, alignment()) & kSides);
     return !wordWrap() && margin() == 0 && indent() < 0 && !frameIndents && !buddy() &&
            textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) &&
            pixmap().isNull();
