@@ -45,14 +45,7 @@ void DropDownSlot::SetText(const QString& text) {
         SetFieldText(m_made, text);
         return;
     }
-    const QString kept = text.left(kFieldMaxLength);
-    if (m_text == kept) return;
-    m_text = kept;
-    update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent changed(this, m_text);
-        QAccessible::updateAccessibility(&changed);
-    }
+    HoldFieldText(this, m_text, text);
 }
 
 void DropDownSlot::InsertItem(int at, const QString& text) {
@@ -249,14 +242,8 @@ void DropDownSlot::Forward(FieldComboBox* box, QEvent* event) {
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
         type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        QWidget* target = box->childAt(at);
-        if (!target) target = box;
-        QMouseEvent forwarded(mouse->type(), target->mapFrom(box, mouse->position()), mouse->scenePosition(),
-                              mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
-                              mouse->pointingDevice());
-        QCoreApplication::sendEvent(target, &forwarded);
-        event->setAccepted(forwarded.isAccepted());
+        QWidget* target = box->childAt(mouse->position().toPoint());
+        SendMouseTo(target ? target : box, box, mouse);
         return;
     }
     QCoreApplication::sendEvent(box, event);

@@ -86,14 +86,26 @@ void FieldComboBox::SetText(const QString& text) {
         setEditText(text);
         return;
     }
+    HoldFieldText(this, m_text, text);
+}
+
+void HoldFieldText(QWidget* box, QString& held, const QString& text) {
     const QString kept = text.left(kFieldMaxLength);
-    if (m_text == kept) return;
-    m_text = kept;
-    update();
+    if (held == kept) return;
+    held = kept;
+    box->update();
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent changed(this, m_text);
+        QAccessibleValueChangeEvent changed(box, held);
         QAccessible::updateAccessibility(&changed);
     }
+}
+
+void SendMouseTo(QWidget* target, const QWidget* from, QMouseEvent* event) {
+    QMouseEvent forwarded(event->type(), target->mapFrom(from, event->position()), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+    QCoreApplication::sendEvent(target, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 void FieldComboBox::MakeField() {
@@ -154,11 +166,7 @@ bool FieldComboBox::event(QEvent* event) {
             QLineEdit* field = lineEdit();
             const QPoint at = press->position().toPoint();
             if (field->geometry().contains(at)) {
-                QMouseEvent forwarded(press->type(), field->mapFrom(this, press->position()),
-                                      press->scenePosition(), press->globalPosition(), press->button(),
-                                      press->buttons(), press->modifiers(), press->pointingDevice());
-                QCoreApplication::sendEvent(field, &forwarded);
-                event->setAccepted(forwarded.isAccepted());
+                SendMouseTo(field, this, press);
                 return true;
             }
             break;

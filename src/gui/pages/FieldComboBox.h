@@ -63,6 +63,12 @@ private:
 // a drop-down keeps the same, so a field holds the same text made or not.
 inline constexpr int kFieldMaxLength = 32767;
 
+// Keeps `text` in `held` as a box without its field holds it (a QLineEdit's length
+// limit), repainting `box` and telling a screen reader when it changed.
+void HoldFieldText(QWidget* box, QString& held, const QString& text);
+// Sends a mouse event that came to `from` on to `target`, where it lands in `target`.
+void SendMouseTo(QWidget* target, const QWidget* from, QMouseEvent* event);
+
 // Draws a drop-down's text where its field would show it (for a box without a field, or
 // what stands in for one).
 void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text);
