@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/ArdvelSetupApp.h"
+#include "app/Language.h"
 #include "app/MainFrame.h"
 
 extern char** environ;
@@ -55,6 +56,7 @@ int RunChild(int argc, char** argv, bool bare) {
         });
         return app.exec();
     }
+    brennic::gui::InstallTranslations(app);  // as the program starts
     brennic::gui::CArdvelSetupApp setup;
     brennic::gui::StartOptions options;
     options.probePorts = false;  // the machine's ports are not the window's cost
