@@ -232,19 +232,24 @@ private slots:
         QVERIFY(shown);
         const QImage before = SettledPicture(&s.Frame());
         int standIns = 0;
-        for (QWidget* w : shown->findChildren<QWidget*>()) standIns += AsDropDownSlot(w) ? 1 : 0;
-        // The page the window opens on starts with stand-ins for its drop-downs.
-        if (page == kSerialPage) QVERIFY(standIns > 40);
+        for (QWidget* w : shown->findChildren<QWidget*>()) standIns += AsStandIn(w) ? 1 : 0;
+        // The page the window opens on starts with stand-ins for its drop-downs and fields.
+        if (page == kSerialPage) QVERIFY(standIns > 50);
         int made = 0;
-        // What stands in for a box makes it; a box makes its field.
-        for (QWidget* w : shown->findChildren<QWidget*>())
-            if (AsDropDownSlot(w) || (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->lineEdit()))
+        // What stands in for a control makes it; a box makes its field.
+        for (QWidget* w : shown->findChildren<QWidget*>()) {
+            if (AsStandIn(w) && !AsDropDownSlot(w)) {
+                AsStandIn(w)->MakeControl();
+                ++made;
+            } else if (AsDropDownSlot(w) || (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->lineEdit())) {
                 if (HasFieldText(w))
                     if (QLineEdit* field = FieldEdit(w)) {
                         field->setCursorPosition(0);
                         ++made;
                     }
-        for (QWidget* w : shown->findChildren<QWidget*>()) QVERIFY(!AsDropDownSlot(w));
+            }
+        }
+        for (QWidget* w : shown->findChildren<QWidget*>()) QVERIFY(!AsStandIn(w));
         const QImage after = SettledPicture(&s.Frame());
         if (before != after) {
             before.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-before.png").arg(page));

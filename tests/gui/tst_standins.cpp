@@ -15,6 +15,7 @@
 
 #include "GuiTestSupport.h"
 #include "pages/DropDownSlot.h"
+#include "pages/EditSlot.h"
 #include "pages/FieldComboBox.h"
 #include "pages/FormBuilder.h"
 #include "pages/FormTables.h"
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int kId = 1104;
 
-// A window with a field, a page drop-down made as a page with stand-ins makes it, and a
-// field after it.
+// A window with a field, a page drop-down (or field) made as a page with stand-ins makes
+// it, and a field after it.
 struct StandInWindow {
     explicit StandInWindow(ControlKind kind = ControlKind::Combo, int minChars = 0, bool standIn = true) {
         ControlDef def = MakeDef(kId, kind, {}, {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("7")});
@@ -47,6 +48,7 @@ struct StandInWindow {
         exposed = QTest::qWaitForWindowExposed(&window);
     }
     QComboBox* Box() const { return qobject_cast<QComboBox*>(registry.Find(kId)); }
+    QLineEdit* Edit() const { return qobject_cast<QLineEdit*>(registry.Find(kId)); }
 
     ControlRegistry registry;
     QWidget window;
@@ -280,6 +282,107 @@ private slots:
                 QVERIFY2(FieldText(box) == FieldText(made.control), qPrintable(after));
             }
         }
+    }
+
+    // A field's stand-in: the same picture and size as the QLineEdit it makes, which shows
+    // the text from its beginning.
+    void aFieldStandInLooksAndSizesAsItsField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("minChars");
+        QTest::newRow("empty") << QString() << true << 0;
+        QTest::newRow("an address") << QStringLiteral("01") << true << 4;
+        QTest::newRow("wider than the field") << QStringLiteral("/dev/serial/by-id/usb-Logger_0042-if00") << true
+                                              << 0;
+        QTest::newRow("disabled") << QStringLiteral("9600") << false << 0;
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc\r\x01d\u2028e") << true << 0;
+    }
+    void aFieldStandInLooksAndSizesAsItsField() {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(int, minChars);
+        StandInWindow w(ControlKind::Edit, minChars);
+        StandInWindow plain(ControlKind::Edit, minChars, false);
+        QVERIFY(w.exposed && plain.exposed);
+        QVERIFY(AsEditSlot(w.control));
+        QCOMPARE(w.control->sizeHint(), plain.control->sizeHint());
+        QCOMPARE(w.control->minimumSizeHint(), plain.control->minimumSizeHint());
+        QCOMPARE(w.control->sizePolicy(), plain.control->sizePolicy());
+        QCOMPARE(w.control->minimumSize(), plain.control->minimumSize());
+        QCOMPARE(w.control->maximumSize(), plain.control->maximumSize());
+        w.control->setEnabled(enabled);
+        AsEditSlot(w.control)->SetText(text);
+        QCOMPARE(AsEditSlot(w.control)->Text(), text);
+        const QRect placeBefore = w.control->geometry();
+        const QImage before = w.control->grab().toImage();
+
+        QVERIFY(w.registry.FindAs<QLineEdit>(kId));
+        Settle();
+        QLineEdit* edit = w.Edit();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(edit->geometry(), placeBefore);
+        QCOMPARE(edit->isEnabled(), enabled);
+        const QImage after = edit->grab().toImage();
+        if (before != after) {
+            before.save(QStringLiteral(SCREENSHOT_DIR "/field-standin-before.png"));
+            after.save(QStringLiteral(SCREENSHOT_DIR "/field-standin-after.png"));
+        }
+        QVERIFY(before == after);
+    }
+
+    void aFieldStandInMakesItsFieldWhenReached_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Tab into it: the text is selected") << 0;
+        QTest::newRow("a click through the window: the cursor goes there") << 1;
+        QTest::newRow("page code asks for the field") << 2;
+    }
+    void aFieldStandInMakesItsFieldWhenReached() {
+        QFETCH(int, way);
+        StandInWindow w(ControlKind::Edit);
+        QVERIFY(w.exposed);
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QPointer<QWidget> standIn = w.control;
+        AsEditSlot(standIn)->SetText(QStringLiteral("ABCDEF"));
+        if (way == 0) {
+            w.before->setFocus();
+            QTest::keyClick(w.before, Qt::Key_Tab);
+        } else if (way == 1) {
+            QTest::mouseClick(standIn, Qt::LeftButton, Qt::NoModifier, QPoint(standIn->width() - 4, 8));
+        } else {
+            QVERIFY(w.registry.FindAs<QLineEdit>(kId));
+        }
+        QLineEdit* edit = w.Edit();
+        QVERIFY(edit);
+        Settle();
+        QVERIFY(!standIn);
+        QCOMPARE(edit->text(), QStringLiteral("ABCDEF"));
+        QCOMPARE(edit->accessibleName(), QStringLiteral("SIN2 COM"));
+        QCOMPARE(w.window.layout()->indexOf(edit), 1);
+        if (way == 0) QCOMPARE(edit->selectedText(), QStringLiteral("ABCDEF"));
+        if (way == 1) QCOMPARE(edit->cursorPosition(), 6);  // clicked after the text's end
+        if (way != 2) QCOMPARE(QApplication::focusWidget(), edit);
+        // Typing goes into the field.
+        if (way == 1) {
+            QTest::keyClicks(edit, QStringLiteral("G"));
+            QCOMPARE(edit->text(), QStringLiteral("ABCDEFG"));
+        }
+        w.before->setFocus();
+        QCOMPARE(w.before->nextInFocusChain(), edit);
+    }
+
+    void aScreenReaderHearsAFieldStandInAsTheField() {
+        StandInWindow w(ControlKind::Edit);
+        AsEditSlot(w.control)->SetText(QStringLiteral("01"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w.control);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::EditableText);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("SIN2 COM"));
+        QCOMPARE(a->text(QAccessible::Value), QStringLiteral("01"));
+        QVERIFY(a->state().editable);
+        QVERIFY(AsEditSlot(w.control));
     }
 
     void aScreenReaderHearsAStandInAsTheBox() {

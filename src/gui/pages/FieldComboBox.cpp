@@ -186,10 +186,14 @@ void FieldComboBox::paintEvent(QPaintEvent* event) {
 }
 
 void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text) {
+    PaintFieldText(box, box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box),
+                   text);
+}
+
+void PaintFieldText(QWidget* box, const QRect& area, const QString& text) {
     if (text.isEmpty()) return;
-    // The text where the field would draw it: in the edit area less the field's margin,
+    // The text where the field would draw it: in its area less the field's margin,
     // centred as a line of the font, from its first character.
-    const QRect area = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     const QFontMetrics metrics = box->fontMetrics();
     const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
     const int top = area.y() + (area.height() - lineHeight + 1) / 2;

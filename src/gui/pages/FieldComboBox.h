@@ -72,6 +72,8 @@ void SendMouseTo(QWidget* target, const QWidget* from, QMouseEvent* event);
 // Draws a drop-down's text where its field would show it (for a box without a field, or
 // what stands in for one).
 void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text);
+// The same for a field whose text area is `area` (a QLineEdit's contents).
+void PaintFieldText(QWidget* box, const QRect& area, const QString& text);
 // The size of a drop-down with room for `chars` characters and an icon, whatever its
 // items (QComboBox::AdjustToMinimumContentsLengthWithIcon).
 QSize DropDownHint(const QWidget* box, const QStyleOptionComboBox& option, int chars);

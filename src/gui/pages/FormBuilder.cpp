@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "pages/DropDownSlot.h"
+#include "pages/EditSlot.h"
 #include "pages/FieldComboBox.h"
 #include "pages/FormLabel.h"
 #include "pages/Logo.h"
@@ -66,18 +67,37 @@ public:
     }
 };
 
-QAccessibleInterface* NamedComboFactory(const QString& className, QObject* object) {
+// A field's stand-in is heard as the field: an editable text with the field's text as
+// its value.
+class EditSlotAccessible : public QAccessibleWidget {
+public:
+    explicit EditSlotAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return static_cast<EditSlot*>(widget())->Text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* PageControlFactory(const QString& className, QObject* object) {
     if (!object) return nullptr;
     if (className == QLatin1String("QComboBox") &&
         (dynamic_cast<FieldComboBox*>(object) || object->property(kNamedProperty).toBool()))
         return new NamedComboAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("QWidget") && dynamic_cast<DropDownSlot*>(object))
         return new NamedComboAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String("QWidget") && dynamic_cast<EditSlot*>(object))
+        return new EditSlotAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
-void InstallNamedComboFactory() {
-    static const bool installed = (QAccessible::installFactory(NamedComboFactory), true);
+void InstallAccessibleFactory() {
+    static const bool installed = (QAccessible::installFactory(PageControlFactory), true);
     (void)installed;
 }
 
@@ -103,7 +123,7 @@ int DropDownChars(const ControlDef& def) {
 }
 
 FieldComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
-    InstallNamedComboFactory();
+    InstallAccessibleFactory();
     auto* box = new FieldComboBox(parent);
     const bool sorted = def.kind == ControlKind::SortedCombo;
     box->SetSorted(sorted);
@@ -217,7 +237,7 @@ void ControlRegistry::Replace(int id, QWidget* widget) {
 
 QWidget* ControlRegistry::Made(int id) const {
     QWidget* w = Find(id);
-    if (DropDownSlot* slot = AsDropDownSlot(w)) return slot->Make();
+    if (StandIn* standIn = AsStandIn(w)) return standIn->MakeControl();
     return w;
 }
 
@@ -229,17 +249,24 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
             break;
         case ControlKind::Edit:
         case ControlKind::PasswordEdit: {
-            auto* edit = new QLineEdit(parent);
-            if (def.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+            if (m_standIns && def.id != 0 && def.kind == ControlKind::Edit && EditSlot::Fits(parent)) {
+                InstallAccessibleFactory();
+                ControlRegistry* registry = &m_registry;
+                const int id = def.id;
+                w = new EditSlot([registry, id](QWidget* edit) { registry->Replace(id, edit); }, parent);
+            } else {
+                auto* edit = new QLineEdit(parent);
+                if (def.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+                w = edit;
+            }
             // The frame and text margins come on top of the characters themselves.
-            const int advance = edit->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+            const int advance = w->fontMetrics().horizontalAdvance(QLatin1Char('0'));
             // A field sized for its content keeps that size, so a form's columns stay
             // as narrow as their values on a wide screen.
             if (def.minChars > 0)
-                edit->setFixedWidth(advance * def.minChars + 10);
+                w->setFixedWidth(advance * def.minChars + 10);
             else
-                edit->setMinimumWidth(advance * 6);
-            w = edit;
+                w->setMinimumWidth(advance * 6);
             break;
         }
         case ControlKind::Check:
@@ -248,10 +275,10 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
         case ControlKind::Combo:
         case ControlKind::SortedCombo:
             if (m_standIns && def.id != 0 && DropDownSlot::Fits(parent)) {
-                InstallNamedComboFactory();
+                InstallAccessibleFactory();
                 ControlRegistry* registry = &m_registry;
                 const int id = def.id;
-                w = new DropDownSlot(def, [registry, id](FieldComboBox* box) { registry->Replace(id, box); }, parent);
+                w = new DropDownSlot(def, [registry, id](QWidget* box) { registry->Replace(id, box); }, parent);
             } else {
                 w = MakeComboBox(def, parent);
             }
@@ -402,7 +429,7 @@ QStringList ListItems(const QWidget* w) {
 }
 
 void NameDropDown(QComboBox* box, const QString& label) {
-    InstallNamedComboFactory();
+    InstallAccessibleFactory();
     box->setProperty(kNamedProperty, true);
     box->setAccessibleName(Spoken(label));
 }

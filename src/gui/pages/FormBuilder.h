@@ -39,8 +39,8 @@ class FormBuilder {
 public:
     explicit FormBuilder(ControlRegistry& registry) : m_registry(registry) {}
 
-    // Drop-downs start as stand-ins that make their box when first needed (a page whose
-    // code does not reach for its boxes while it is made).
+    // Drop-downs and fields start as stand-ins that make their control when first
+    // needed (a page whose code does not reach for its controls while it is made).
     void SetStandIns(bool on) { m_standIns = on; }
 
     QWidget* MakeControl(const ControlDef& def, QWidget* parent);

@@ -16,6 +16,7 @@
 #include "check/NumericText.h"
 #include "pages/DeviceProfile.h"
 #include "pages/EditChecks.h"
+#include "pages/EditSlot.h"
 #include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
 
@@ -27,6 +28,7 @@ const char* const kPromptCaption = "BrennicSetup";
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
+    if (auto* slot = AsEditSlot(w)) return slot->Text();
     return FieldText(w);  // a drop-down, or what stands in for one; empty for the rest
 }
 
@@ -37,6 +39,8 @@ void SetControlText(QWidget* w, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(0);
+    } else if (auto* slot = AsEditSlot(w)) {
+        slot->SetText(text);  // its field is made showing the beginning
     } else if (HasFieldText(w) || qobject_cast<QComboBox*>(w)) {
         // The field shows the stored text whether or not the list holds it.
         if (FieldText(w) != text) SetFieldText(w, text);
@@ -129,7 +133,7 @@ CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent
 
 void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom) {
     FormBuilder builder(m_controls);
-    builder.SetStandIns(m_dropDownStandIns);
+    builder.SetStandIns(m_standIns);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     for (const GroupDef& g : groups) left->addWidget(builder.MakeGroup(g, this));
@@ -143,7 +147,7 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector
 
 void CPageView::BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below) {
     FormBuilder builder(m_controls);
-    builder.SetStandIns(m_dropDownStandIns);
+    builder.SetStandIns(m_standIns);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(builder.MakeGroup(across, this), 0, Qt::AlignLeft);
     auto* bottom = new QHBoxLayout;

@@ -36,8 +36,8 @@ GroupDef SerialGroup() {
 
 CSerialView::CSerialView(const PageContext& context, QWidget* parent)
     : CPageView(kSerialPage, context, parent) {
-    // The page the window opens on: its fifty-odd drop-downs start as stand-ins.
-    UseDropDownStandIns();
+    // The page the window opens on: its sixty-odd drop-downs and fields start as stand-ins.
+    UseStandIns();
     BuildForm({SerialGroup()});
     BindingList bindings;
     for (size_t n = 0; n < kSerialRows.size(); ++n) {
