@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "GuiTestSupport.h"
 #include "pages/DropDownSlot.h"
@@ -382,7 +384,73 @@ private slots:
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("SIN2 COM"));
         QCOMPARE(a->text(QAccessible::Value), QStringLiteral("01"));
         QVERIFY(a->state().editable);
+        QVERIFY(a->state().selectableText);
+        // A screen reader reads a field's text through its text interface.
+        QAccessibleTextInterface* text = a->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 2);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("01"));
+        QCOMPARE(text->cursorPosition(), 0);
+        QCOMPARE(text->selectionCount(), 0);
+        QVERIFY(!text->characterRect(1).isEmpty());
         QVERIFY(AsEditSlot(w.control));
+        // Moving the cursor reaches for the field.
+        text->setCursorPosition(1);
+        QLineEdit* edit = w.Edit();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("01"));
+        QCOMPARE(edit->cursorPosition(), 1);
+    }
+
+    // Right-to-left text is shown by the control itself, which lays it out in its own
+    // direction; a stand-in or a box without its field would draw it from the left.
+    void rightToLeftTextIsShownByTheControl() {
+        const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 12");
+        StandInWindow field(ControlKind::Edit);
+        AsEditSlot(field.control)->SetText(hebrew);
+        QVERIFY(field.Edit());
+        QCOMPARE(field.Edit()->text(), hebrew);
+        StandInWindow box(ControlKind::Combo);
+        SetFieldText(box.control, hebrew);
+        QVERIFY(box.Box());
+        QVERIFY(box.Box()->lineEdit());
+        QCOMPARE(FieldText(box.Box()), hebrew);
+        StandInWindow plainBox(ControlKind::Combo, 0, false);
+        SetFieldText(plainBox.control, hebrew);
+        QVERIFY(plainBox.Box()->lineEdit());
+        QCOMPARE(plainBox.Box()->lineEdit()->text(), hebrew);
+    }
+
+    // Where a stand-in is not held to its control's picture, the controls are made at
+    // once: another style, a right-to-left layout, a style sheet.
+    void controlsAreMadeAtOnceWhereAStandInWouldDiffer_data() {
+        QTest::addColumn<int>("what");
+        QTest::newRow("another style") << 0;
+        QTest::newRow("right to left") << 1;
+        QTest::newRow("a style sheet") << 2;
+    }
+    void controlsAreMadeAtOnceWhereAStandInWouldDiffer() {
+        QFETCH(int, what);
+        QWidget parent;
+        std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+        if (what == 0) {
+            QVERIFY(windows);
+            parent.setStyle(windows.get());
+        }
+        if (what == 1) QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        if (what == 2) parent.setStyleSheet(QStringLiteral("QComboBox, QLineEdit { color: red; }"));
+        ControlRegistry registry;
+        FormBuilder builder(registry);
+        builder.SetStandIns(true);
+        QWidget* box = builder.MakeControl(MakeDef(1, ControlKind::Combo, {}, {QStringLiteral("A")}), &parent);
+        QWidget* edit = builder.MakeControl(MakeDef(2, ControlKind::Edit, {}, {}), &parent);
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        QVERIFY(qobject_cast<QComboBox*>(box));
+        QVERIFY(qobject_cast<QLineEdit*>(edit));
+        // And under Fusion, left to right, they stand in.
+        QWidget fusion;
+        QVERIFY(AsStandIn(builder.MakeControl(MakeDef(3, ControlKind::Combo, {}, {QStringLiteral("A")}), &fusion)));
+        QVERIFY(AsStandIn(builder.MakeControl(MakeDef(4, ControlKind::Edit, {}, {}), &fusion)));
     }
 
     void aScreenReaderHearsAStandInAsTheBox() {

@@ -18,7 +18,9 @@ DropDownSlot::DropDownSlot(const ControlDef& def, std::function<void(QWidget*)> 
 }
 
 void DropDownSlot::SetText(const QString& text) {
-    if (FieldComboBox* box = Made()) {
+    // Right-to-left text is shown by the box's field, which lays it out in its own
+    // direction.
+    if (FieldComboBox* box = text.isRightToLeft() ? Make() : Made()) {
         SetFieldText(box, text);
         return;
     }

@@ -22,9 +22,7 @@ public:
     DropDownSlot(const ControlDef& def, std::function<void(QWidget*)> place, QWidget* parent);
 
     // Whether a stand-in would look and lay out as a box does here.
-    static bool Fits(const QWidget* parent) {
-        return StandIn::Fits(parent, "QComboBox", QStyle::SE_ComboBoxLayoutItem);
-    }
+    static bool Fits(const QWidget* parent) { return StandIn::Fits(parent, "QComboBox"); }
 
     QString Text() const { return m_text; }
     void SetText(const QString& text);

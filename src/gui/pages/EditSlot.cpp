@@ -1,5 +1,6 @@
 #include "pages/EditSlot.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -32,11 +33,22 @@ QString EditSlot::Text() const {
 }
 
 void EditSlot::SetText(const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(MadeControl())) {
+    // Right-to-left text is shown by the field, which lays it out in its own direction.
+    QWidget* made = text.isRightToLeft() ? MakeControl() : MadeControl();
+    if (auto* edit = qobject_cast<QLineEdit*>(made)) {
         edit->setText(text);
+        edit->setCursorPosition(0);
         return;
     }
-    HoldFieldText(this, m_text, text);
+    const QString before = m_text;
+    m_text = text.left(kFieldMaxLength);
+    if (m_text == before) return;
+    update();
+    if (QAccessible::isActive()) {
+        // Told as a field tells it: its text changed.
+        QAccessibleTextUpdateEvent changed(this, 0, before, m_text);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QWidget* EditSlot::Build(QWidget* parent) {

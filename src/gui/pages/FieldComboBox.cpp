@@ -82,6 +82,8 @@ QString FieldComboBox::Text() const {
 }
 
 void FieldComboBox::SetText(const QString& text) {
+    // Right-to-left text is shown by the field, which lays it out in its own direction.
+    if (!HasField() && text.isRightToLeft()) MakeField();
     if (HasField()) {
         setEditText(text);
         return;

@@ -67,21 +67,64 @@ public:
     }
 };
 
-// A field's stand-in is heard as the field: an editable text with the field's text as
-// its value.
-class EditSlotAccessible : public QAccessibleWidget {
+// A field's stand-in is heard as the field: an editable text whose text a screen reader
+// reads through the text interface, as it reads a field's, with no selection and the
+// cursor at the start (where a loaded field has it). Moving the cursor or selecting
+// reaches for the field, which is made for it.
+class EditSlotAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit EditSlotAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
 
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return static_cast<EditSlot*>(widget())->Text();
+        if (t == QAccessible::Value) return Slot()->Text();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.editable = true;
+        s.selectableText = true;
         return s;
     }
+
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        if (QLineEdit* field = Field()) field->setSelection(startOffset, endOffset - startOffset);
+    }
+    void removeSelection(int) override {}
+    void setSelection(int, int startOffset, int endOffset) override { addSelection(startOffset, endOffset); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int position) override {
+        if (QLineEdit* field = Field()) field->setCursorPosition(position);
+    }
+    QString text(int startOffset, int endOffset) const override {
+        return Slot()->Text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Slot()->Text().size()); }
+    QRect characterRect(int offset) const override {
+        const QString text = Slot()->Text();
+        if (offset < 0 || offset >= text.size()) return {};
+        // Where the field draws it: after its frame and margin, centred as a line.
+        const QWidget* w = widget();
+        const QFontMetrics metrics = w->fontMetrics();
+        const int left = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 2;
+        const QPoint at(left + metrics.horizontalAdvance(text.left(offset)), (w->height() - metrics.height()) / 2);
+        return QRect(w->mapToGlobal(at), QSize(metrics.horizontalAdvance(text.at(offset)), metrics.height()));
+    }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    EditSlot* Slot() const { return static_cast<EditSlot*>(widget()); }
+    QLineEdit* Field() { return qobject_cast<QLineEdit*>(Slot()->MakeControl()); }
 };
 
 QAccessibleInterface* PageControlFactory(const QString& className, QObject* object) {

@@ -283,9 +283,9 @@ bool CPageView::SaveControls() {
     // previous values.
     Messages().ShowModal(kPromptCaption, CoreText(NumericPrompt(*NumericKindOf(failed->kind))),
                          BoxIcon::Warning);
-    Control(failed->id)->setFocus(Qt::OtherFocusReason);
-    // Focus makes the box of a drop-down that was standing in.
-    QWidget* w = Control(failed->id);
+    // The user is sent to the control itself, made if it was standing in.
+    QWidget* w = m_controls.Made(failed->id);
+    w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
     if (HasFieldText(w))
         if (QLineEdit* field = FieldEdit(w)) field->selectAll();
@@ -295,7 +295,9 @@ bool CPageView::SaveControls() {
 void CPageView::ConnectCheckedEdits() {
     if (!PageChecksEdits(m_pageNumber)) return;
     for (const Binding& b : m_bindings) {
-        auto* edit = qobject_cast<QLineEdit*>(Control(b.id));
+        QWidget* w = Control(b.id);
+        if (AsEditSlot(w)) w = m_controls.Made(b.id);  // a field standing in is made to be checked
+        auto* edit = qobject_cast<QLineEdit*>(w);
         if (!edit || m_editChecks.contains(b.id)) continue;
         const FieldCheck check = CheckOfBinding(Store(), b);
         if (check == FieldCheck::None) continue;

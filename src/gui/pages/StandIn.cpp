@@ -5,7 +5,7 @@
 #include <QFocusEvent>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QStyleOption>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include "pages/FieldComboBox.h"
@@ -65,18 +65,19 @@ StandIn::StandIn(std::function<void(QWidget*)> place, QWidget* parent) : QWidget
     setAcceptDrops(true);
 }
 
-bool StandIn::Fits(const QWidget* parent, const char* className, QStyle::SubElement layoutItem) {
+bool StandIn::Fits(const QWidget* parent, const char* className) {
     if (!qApp->styleSheet().isEmpty() || (parent && !parent->styleSheet().isEmpty())) return false;
     if (QApplication::palette(className) != QApplication::palette() ||
         QApplication::font(className) != QApplication::font())
         return false;
-    if (layoutItem == QStyle::SE_CustomBase) return true;
-    QStyleOption option;
-    option.rect = QRect(0, 0, 100, 30);
+    // A stand-in draws its text from the left, as left-to-right text is shown.
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft) return false;
+    // Styles may size and draw a QComboBox or QLineEdit by its class, which a stand-in
+    // cannot show; Fusion does not, and a stand-in is held to its control's picture
+    // there. Under any other style the controls are made at once.
     const QStyle* style = parent ? parent->style() : QApplication::style();
-    // No rectangle: no margins, as for most styles.
-    const QRect item = style->subElementRect(layoutItem, &option, nullptr);
-    return !item.isValid() || item == option.rect;
+    if (auto* proxy = qobject_cast<const QProxyStyle*>(style)) style = proxy->baseStyle();
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
 QWidget* StandIn::MakeControl() {

@@ -11,7 +11,6 @@
 // Subclasses keep the content and build the control from it: DropDownSlot (a page's
 // drop-down) and EditSlot (a one-line field).
 #include <QPointer>
-#include <QStyle>
 #include <QWidget>
 #include <functional>
 
@@ -24,11 +23,9 @@ public:
     QWidget* MadeControl() const { return m_made; }
 
     // Whether a stand-in would look and lay out as the control of `className` does here:
-    // not when a style sheet, or a palette or font the platform gives that class alone,
-    // would set the control apart from a plain widget, or the style puts margins around
-    // the control's layout item (`layoutItem`, for a control that has one).
-    static bool Fits(const QWidget* parent, const char* className,
-                     QStyle::SubElement layoutItem = QStyle::SE_CustomBase);
+    // under the style it is held to (Fusion), left to right, and where no style sheet, or
+    // palette or font the platform gives that class alone, sets the control apart.
+    static bool Fits(const QWidget* parent, const char* className);
 
 protected:
     // `place` puts the made control where the stand-in was known (the page's registry).
