@@ -419,6 +419,12 @@ private slots:
         SetFieldText(plainBox.control, hebrew);
         QVERIFY(plainBox.Box()->lineEdit());
         QCOMPARE(plainBox.Box()->lineEdit()->text(), hebrew);
+        // In a right-to-left layout any text is.
+        StandInWindow reversed(ControlKind::Combo, 0, false);
+        reversed.window.setLayoutDirection(Qt::RightToLeft);
+        SetFieldText(reversed.control, QStringLiteral("9600"));
+        QVERIFY(reversed.Box()->lineEdit());
+        QCOMPARE(reversed.Box()->lineEdit()->text(), QStringLiteral("9600"));
     }
 
     // Where a stand-in is not held to its control's picture, the controls are made at

@@ -82,8 +82,9 @@ QString FieldComboBox::Text() const {
 }
 
 void FieldComboBox::SetText(const QString& text) {
-    // Right-to-left text is shown by the field, which lays it out in its own direction.
-    if (!HasField() && text.isRightToLeft()) MakeField();
+    // Right-to-left text, or any text in a right-to-left layout, is shown by the field,
+    // which lays it out in its direction; the box draws text from the left.
+    if (!HasField() && !text.isEmpty() && (text.isRightToLeft() || isRightToLeft())) MakeField();
     if (HasField()) {
         setEditText(text);
         return;
