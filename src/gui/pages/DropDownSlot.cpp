@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <algorithm>
 
 #include "pages/FieldComboBox.h"
 #include "pages/FormBuilder.h"
