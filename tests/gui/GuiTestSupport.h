@@ -6,7 +6,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QEnterEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
@@ -172,6 +177,34 @@ inline void UseFreshSettings() {
     QCoreApplication::setOrganizationName(QStringLiteral("BrennicSetupTests"));
     QCoreApplication::setApplicationName(QStringLiteral("BrennicSetupTests"));
     QSettings().clear();
+}
+
+// Events sent straight to a widget, as the window system would deliver them: the mouse
+// coming in, a left press at `at`, text dragged over it.
+inline void SendEnter(QWidget* w) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(w, &enter);
+}
+inline void SendPress(QWidget* w, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+inline void SendTextDrag(QWidget* w, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+// Whether two pictures are the same; when not, both are saved as `name`-before.png and
+// `name`-after.png beside the screenshots, to be looked at.
+inline bool SamePicture(const QImage& before, const QImage& after, const QString& name) {
+    if (before == after) return true;
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    before.save(QStringLiteral(SCREENSHOT_DIR "/%1-before.png").arg(name));
+    after.save(QStringLiteral(SCREENSHOT_DIR "/%1-after.png").arg(name));
+    return false;
 }
 
 }  // namespace testing_gui

@@ -106,11 +106,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.box->size(), sizeBefore);
         const QImage after = w.Picture();
-        if (before != after) {
-            before.save(QStringLiteral(SCREENSHOT_DIR "/dropdown-before.png"));
-            after.save(QStringLiteral(SCREENSHOT_DIR "/dropdown-after.png"));
-        }
-        QVERIFY2(before == after, qPrintable(Difference(before, after)));
+        QVERIFY2(SamePicture(before, after, QStringLiteral("dropdown")), qPrintable(Difference(before, after)));
     }
 
     // Whatever reaches the box first, the field it makes shows the text the box held,
@@ -136,20 +132,14 @@ private slots:
                 w.window.activateWindow();
                 w.box->setFocus(Qt::TabFocusReason);
                 break;
-            case 1: {
-                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w.box->mapToGlobal(QPointF(5, 5)));
-                QCoreApplication::sendEvent(w.box, &enter);
+            case 1:
+                SendEnter(w.box);
                 break;
-            }
-            case 2: {
+            case 2:
                 // Straight to the box, as the window system would deliver it had the box
                 // not seen the mouse come in.
-                const QPointF at(w.box->width() / 2, w.box->height() / 2);
-                QMouseEvent press(QEvent::MouseButtonPress, at, w.box->mapToGlobal(at), Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(w.box, &press);
+                SendPress(w.box, QPointF(w.box->width() / 2, w.box->height() / 2));
                 break;
-            }
             case 3:
                 QTest::keyClick(w.box, Qt::Key_End);
                 break;
@@ -157,13 +147,9 @@ private slots:
                 w.box->showPopup();
                 w.box->hidePopup();
                 break;
-            case 5: {
-                QMimeData text;
-                text.setText(QStringLiteral("dropped"));
-                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(w.box, &enter);
+            case 5:
+                SendTextDrag(w.box, QStringLiteral("dropped"));
                 break;
-            }
         }
         QLineEdit* field = w.box->lineEdit();
         QVERIFY(field);
@@ -251,11 +237,7 @@ private slots:
         }
         for (QWidget* w : shown->findChildren<QWidget*>()) QVERIFY(!AsStandIn(w));
         const QImage after = SettledPicture(&s.Frame());
-        if (before != after) {
-            before.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-before.png").arg(page));
-            after.save(QStringLiteral(SCREENSHOT_DIR "/page-%1-after.png").arg(page));
-        }
-        QVERIFY2(before == after, qPrintable(QStringLiteral("%1 fields made; ").arg(made) + Difference(before, after)));
+        QVERIFY2(SamePicture(before, after, QStringLiteral("page-%1").arg(page)), qPrintable(QStringLiteral("%1 fields made; ").arg(made) + Difference(before, after)));
     }
 
     // The box keeps its size hint; a new font or contents length sizes it again.

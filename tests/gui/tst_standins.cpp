@@ -111,11 +111,7 @@ private slots:
         QCOMPARE(box->geometry(), placeBefore);
         QCOMPARE(box->isEnabled(), enabled);
         const QImage after = box->grab().toImage();
-        if (before != after) {
-            before.save(QStringLiteral(SCREENSHOT_DIR "/standin-before.png"));
-            after.save(QStringLiteral(SCREENSHOT_DIR "/standin-after.png"));
-        }
-        QVERIFY(before == after);
+        QVERIFY(SamePicture(before, after, QStringLiteral("standin")));
     }
 
     // Whatever reaches the stand-in first, the box it makes takes its place and state.
@@ -143,31 +139,21 @@ private slots:
                 w.before->setFocus();
                 QTest::keyClick(w.before, Qt::Key_Tab);
                 break;
-            case 1: {
-                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), standIn->mapToGlobal(QPointF(5, 5)));
-                QCoreApplication::sendEvent(standIn, &enter);
+            case 1:
+                SendEnter(standIn);
                 break;
-            }
-            case 2: {
-                const QPointF at(standIn->width() / 3, standIn->height() / 2);
-                QMouseEvent press(QEvent::MouseButtonPress, at, standIn->mapToGlobal(at), Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(standIn, &press);
+            case 2:
+                SendPress(standIn, QPointF(standIn->width() / 3, standIn->height() / 2));
                 break;
-            }
             case 3: {
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(standIn);
                 QVERIFY(a);
                 a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
                 break;
             }
-            case 4: {
-                QMimeData text;
-                text.setText(QStringLiteral("dropped"));
-                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(standIn, &enter);
+            case 4:
+                SendTextDrag(standIn, QStringLiteral("dropped"));
                 break;
-            }
             case 5:
                 QVERIFY(w.registry.FindAs<QComboBox>(kId));
                 break;
@@ -327,11 +313,7 @@ private slots:
         QCOMPARE(edit->geometry(), placeBefore);
         QCOMPARE(edit->isEnabled(), enabled);
         const QImage after = edit->grab().toImage();
-        if (before != after) {
-            before.save(QStringLiteral(SCREENSHOT_DIR "/field-standin-before.png"));
-            after.save(QStringLiteral(SCREENSHOT_DIR "/field-standin-after.png"));
-        }
-        QVERIFY(before == after);
+        QVERIFY(SamePicture(before, after, QStringLiteral("field-standin")));
     }
 
     void aFieldStandInMakesItsFieldWhenReached_data() {
