@@ -18,6 +18,11 @@ DropDownSlot::DropDownSlot(const ControlDef& def, std::function<void(QWidget*)> 
     m_items = DropDownStartItems(def);
 }
 
+QString DropDownSlot::Text() const {
+    if (FieldComboBox* box = Made()) return box->Text();
+    return m_text;
+}
+
 void DropDownSlot::SetText(const QString& text) {
     // Right-to-left text is shown by the box's field, which lays it out in its own
     // direction.

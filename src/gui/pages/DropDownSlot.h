@@ -24,7 +24,8 @@ public:
     // Whether a stand-in would look and lay out as a box does here.
     static bool Fits(const QWidget* parent) { return StandIn::Fits(parent, "QComboBox"); }
 
-    QString Text() const { return m_text; }
+    // The field's text, the box made or not.
+    QString Text() const;
     void SetText(const QString& text);
 
     bool Sorted() const { return m_def.kind == ControlKind::SortedCombo; }

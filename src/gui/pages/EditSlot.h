@@ -1,8 +1,8 @@
 #pragma once
 // What stands in for a page's one-line field (see StandIn): it keeps the text and is
 // drawn, sized and heard as the QLineEdit it makes, which shows the text from its first
-// character, as a loaded field does. Page code reads and writes it through ControlText
-// and SetControlText (pages/PageView.h). Password fields are never stood in for.
+// character, as a loaded field does. A page's loads and stores read and write it through
+// Text and SetText (PageView.cpp). Password fields are never stood in for.
 #include "pages/StandIn.h"
 
 class QStyleOptionFrame;

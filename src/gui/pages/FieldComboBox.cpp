@@ -236,7 +236,7 @@ QSize DropDownHint(const QWidget* box, const QStyleOptionComboBox& option, int c
 }
 
 QString FieldText(const QWidget* box) {
-    if (auto* slot = AsDropDownSlot(box)) return slot->Made() ? FieldText(slot->Made()) : slot->Text();
+    if (auto* slot = AsDropDownSlot(box)) return slot->Text();
     if (auto* field = dynamic_cast<const FieldComboBox*>(box)) return field->Text();
     if (auto* plain = qobject_cast<const QComboBox*>(box)) return plain->currentText();
     return {};

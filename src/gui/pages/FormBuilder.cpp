@@ -284,6 +284,11 @@ QWidget* ControlRegistry::Made(int id) const {
     return w;
 }
 
+std::function<void(QWidget*)> FormBuilder::PlaceMade(int id) {
+    ControlRegistry* registry = &m_registry;
+    return [registry, id](QWidget* control) { registry->Replace(id, control); };
+}
+
 QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
     QWidget* w = nullptr;
     switch (def.kind) {
@@ -294,9 +299,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
         case ControlKind::PasswordEdit: {
             if (m_standIns && def.id != 0 && def.kind == ControlKind::Edit && EditSlot::Fits(parent)) {
                 InstallAccessibleFactory();
-                ControlRegistry* registry = &m_registry;
-                const int id = def.id;
-                w = new EditSlot([registry, id](QWidget* edit) { registry->Replace(id, edit); }, parent);
+                w = new EditSlot(PlaceMade(def.id), parent);
             } else {
                 auto* edit = new QLineEdit(parent);
                 if (def.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
@@ -319,9 +322,7 @@ QWidget* FormBuilder::MakeControl(const ControlDef& def, QWidget* parent) {
         case ControlKind::SortedCombo:
             if (m_standIns && def.id != 0 && DropDownSlot::Fits(parent)) {
                 InstallAccessibleFactory();
-                ControlRegistry* registry = &m_registry;
-                const int id = def.id;
-                w = new DropDownSlot(def, [registry, id](QWidget* box) { registry->Replace(id, box); }, parent);
+                w = new DropDownSlot(def, PlaceMade(def.id), parent);
             } else {
                 w = MakeComboBox(def, parent);
             }
@@ -425,9 +426,7 @@ void AddListItem(QWidget* w, const QString& text) {
     const QString field = FieldText(box);
     int at = box->count();
     if (auto* dropDown = dynamic_cast<FieldComboBox*>(box); dropDown && dropDown->Sorted()) {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-        at = SortedPlace(items, text);
+        at = SortedPlace(ListItems(box), text);
     }
     box->insertItem(at, text);
     if (HasFieldText(box) && FieldText(box) != field) SetFieldText(box, field);

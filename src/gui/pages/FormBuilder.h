@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
 
 #include "pages/FormTables.h"
 
@@ -17,11 +18,11 @@ namespace brennic::gui {
 class ControlRegistry {
 public:
     void Add(int id, QWidget* widget);
-    // A drop-down's box takes the place of what stood in for it.
+    // A control takes the place of what stood in for it.
     void Replace(int id, QWidget* widget);
-    // The control as it stands: a drop-down may still be a stand-in (DropDownSlot).
+    // The control as it stands: a drop-down or field may still be a stand-in (StandIn).
     QWidget* Find(int id) const { return m_byId.value(id, nullptr); }
-    // The control, a drop-down's box made if a stand-in held its place.
+    // The control, made if a stand-in held its place.
     QWidget* Made(int id) const;
     template <class T>
     T* FindAs(int id) const {
@@ -47,6 +48,10 @@ public:
     QGroupBox* MakeGroup(const GroupDef& def, QWidget* parent);
 
 private:
+    // What a stand-in for control `id` calls with the control it makes: the registry
+    // holds the control from then on.
+    std::function<void(QWidget*)> PlaceMade(int id);
+
     ControlRegistry& m_registry;
     bool m_standIns = false;
 };
