@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GuiTestSupport.h"
+#include "console/ConsoleTranscript.h"
 #include "console/ServiceConsole.h"
 #include "live/LiveView.h"
 #include "model/Snapshot.h"
@@ -274,6 +275,33 @@ private slots:
         QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().right(2), QStringLiteral("OK"));
     }
 #endif
+
+    void theTranscriptShowsTheLoggersBytesAndKeepsTheNewestLines() {
+        ConsoleTranscript t;
+        // A logger's byte above 127 is one character (its units print a degree sign), in
+        // a plain reply and in a masked one alike; a note is the window's own text.
+        t.AddWire(ConsoleTranscript::Kind::Reply, "Unit \xb0" "C");
+        t.AddWire(ConsoleTranscript::Kind::Sent, "Password h\xe9las");
+        t.AddNote(QStringLiteral("Now at 9600 bps \u2014 \u00e9"));
+        const auto strip = [](const QStringList& lines) {
+            QStringList out;
+            for (const QString& l : lines) out << l.mid(12);  // after HH:mm:ss.zzz
+            return out;
+        };
+        QCOMPARE(strip(t.RenderAll(false)),
+                 (QStringList{QStringLiteral("    Unit \u00b0C"), QStringLiteral("  > Password ********"),
+                              QStringLiteral("  -- Now at 9600 bps \u2014 \u00e9")}));
+        QCOMPARE(strip(t.RenderAll(true))[1], QStringLiteral("  > Password h\u00e9las"));
+        QVERIFY(!t.DroppedOldest());
+
+        for (size_t i = 0; i < ConsoleTranscript::kLimit; ++i)
+            t.AddWire(ConsoleTranscript::Kind::Reply, "line " + std::to_string(i));
+        QVERIFY(t.DroppedOldest());
+        const QStringList kept = strip(t.RenderAll(false));
+        QCOMPARE(static_cast<size_t>(kept.size()), ConsoleTranscript::kLimit);
+        QCOMPARE(kept.first(), QStringLiteral("    line 0"));
+        QCOMPARE(kept.last(), QStringLiteral("    line %1").arg(ConsoleTranscript::kLimit - 1));
+    }
 
     void theHistoryIsKeptBetweenRunsWithoutSecrets() {
         {

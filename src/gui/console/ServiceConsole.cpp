@@ -12,9 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSettings>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "console/ConsoleText.h"
 #include "document/ArdvelSetupDoc.h"
@@ -22,10 +20,6 @@
 namespace brennic::gui {
 
 namespace {
-
-constexpr const char* kHistoryKey = "console/history";
-// Lines kept on screen; the oldest go first, so a long session stays light.
-constexpr size_t kTranscriptLimit = 20000;
 
 QString FromBytes(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -75,7 +69,7 @@ CServiceConsole::CServiceConsole(CArdvelSetupDoc& doc, std::function<void()> sav
     setObjectName(QStringLiteral("ServiceConsole"));
     setWindowTitle(tr("Service Console"));
     BuildWindow();
-    LoadHistory();
+    m_history.Load();
     SetState(State::Disconnected);
     resize(720, 480);
 }
@@ -173,9 +167,8 @@ void CServiceConsole::SendCommand() {
     if (command.empty() || !IsConnected() || m_state == State::Closing) return;
     if (!Ask(command)) return;
     if (!m_doc.ConsoleCommand(command)) return;
-    Remember(command);
+    m_history.Remember(command);
     m_command->clear();
-    m_typed.clear();
 }
 
 void CServiceConsole::EnterServiceMode() {
@@ -186,7 +179,7 @@ void CServiceConsole::EnterServiceMode() {
 }
 
 void CServiceConsole::Clear() {
-    m_entries.clear();
+    m_entries.Clear();
     m_transcript->clear();
 }
 
@@ -216,7 +209,7 @@ QString CServiceConsole::TranscriptText() const {
 
 QString CServiceConsole::SavedTranscriptText() const {
     QString out;
-    for (const Entry& e : m_entries) out += Render(e, false) + QLatin1Char('\n');
+    for (const QString& line : m_entries.RenderAll(false)) out += line + QLatin1Char('\n');
     return out;
 }
 
@@ -239,22 +232,22 @@ bool CServiceConsole::eventFilter(QObject* watched, QEvent* event) {
 
 void CServiceConsole::OnEntered(bool entered) {
     if (m_state == State::Closing || m_state == State::Disconnected) return;
-    if (!entered) Add(Entry::Kind::Note, tr("No Response from Datalogger").toStdString());
+    if (!entered) AddNote(tr("No Response from Datalogger"));
     m_note.clear();
     SetState(entered ? State::InService : State::NotInService);
 }
 
 void CServiceConsole::OnSent(const std::string& command) {
-    Add(Entry::Kind::Sent, command);
+    AddWire(ConsoleTranscript::Kind::Sent, command);
 }
 
 void CServiceConsole::OnReplyLines(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) Add(Entry::Kind::Reply, line);
+    for (const auto& line : lines) AddWire(ConsoleTranscript::Kind::Reply, line);
 }
 
 void CServiceConsole::OnReplyEnded(ConsoleReplyEnd end) {
     if (end == ConsoleReplyEnd::NoAnswer) {
-        Add(Entry::Kind::Note, tr("No answer \u2014 the logger may have left service mode").toStdString());
+        AddNote(tr("No answer \u2014 the logger may have left service mode"));
         m_note = tr("no answer; Enter Service Mode tries again");
         SetState(State::NotInService);
     }
@@ -262,45 +255,35 @@ void CServiceConsole::OnReplyEnded(ConsoleReplyEnd end) {
 
 void CServiceConsole::OnSpeedChanged(uint32_t baud) {
     m_baud = baud;
-    Add(Entry::Kind::Note, tr("Now at %1 bps").arg(baud).toStdString());
+    AddNote(tr("Now at %1 bps").arg(baud));
     SetState(m_state);
 }
 
 void CServiceConsole::OnEnded() {
-    if (m_state != State::Disconnected) Add(Entry::Kind::Note, tr("Disconnected").toStdString());
+    if (m_state != State::Disconnected) AddNote(tr("Disconnected"));
     SetState(State::Disconnected);
 }
 
-void CServiceConsole::Add(Entry::Kind kind, std::string text) {
-    m_entries.push_back({QDateTime::currentDateTime(), kind, std::move(text)});
-    if (m_entries.size() > kTranscriptLimit) {
-        m_entries.erase(m_entries.begin(),
-                        m_entries.begin() + static_cast<long>(m_entries.size() - kTranscriptLimit));
+void CServiceConsole::AddWire(ConsoleTranscript::Kind kind, const std::string& bytes) {
+    m_entries.AddWire(kind, bytes);
+    ShowAdded();
+}
+
+void CServiceConsole::AddNote(const QString& text) {
+    m_entries.AddNote(text);
+    ShowAdded();
+}
+
+void CServiceConsole::ShowAdded() {
+    if (m_entries.DroppedOldest()) {
         RenderAll();
         return;
     }
-    m_transcript->appendPlainText(Render(m_entries.back(), m_showSecrets->isChecked()));
-}
-
-QString CServiceConsole::Render(const Entry& e, bool showSecrets) const {
-    const QString time = e.time.toString(QStringLiteral("HH:mm:ss.zzz"));
-    const QString text = FromBytes(showSecrets ? e.text : console::MaskSecrets(e.text));
-    switch (e.kind) {
-        case Entry::Kind::Sent:
-            return time + QStringLiteral("  > ") + text;
-        case Entry::Kind::Reply:
-            return time + QStringLiteral("    ") + text;
-        case Entry::Kind::Note:
-            break;
-    }
-    return time + QStringLiteral("  -- ") + QString::fromUtf8(e.text.c_str());
+    m_transcript->appendPlainText(ConsoleTranscript::Render(m_entries.Last(), m_showSecrets->isChecked()));
 }
 
 void CServiceConsole::RenderAll() {
-    const bool show = m_showSecrets->isChecked();
-    QStringList lines;
-    for (const Entry& e : m_entries) lines << Render(e, show);
-    m_transcript->setPlainText(lines.join(QLatin1Char('\n')));
+    m_transcript->setPlainText(m_entries.RenderAll(m_showSecrets->isChecked()).join(QLatin1Char('\n')));
     m_transcript->moveCursor(QTextCursor::End);
 }
 
@@ -361,32 +344,9 @@ bool CServiceConsole::Ask(const std::string& command) {
                                  QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
-void CServiceConsole::Remember(const std::string& command) {
-    // A secret's value never reaches the settings file: the key stays, to be completed.
-    const QString kept = FromBytes(console::ForgetSecrets(command));
-    if (m_history.isEmpty() || m_history.back() != kept) m_history << kept;
-    while (m_history.size() > kHistoryLimit) m_history.removeFirst();
-    m_historyPos = static_cast<int>(m_history.size());
-    QSettings().setValue(QLatin1String(kHistoryKey), m_history);
-}
-
-void CServiceConsole::LoadHistory() {
-    // Written by earlier runs of ours, but a settings file is outside input: keep it clean.
-    for (const QString& line : QSettings().value(QLatin1String(kHistoryKey)).toStringList()) {
-        const std::string clean =
-            console::ForgetSecrets(console::CleanCommand(line.toStdString()));
-        if (!clean.empty()) m_history << FromBytes(clean);
-    }
-    while (m_history.size() > kHistoryLimit) m_history.removeFirst();
-    m_historyPos = static_cast<int>(m_history.size());
-}
-
 void CServiceConsole::StepHistory(int direction) {
-    if (m_history.isEmpty()) return;
-    const int end = static_cast<int>(m_history.size());
-    if (m_historyPos == end) m_typed = m_command->text();
-    m_historyPos = std::clamp(m_historyPos + direction, 0, end);
-    m_command->setText(m_historyPos == end ? m_typed : m_history[m_historyPos]);
+    QString text = m_command->text();
+    if (m_history.Step(direction, text)) m_command->setText(text);
 }
 
 }  // namespace brennic::gui

@@ -5,7 +5,6 @@
 // link thread); this window only queues lines, shows what was sent and what came back,
 // and keeps the command history.
 
-#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "console/CommandHistory.h"
+#include "console/ConsoleTranscript.h"
 #include "link/ServiceSession.h"
 
 class QCheckBox;
@@ -57,12 +58,12 @@ public:
     QString TranscriptText() const;
     // The transcript as Save Transcript writes it: secret values always masked.
     QString SavedTranscriptText() const;
-    QStringList History() const { return m_history; }
+    QStringList History() const { return m_history.Lines(); }
 
     void SetAsker(Asker ask) { m_ask = std::move(ask); }
     void SetFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
 
-    static constexpr int kHistoryLimit = 200;
+    static constexpr int kHistoryLimit = CommandHistory::kLimit;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,12 +72,6 @@ protected:
 private:
     class Sink;
     enum class State { Disconnected, Connecting, InService, NotInService, Closing };
-    struct Entry {
-        enum class Kind { Sent, Reply, Note };
-        QDateTime time;
-        Kind kind;
-        std::string text;
-    };
 
     void BuildWindow();
     void OnEntered(bool entered);
@@ -86,13 +81,12 @@ private:
     void OnSpeedChanged(uint32_t baud);
     void OnEnded();
 
-    void Add(Entry::Kind kind, std::string text);
-    QString Render(const Entry& entry, bool showSecrets) const;
+    void AddWire(ConsoleTranscript::Kind kind, const std::string& bytes);
+    void AddNote(const QString& text);
+    void ShowAdded();
     void RenderAll();
     void SetState(State state);
     bool Ask(const std::string& command);
-    void Remember(const std::string& command);
-    void LoadHistory();
     void StepHistory(int direction);
 
     CArdvelSetupDoc& m_doc;
@@ -103,10 +97,8 @@ private:
     uint32_t m_baud = 0;
     QString m_note;  // the status line's second half (no answer, busy link)
 
-    std::vector<Entry> m_entries;
-    QStringList m_history;
-    int m_historyPos = 0;  // m_history.size(): the line being typed
-    QString m_typed;       // what was typed before walking the history
+    ConsoleTranscript m_entries;
+    CommandHistory m_history;
 
     Asker m_ask;
     FileChooser m_chooseFile;
