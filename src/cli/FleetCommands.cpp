@@ -128,7 +128,8 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
 }
 
 // The loggers a command line names: those --found finds (on the ports named too), or
-// each --port at --baud (else `baud`). False when nothing is left to work on.
+// each --port at --baud (else `baud`). kExitOk, or the command's exit code when there is
+// nothing to work on (a --baud that is no speed, no logger answering the search).
 int LoggersOf(Invocation& in, const std::wstring& baud, std::vector<FleetTarget>& loggers) {
     const ParsedLine& p = in.line;
     if (!p.Has(Option::Found)) {
@@ -157,8 +158,10 @@ int LoggersOf(Invocation& in, const std::wstring& baud, std::vector<FleetTarget>
     return kExitOk;
 }
 
+// One logger's exit code: its transfer's outcome, except that a send held back because
+// the backup before it was not written ends as a single send does then.
 int LoggerExitCode(const FleetResult& r) {
-    if (r.notSent && r.outcome.kind == Kind::Success) return kExitUsage;  // no backup, as with one logger
+    if (r.notSent && r.outcome.kind == Kind::Success) return kExitUsage;
     return ExitCodeOf(r.outcome);
 }
 
