@@ -50,7 +50,7 @@ enum class Entry { Answered, Silent };
 // identity query and the exit. Throws CSerialException when the port fails.
 Entry TryAt(CSerialPort& port, ServiceLink& service, const std::string& device, uint32_t baud,
             const FindOptions& options, FoundPort& found) {
-    OpenPort(port, device, baud, options.timeScale);
+    OpenPort(port, device, baud);
     // The retrieve's wake-up and service entry, without its progress.
     if (!WakeAndEnterService(service, kRetrieveFrame, [](int) {})) {
         port.ReleaseAfterTransfer(0);

@@ -62,7 +62,7 @@ std::vector<std::string> FindCandidates(const std::vector<std::string>& named, b
 
 struct FindOptions {
     std::vector<uint32_t> speeds{kFindSpeeds.begin(), kFindSpeeds.end()};
-    double timeScale = 1.0;  // as the transfers' (tests shorten the waits)
+    double timeScale = 1.0;  // as the transfers' (tests shorten the pauses)
     PortEnvironment env;     // for the message of a busy or failed port
 };
 

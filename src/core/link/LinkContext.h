@@ -61,9 +61,11 @@ LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudT
 // device path. Empty when it names no port (COM0, no number).
 std::string LinkDevicePath(const std::wstring& pcComPort);
 
-// The scale of the link's own waits: 1 keeps the logger's timings; tests may shorten
-// them. Applied to every sleep and to the wait for a reply's first byte, never to the
-// number of polls or to a byte on the wire.
+// The scale of the link's pauses: 1 keeps the logger's timings; tests may shorten them.
+// Applied to every sleep (settle times, the pacing between lines, the live reader's
+// pass), never to a wait for the logger's answer (the read time-out, the console's
+// answer and quiet times), the number of polls or a byte on the wire: a machine too busy
+// to let a simulated logger answer at once must not turn its answer into silence.
 inline int ScaledMilliseconds(int milliseconds, double timeScale) {
     if (timeScale == 1.0 || milliseconds <= 0) return milliseconds;
     const int scaled = static_cast<int>(milliseconds * timeScale + 0.5);

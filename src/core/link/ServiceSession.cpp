@@ -97,10 +97,6 @@ public:
     }
 
 private:
-    std::chrono::milliseconds Scaled(int milliseconds) const {
-        return std::chrono::milliseconds(ScaledMilliseconds(milliseconds, m_link.timeScale));
-    }
-
     // The logger moves its PC side to the new speed as soon as the line is in, so the
     // port follows it the way a send reconnects, and nothing is awaited at the old speed.
     void ChangeSpeed(uint32_t baud) {
@@ -177,12 +173,12 @@ private:
             }
 
             const bool onlyEcho = text.size() <= echoEnd || (firstLine && echo.starts_with(text));
-            if (onlyEcho && now - started >= Scaled(kConsoleAnswerMs)) {
+            if (onlyEcho && now - started >= std::chrono::milliseconds(kConsoleAnswerMs)) {
                 hand(lines);
                 return ConsoleReplyEnd::NoAnswer;
             }
-            if (!onlyEcho && (now - lastByte >= Scaled(kConsoleQuietMs) ||
-                              now - started >= Scaled(kConsoleReplyLimitMs))) {
+            if (!onlyEcho && (now - lastByte >= std::chrono::milliseconds(kConsoleQuietMs) ||
+                              now - started >= std::chrono::milliseconds(kConsoleReplyLimitMs))) {
                 takeRest(lines);
                 hand(lines);
                 return ConsoleReplyEnd::Quiet;

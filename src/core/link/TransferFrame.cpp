@@ -80,20 +80,17 @@ std::string LinkDevicePath(const std::wstring& pcComPort) {
     return ComPortDevicePath(n);
 }
 
-void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud, double timeScale) {
+void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud) {
     if (device.empty()) {
         port.Open(0, baud);  // names no port: fails the way a missing one does
     } else {
         port.Open(device, baud);
     }
-    SerialTimeouts timeouts = kTransferTimeouts;
-    timeouts.ReadTotalTimeoutConstant = static_cast<uint32_t>(
-        ScaledMilliseconds(static_cast<int>(timeouts.ReadTotalTimeoutConstant), timeScale));
-    port.SetTimeouts(timeouts);
+    port.SetTimeouts(kTransferTimeouts);
 }
 
 void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
-    OpenPort(link.port, device, baud, link.timeScale);
+    OpenPort(link.port, device, baud);
 }
 
 Kind OutcomeOf(LinkContext& link, const CSerialException& e) {

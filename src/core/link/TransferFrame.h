@@ -68,10 +68,10 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
 bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
                          const std::function<void(int)>& progress);
 
-// Opens a logger port with the line settings and time-outs of every transfer (the wait
-// for a first byte scaled with `timeScale`). An empty device fails as a missing port.
-void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud, double timeScale);
-// The same with the context's port and time scale.
+// Opens a logger port with the line settings and time-outs of every transfer. An empty
+// device fails as a missing port.
+void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud);
+// The same with the context's port.
 void OpenLink(LinkContext& link, const std::string& device, uint32_t baud);
 
 // Writes the trace line of a caught port failure and names its outcome.
