@@ -16,6 +16,7 @@
 
 #include "GuiTestSupport.h"
 #include "console/ServiceConsole.h"
+#include "link/SerialPort.h"
 #include "live/LiveView.h"
 #include "model/Snapshot.h"
 #include "pages/PageNumbers.h"

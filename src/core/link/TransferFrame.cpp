@@ -5,6 +5,7 @@
 
 #include "backup/Backups.h"
 #include "link/PortDiagnosis.h"
+#include "link/SystemPorts.h"
 #include "script/ScriptReader.h"
 #include "util/Text.h"
 
@@ -80,20 +81,27 @@ std::string LinkDevicePath(const std::wstring& pcComPort) {
     return ComPortDevicePath(n);
 }
 
-void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud, double timeScale) {
-    if (device.empty()) {
-        port.Open(0, baud);  // names no port: fails the way a missing one does
-    } else {
-        port.Open(device, baud);
-    }
-    SerialTimeouts timeouts = kTransferTimeouts;
-    timeouts.ReadTotalTimeoutConstant = static_cast<uint32_t>(
-        ScaledMilliseconds(static_cast<int>(timeouts.ReadTotalTimeoutConstant), timeScale));
-    port.SetTimeouts(timeouts);
+void OpenPort(Port& port, const std::string& device, uint32_t baud, double timeScale) {
+    port.Open(device, baud);
+    ReadTimeouts timeouts = kTransferReadTimeouts;
+    timeouts.totalMs =
+        static_cast<uint32_t>(ScaledMilliseconds(static_cast<int>(timeouts.totalMs), timeScale));
+    port.SetReadTimeouts(timeouts);
 }
 
 void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
     OpenPort(link.port, device, baud, link.timeScale);
+}
+
+void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& device, uint32_t baud,
+                 const std::function<void()>& whileDown) {
+    link.port.Flush();
+    service.Sleep(50);
+    link.port.Close();
+    if (whileDown) whileDown();
+    service.Sleep(500);
+    OpenLink(link, device, baud);
+    service.Sleep(500);
 }
 
 Kind OutcomeOf(LinkContext& link, const CSerialException& e) {
