@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 #include "backup/Backups.h"
 #include "cli/CliHost.h"
@@ -15,7 +16,9 @@
 #include "cli/TimeScale.h"
 #include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"
+#include "link/Port.h"
 #include "link/PortDiagnosis.h"
+#include "link/SystemPorts.h"
 #include "model/Snapshot.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
@@ -88,10 +91,10 @@ int ListPortsVerbose(std::ostream& out, std::ostream& err) {
     if (ports.empty()) err << "brennicsetup-cli: no serial ports were found on this computer\n";
     for (const auto& device : ports) {
         uint32_t error = 0;
-        CSerialPort port;
+        const std::unique_ptr<Port> port = MakePort(device);
         try {
-            port.Open(device, 9600);
-            port.Close();
+            port->Open(device, 9600);
+            port->Close();
         } catch (const CSerialException& e) {
             error = e.m_dwError;
         }

@@ -17,6 +17,7 @@
 #include "GuiTestSupport.h"
 #include "console/ConsoleTranscript.h"
 #include "console/ServiceConsole.h"
+#include "link/SerialPort.h"
 #include "live/LiveView.h"
 #include "model/Snapshot.h"
 #include "pages/PageNumbers.h"

@@ -11,6 +11,7 @@
 #include "ConsoleRecorder.h"
 #include "RecordingHost.h"
 #include "document/ArdvelSetupDoc.h"
+#include "link/SerialPort.h"
 #include "live/LiveReader.h"
 #include "script/ScriptReader.h"
 

@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "../support/FakeGroups.h"
-#include "../support/TempDir.h"
+#include "FakeSystem.h"
 #include "PtyPeer.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
@@ -20,52 +18,7 @@
 using namespace brennic;
 namespace fs = std::filesystem;
 
-namespace {
-
-using testsupport::FakeGroups;
-
-class PortDiagnosisTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* d : {"proc", "sys/class/tty", "dev/serial/by-id"}) fs::create_directories(root / d);
-        env.procRoot = (root / "proc").string();
-        env.sysRoot = (root / "sys").string();
-        env.devRoot = (root / "dev").string();
-        env.groups = &groups;
-    }
-
-    void Write(const fs::path& p, const std::string& text) {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-    // A process in the fake /proc, holding `device` open when it is not empty.
-    void FakeProcess(int pid, const std::string& comm, const std::string& device) {
-        fs::path dir = root / "proc" / std::to_string(pid);
-        Write(dir / "comm", comm + "\n");
-        fs::create_directories(dir / "fd");
-        if (!device.empty()) fs::create_symlink(device, dir / "fd" / "3");
-    }
-    // A USB adapter in the fake sysfs and /dev/serial/by-id.
-    void FakeUsb(const std::string& name, const std::string& vendorId, const std::string& productId) {
-        fs::path usb = root / "sys/devices/usb1/1-2";
-        Write(usb / "idVendor", vendorId + "\n");
-        Write(usb / "idProduct", productId + "\n");
-        Write(usb / "manufacturer", "Acme\n");
-        Write(usb / "product", "Logger Cable\n");
-        Write(usb / "serial", "A10K7\n");
-        fs::create_directories(usb / "1-2:1.0" / name);
-        fs::create_directories(root / "sys/class/tty" / name);
-        fs::create_directory_symlink(usb / "1-2:1.0", root / "sys/class/tty" / name / "device");
-        fs::create_symlink("../../" + name, root / "dev/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0");
-    }
-
-    testsupport::TempDir tmp{"diag"};
-    fs::path root = tmp.Path();
-    FakeGroups groups;
-    PortEnvironment env;
-};
-
-}  // namespace
+using PortDiagnosisTest = FakeSystemTest;
 
 TEST_F(PortDiagnosisTest, AMissingDeviceListsThePortsThatExist) {
     for (const char* n : {"ttyUSB0", "ttyS0", "ttyS1", "ttyACM1", "ttyUSB10", "ttyUSB2", "tty0"})
@@ -189,21 +142,4 @@ TEST_F(PortDiagnosisTest, VerboseListingShowsStateAndUsbFacts) {
     EXPECT_EQ(DescribePortState("/dev/ttyUSB0", kPortInUseError, env),
               "/dev/ttyUSB0\tbusy by process 120 (minicom)" + usb);
     EXPECT_EQ(DescribePortState("/dev/ttyS3", EIO, env), "/dev/ttyS3\tno hardware behind it");
-    UsbInfo info = UsbInfoOf("/dev/ttyUSB0", env);
-    EXPECT_EQ(info.product, "Logger Cable");
-    EXPECT_TRUE(UsbInfoOf("/dev/ttyS0", env).vendorId.empty());
-}
-
-TEST_F(PortDiagnosisTest, UsbAdaptersGoByTheirStableNames) {
-    FakeUsb("ttyUSB0", "0403", "6001");
-    const std::string byId = env.devRoot + "/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0";
-    // Remembered by the by-id link, so another socket still finds the adapter.
-    EXPECT_EQ(StablePortName("/dev/ttyUSB0", "/dev/ttyUSB0", env), byId);
-    EXPECT_EQ(StablePortName(byId, byId, env), byId);
-    EXPECT_EQ(StablePortName("COM1", "/dev/ttyS0", env), "COM1");
-    EXPECT_EQ(StablePortName("/dev/pts/4", "/dev/pts/4", env), "/dev/pts/4");
-    // Offered once, by the by-id link; a device without one stays as it is.
-    EXPECT_EQ(PreferStableNames({"/dev/ttyUSB0", "/dev/ttyACM3", byId}, env),
-              (std::vector<std::string>{"/dev/ttyACM3", byId}));
-    EXPECT_EQ(PreferStableNames({"/dev/ttyUSB0"}, env), std::vector<std::string>{"/dev/ttyUSB0"});
 }

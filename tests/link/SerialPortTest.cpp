@@ -19,19 +19,12 @@ uint32_t OpenError(CSerialPort& port, const std::string& path, uint32_t baud) {
 
 }  // namespace
 
-TEST(SerialPort, ComNamesMapToTtyS) {
-    EXPECT_EQ(ComPortDevicePath(1), "/dev/ttyS0");
-    EXPECT_EQ(ComPortDevicePath(10), "/dev/ttyS9");
-    EXPECT_EQ(ComPortDevicePath(255), "/dev/ttyS254");
-    EXPECT_EQ(ComPortDevicePath(0), "");
-}
-
 TEST(SerialPort, OpenFailuresCarryTheirCodeAndTrace) {
     std::vector<std::string> trace;
     CSerialPort port([&](const std::string& l) { trace.push_back(l); });
     uint32_t code = 0;
     try {
-        port.Open(0, 9600);
+        port.Open("", 9600);
     } catch (const CSerialException& e) {
         code = e.m_dwError;
     }
@@ -48,10 +41,10 @@ TEST(SerialPort, OpenFailuresCarryTheirCodeAndTrace) {
 
 TEST(SerialPort, BaudRatesTheLineCannotTakeAreRefused) {
     PtyPeer peer;
-    CSerialPort port;
+    std::vector<std::string> trace;
+    CSerialPort port([&](const std::string& l) { trace.push_back(l); });
     for (uint32_t baud : {0u, 12345u, 4294967295u}) {
-        std::vector<std::string> trace;
-        port.SetTraceSink([&](const std::string& l) { trace.push_back(l); });
+        trace.clear();
         EXPECT_EQ(OpenError(port, peer.Path(), baud), static_cast<uint32_t>(EINVAL)) << baud;
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace[0].rfind("CSerialPort::SetState, Failed in call to SetCommState", 0), 0u);
@@ -78,16 +71,16 @@ TEST(SerialPort, CloseTwiceAndReopen) {
     port.Close();
     port.Close();
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_THROW(port.Purge(kPurgeRxClear), CSerialException);
+    EXPECT_THROW(port.PurgeInput(), CSerialException);
 }
 
 TEST(SerialPort, SilentReadReturnsNothingAndLeavesTheBufferAlone) {
     PtyPeer peer;
     CSerialPort port;
     port.Open(peer.Path(), 9600);
-    port.SetTimeouts(kTransferTimeouts);
+    port.SetReadTimeouts(kTransferReadTimeouts);
     unsigned char buf[128] = {};
-    EXPECT_EQ(port.ReadEx(buf, sizeof buf), 0u);
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0u);
     for (unsigned char c : buf) ASSERT_EQ(c, 0);
 }
 
@@ -95,10 +88,10 @@ TEST(SerialPort, AVanishedPeerIsAFailedReadNotSilence) {
     PtyPeer peer;
     CSerialPort port;
     port.Open(peer.Path(), 9600);
-    port.SetTimeouts(kTransferTimeouts);
+    port.SetReadTimeouts(kTransferReadTimeouts);
     peer.HangUp();
     unsigned char buf[16];
-    EXPECT_THROW(port.ReadEx(buf, sizeof buf), CSerialException);
+    EXPECT_THROW(port.Read(buf, sizeof buf), CSerialException);
 }
 
 TEST(SerialPort, ErrorMessagesAreTheSystemsOwn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PtyPeer.h"
+#include "link/SerialPort.h"
 #include "link/ServiceLink.h"
 
 using namespace brennic;
@@ -10,7 +11,7 @@ namespace {
 struct Linked {
     explicit Linked(PtyPeer::Responder r) : peer(std::move(r)) {
         port.Open(peer.Path(), 115200);
-        port.SetTimeouts(kTransferTimeouts);
+        port.SetReadTimeouts(kTransferReadTimeouts);
     }
     PtyPeer peer;
     CSerialPort port;

@@ -2,12 +2,19 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "PtyPeer.h"
 #include "RecordingHost.h"
 #include "document/ArdvelSetupDoc.h"
+#include "link/LinkContext.h"
+#include "link/Port.h"
+#include "link/SerialPort.h"
 #include "link/Workers.h"
 #include "script/ScriptWriter.h"
 #include "util/Text.h"
@@ -139,7 +146,7 @@ TEST_F(WorkerTest, RetrieveFillsTheStoreFromEveryReply) {
                                          "EarlyWarning?\r", "Modem?\r", "System?\r", "Exit\r"};
     auto lines = peer->LinesAfter(expected.size());
     EXPECT_EQ(lines, expected);
-    EXPECT_FALSE(doc.LoggerPort().IsOpen());
+    EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);  // released
     EXPECT_EQ(host.Links(), std::vector<std::string>{peer->Path() + " @ 115200"});  // a link that worked
 }
 
@@ -160,7 +167,7 @@ TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), std::vector<std::string>(3, "Config3?\r"));
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::NoResponse);
-    EXPECT_FALSE(doc.LoggerPort().IsOpen());  // flushed and closed as usual
+    EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);  // flushed and closed as usual
     EXPECT_TRUE(host.Links().empty());
     EXPECT_EQ(host.Ended(), 1);
 }
@@ -245,7 +252,6 @@ protected:
         Connect(logger);
         Run(start);
         EXPECT_EQ(doc.LastOutcome().kind, kind);
-        EXPECT_FALSE(doc.LoggerPort().IsOpen());
         EXPECT_EQ(LockFromAnotherProcess(peer->Path()), 0);
 
         *current = kNone;
@@ -428,4 +434,98 @@ TEST(LinkDevicePath, ComNamesAndPaths) {
     EXPECT_EQ(LinkDevicePath(L"/dev/ttyUSB0"), "/dev/ttyUSB0");
     EXPECT_EQ(LinkDevicePath(L""), "");
     EXPECT_EQ(LinkDevicePath(L"COMx"), "");
+}
+
+namespace {
+
+// A port of another kind than a serial device: the logger answers in memory. It keeps
+// what the transfer did to it, and each line with the speed it went out at.
+class MemoryPort : public Port {
+public:
+    explicit MemoryPort(FakeLogger logger) : m_logger(std::move(logger)) {}
+
+    void Open(const std::string& device, uint32_t baud) override {
+        Close();
+        m_calls.push_back("Open " + device + " " + std::to_string(baud));
+        m_baud = baud;
+        m_open = true;
+    }
+    void Close() override {
+        if (m_open) m_calls.push_back("Close");
+        m_open = false;
+    }
+    bool IsOpen() const override { return m_open; }
+    void ReleaseAfterTransfer(uint32_t failure) override {
+        m_calls.push_back("Release " + std::to_string(failure));
+        Close();
+    }
+    void SetReadTimeouts(const ReadTimeouts& t) override {
+        m_calls.push_back("Timeouts " + std::to_string(t.intervalMs) + "/" + std::to_string(t.totalMs));
+    }
+    size_t Read(void* buffer, size_t count) override {
+        if (!m_open) throw CSerialException(EBADF);
+        const size_t n = std::min(count, m_pending.size());
+        std::copy_n(m_pending.begin(), n, static_cast<char*>(buffer));
+        m_pending.erase(0, n);
+        return n;
+    }
+    void Write(const void* buffer, size_t count) override {
+        if (!m_open) throw CSerialException(EBADF);
+        for (const char c : std::string_view(static_cast<const char*>(buffer), count)) {
+            m_line.push_back(c);
+            if (c != '\r') continue;
+            m_lines.push_back(m_line + " @" + std::to_string(m_baud));
+            m_pending += m_logger(m_line);
+            m_line.clear();
+        }
+    }
+    void PurgeInput() override { m_pending.clear(); }
+    void Flush() override { m_calls.push_back("Flush"); }
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    FakeLogger m_logger;
+    bool m_open = false;
+    uint32_t m_baud = 0;
+    std::string m_line, m_pending;
+    std::vector<std::string> m_calls, m_lines;
+};
+
+}  // namespace
+
+// The transfers need nothing of a serial device: the whole send, its reconnection at
+// the logger's new speed included, goes through the port's calls alone.
+TEST(TransferPort, ASendRunsOverAnyKindOfPortAndReconnectsThroughIt) {
+    MemoryPort port{FakeLogger{}};
+    ConfigurationStore store;
+    ResetToDefaults(store);
+    store.System.Serial2 = L"9600";
+    store.System.EwsEnabled = 1;
+    std::mutex storeMutex;
+    std::atomic<bool> stop{false};
+    RecordingHost host;
+    std::optional<TransferOutcome> outcome;
+    LinkContext link{port, stop, store, storeMutex, host, PortEnvironment{}, "", 0.01,
+                     [&outcome](TransferOutcome o) { outcome = std::move(o); }};
+    SendWorker(link, MakeLinkTarget(L"/dev/memory", L"115200"));
+
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, TransferOutcome::Kind::Success);
+    EXPECT_TRUE(outcome->unacknowledged.empty());
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(host.Links(), std::vector<std::string>{"/dev/memory @ 115200"});
+    EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open /dev/memory 115200", "Timeouts 10/1", "Flush", "Close",
+                                                      "Open /dev/memory 9600", "Timeouts 10/1", "Flush", "Close",
+                                                      "Release 0"}));
+    const auto& lines = port.Lines();
+    const auto serial2 = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.ends_with("Serial2 9600\r @115200");
+    });
+    ASSERT_NE(serial2, lines.end());
+    EXPECT_EQ(std::vector<std::string>(serial2 + 1, lines.end()),
+              (std::vector<std::string>{"\r @9600", "SaveConfig\r @9600", "EWS 1\r @9600", "\n\r @9600",
+                                        "SaveConfig\r @9600", "Exit\r @9600"}));
+    EXPECT_EQ(store.Pc.PcBaudRate, L"115200");  // back to Serial1 once the port is released
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link/PortDiagnosis.h"
+#include "link/SystemPorts.h"
 
 namespace testsupport {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "document/ByteArchive.h"
 #include "model/Snapshot.h"
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace brennic {

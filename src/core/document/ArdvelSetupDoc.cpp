@@ -8,6 +8,7 @@
 #include "model/Snapshot.h"
 #include "script/ScriptReader.h"
 #include "script/ScriptWriter.h"
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace brennic {
@@ -24,10 +25,7 @@ const char* const kBusyText = "A transfer with the logger is running. Try again 
 }  // namespace
 
 CArdvelSetupDoc::CArdvelSetupDoc(ConfigurationStore& store, DocumentHost& host)
-    : m_store(store), m_host(host), m_sensorPaths(SensorLibrarySearchPath()) {
-    // Every failed serial call leaves its line in the host's diagnostic trace.
-    m_loggerPort.SetTraceSink([&host](const std::string& line) { host.Trace(line); });
-}
+    : m_store(store), m_host(host), m_sensorPaths(SensorLibrarySearchPath()) {}
 
 bool CArdvelSetupDoc::OnNewDocument() {
     if (m_operationFlags.load() != 0) return false;

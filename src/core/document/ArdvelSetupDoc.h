@@ -20,8 +20,8 @@
 #include "document/DocumentHost.h"
 #include "document/FileKind.h"
 #include "link/LinkContext.h"
-#include "link/PortDiagnosis.h"
-#include "link/SerialPort.h"
+#include "link/Port.h"
+#include "link/SystemPorts.h"
 #include "model/ConfigurationStore.h"
 
 namespace brennic {
@@ -150,10 +150,9 @@ public:
     // The shown page's progress bar, through the host.
     void ReportProgress(int position) { m_host.ReportProgress(position); }
 
-    CSerialPort& LoggerPort() { return m_loggerPort; }
-
-    // Where a failed port's message looks for the cause (processes, groups, devices).
-    // Set before a transfer starts; tests point it at fakes.
+    // Where the computer's serial ports are looked at: the cause in a failed port's
+    // message (processes, groups, devices), a USB adapter's by-id name. Set before a
+    // transfer starts; tests point it at fakes.
     void SetPortEnvironment(const PortEnvironment& env) { m_portEnv = env; }
     const PortEnvironment& PortEnv() const { return m_portEnv; }
 
@@ -164,11 +163,14 @@ public:
     }
 
 private:
-    // `body` runs on the new link thread with the link's context and the number of its
-    // start, which tells a reader whether it is still the current one. `finished` is the
-    // context's last step: it gets the outcome.
-    bool StartWorker(uint32_t bit, std::function<void(LinkContext&, uint64_t start)> body,
+    // `body` runs on the new link thread with the link's context, whose port is made for
+    // `device`, and the number of its start, which tells a reader whether it is still the
+    // current one. `finished` is the context's last step: it gets the outcome.
+    bool StartWorker(uint32_t bit, const std::string& device,
+                     std::function<void(LinkContext&, uint64_t start)> body,
                      std::function<void(TransferOutcome)> finished);
+    // Every failed port call leaves its line in the host's diagnostic trace.
+    Port::TraceSink PortTrace() const;
     // Records a transfer's outcome, frees its bit and wakes whoever waits for it.
     void TransferFinished(uint32_t bit, TransferOutcome outcome);
 
@@ -180,7 +182,6 @@ private:
     std::string m_pathName;
     bool m_probeOnNew = true;
 
-    CSerialPort m_loggerPort;
     PortEnvironment m_portEnv;
     std::thread m_worker;
     std::atomic<bool> m_stopRequested{false};

@@ -33,13 +33,17 @@ CArdvelSetupDoc::~CArdvelSetupDoc() {
     }
     m_stopRequested = true;
     if (m_worker.joinable()) m_worker.join();
-    m_loggerPort.Close();
+}
+
+Port::TraceSink CArdvelSetupDoc::PortTrace() const {
+    return [&host = m_host](const std::string& line) { host.Trace(line); };
 }
 
 int CArdvelSetupDoc::ProbeDevice(const std::string& devicePath) {
+    const std::unique_ptr<Port> port = MakePort(devicePath, PortTrace());
     try {
-        m_loggerPort.Open(devicePath, 9600);
-        m_loggerPort.Close();
+        port->Open(devicePath, 9600);
+        port->Close();
         return 1;
     } catch (const CSerialException& e) {
         m_host.Trace(FormatC("Handle Exception, Message:%s\n", e.GetErrorMessage().c_str()));
@@ -69,24 +73,26 @@ void CArdvelSetupDoc::ProbePorts() {
     m_store.Pc.SerialDevices = std::move(devices);
 }
 
-bool CArdvelSetupDoc::StartWorker(uint32_t bit, std::function<void(LinkContext&, uint64_t)> body,
+bool CArdvelSetupDoc::StartWorker(uint32_t bit, const std::string& device,
+                                  std::function<void(LinkContext&, uint64_t)> body,
                                   std::function<void(TransferOutcome)> finished) {
     uint32_t idle = 0;
     if (!m_operationFlags.compare_exchange_strong(idle, bit)) return false;
     const uint64_t start = ++m_starts;
     m_stopRequested = false;
-    LinkContext link{m_loggerPort, m_stopRequested, m_store, m_storeMutex, m_host, m_portEnv, BackupRoot(),
-                     m_timeScale, std::move(finished)};
+    std::unique_ptr<Port> port = MakePort(device, PortTrace());
+    LinkContext link{*port,     m_stopRequested, m_store,     m_storeMutex,       m_host,
+                     m_portEnv, BackupRoot(),    m_timeScale, std::move(finished)};
     // The thread before may still be in its last steps (a live reader stopped by a page
-    // refresh flushes and closes the port after its bit is gone). The new thread waits
-    // for it before it opens the port, so the two never share the line and the user
+    // refresh flushes and closes its port after its bit is gone). The new thread waits
+    // for it before it opens its own port, so the two never share the line and the user
     // interface never waits.
     std::thread previous = std::move(m_worker);
-    m_worker = std::thread(
-        [body = std::move(body), link = std::move(link), start, previous = std::move(previous)]() mutable {
-            if (previous.joinable()) previous.join();
-            body(link, start);
-        });
+    m_worker = std::thread([body = std::move(body), port = std::move(port), link = std::move(link), start,
+                            previous = std::move(previous)]() mutable {
+        if (previous.joinable()) previous.join();
+        body(link, start);
+    });
     return true;
 }
 
@@ -106,19 +112,20 @@ LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
 
 bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
     return StartWorker(
-        kRetrieveBit, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
+        kRetrieveBit, target.device, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
         [this](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o)); });
 }
 bool CArdvelSetupDoc::StartSend(const LinkTarget& target) {
     // The review talks to the logger itself, so it runs only when the link is free.
     if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
     return StartWorker(
-        kSendBit, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
+        kSendBit, target.device, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
         [this](TransferOutcome o) { TransferFinished(kSendBit, std::move(o)); });
 }
 bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
     return StartWorker(
-        kSetDefaultBit, [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
+        kSetDefaultBit, target.device,
+        [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
         [this](TransferOutcome o) { TransferFinished(kSetDefaultBit, std::move(o)); });
 }
 
@@ -146,7 +153,7 @@ bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {
         };
         RunLiveReader(link, target, sink, keepReading);
     };
-    bool started = StartWorker(kLiveBit, std::move(body), std::move(finished));
+    bool started = StartWorker(kLiveBit, target.device, std::move(body), std::move(finished));
     if (!started) {
         {
             std::lock_guard<std::mutex> lock(m_outcomeMutex);

@@ -1,39 +1,20 @@
 #pragma once
 
-// What the document needs from a user interface. The window, the command-line tool and
-// the tests each implement it; every call has a harmless default.
+// What the document needs from a user interface: what its transfers tell (LinkHost) and
+// the pages. The window, the command-line tool and the tests each implement it; every
+// call has a harmless default.
 
-#include <cstdint>
-#include <string>
+#include "link/LinkHost.h"
 
 namespace brennic {
 
-enum class MessageIcon { None, Error, Information };
-
-class DocumentHost {
+class DocumentHost : public LinkHost {
 public:
-    virtual ~DocumentHost() = default;
-
     // After New: create the pages (once) or re-initialise them.
     virtual void CreatePageViews() {}
     // Ask the shown page to copy its controls into the store. Called on the thread that
     // saves a file or starts a transfer, never while the store lock is held.
     virtual void SaveActivePage() {}
-    // A transfer's progress, 0..100. Called from the worker; returns once applied.
-    virtual void ReportProgress(int /*position*/) {}
-    // A message box; returns when the user has dismissed it. May be called from the
-    // worker thread.
-    virtual void ShowMessage(const std::string& /*caption*/, const std::string& /*text*/, MessageIcon) {}
-    // A retrieve or set-default has ended: reload the shown page and update all pages.
-    virtual void TransferEnded() {}
-    // Any transfer or live reading (its OperationFlags bit) has ended and freed the
-    // link. Called from the link thread, once per start, after TransferEnded.
-    virtual void OperationEnded(uint32_t /*bit*/) {}
-    // A transfer completed over this port (its stable name: a USB adapter by its by-id
-    // link) and speed, for a window that remembers them. Called from the worker.
-    virtual void LinkWorked(const std::string& /*port*/, const std::string& /*baud*/) {}
-    // One diagnostic line. Never shown to the user; never carries a secret.
-    virtual void Trace(const std::string& /*line*/) {}
 };
 
 }  // namespace brennic

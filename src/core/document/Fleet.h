@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "link/LinkContext.h"
-#include "link/PortDiagnosis.h"
+#include "link/SystemPorts.h"
 #include "model/ConfigurationStore.h"
 
 namespace brennic {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/LinkContext.h"
+#include "link/Port.h"
 #include "link/ServiceLink.h"
 #include "link/TransferFrame.h"
 #include "model/ConfigurationStore.h"
@@ -48,7 +49,7 @@ enum class Entry { Answered, Silent };
 
 // One speed: open, wake, service entry with the retrieve's timings; on an answer the
 // identity query and the exit. Throws CSerialException when the port fails.
-Entry TryAt(CSerialPort& port, ServiceLink& service, const std::string& device, uint32_t baud,
+Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_t baud,
             const FindOptions& options, FoundPort& found) {
     OpenPort(port, device, baud);
     // The retrieve's wake-up and service entry, without its progress.
@@ -111,21 +112,21 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
                       const std::function<void(const ProbeProgress&)>& progress) {
     FoundPort found;
     found.port = portName;
-    CSerialPort port;
-    ServiceLink service(port, stop, options.timeScale);
+    const std::unique_ptr<Port> port = MakePort(portName);
+    ServiceLink service(*port, stop, options.timeScale);
     ProbeProgress where;
     for (size_t i = 0; i < options.speeds.size() && !stop.load(); ++i) {
         where.baud = options.speeds[i];
         where.speedIndex = i;
         if (progress) progress(where);
         try {
-            if (TryAt(port, service, portName, where.baud, options, found) == Entry::Answered) {
+            if (TryAt(*port, service, portName, where.baud, options, found) == Entry::Answered) {
                 found.state = FoundPort::State::Found;
                 found.baud = where.baud;
                 break;
             }
         } catch (const CSerialException& e) {
-            port.ReleaseAfterTransfer(e.m_dwError);
+            port->ReleaseAfterTransfer(e.m_dwError);
             if (e.m_dwError == ECANCELED) break;
             found.error = e.m_dwError;
             const bool busy = e.m_dwError == kPortInUseError;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "link/PortDiagnosis.h"
+#include "link/SystemPorts.h"
 
 namespace brennic {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a transfer (retrieve, send, set-default) or the live reading gets from whoever
-// started it: where the link goes, the port, the stop flag, the store with its lock, the
+// What a transfer (retrieve, send, set-default), the live reading or the service console
+// gets from whoever started it: the port, the stop flag, the store with its lock, the
 // host, where its outcome goes. Nothing else of the document reaches the link thread, so
 // two documents can each run a transfer of their own at the same time.
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "document/DocumentHost.h"
-#include "link/PortDiagnosis.h"
-#include "link/SerialPort.h"
+#include "link/LinkHost.h"
+#include "link/Port.h"
+#include "link/SystemPorts.h"
 #include "model/ConfigurationStore.h"
 
 namespace brennic {
@@ -28,7 +28,7 @@ inline constexpr uint32_t kConsoleBit = 0x20;  // the service console holds the 
 inline constexpr uint32_t kTransferBits = kRetrieveBit | kSendBit | kSetDefaultBit;
 
 // How the last transfer ended, for hosts that report it (the command-line tool's exit
-// code). The window shows the messages through DocumentHost instead.
+// code). The window shows the messages through its LinkHost instead.
 struct TransferOutcome {
     enum class Kind { Success, NoResponse, PortInUse, CommunicationError };
     Kind kind = Kind::Success;
@@ -73,12 +73,12 @@ inline int ScaledMilliseconds(int milliseconds, double timeScale) {
 }
 
 struct LinkContext {
-    CSerialPort& port;
+    Port& port;                     // made for this start alone
     const std::atomic<bool>& stop;  // set when the owner goes away: end at once, show nothing
     ConfigurationStore& store;
     std::mutex& storeMutex;  // every store access from the link thread holds it
-    DocumentHost& host;
-    PortEnvironment portEnv;  // where a failed port's message looks for the cause
+    LinkHost& host;
+    PortEnvironment portEnv;  // where a failed port's message looks for the cause, and a by-id name
     std::string backupRoot;   // empty: no backup after a retrieve or set-default
     double timeScale = 1.0;
     // The transfer's last step: records its outcome and frees the link. Called once.

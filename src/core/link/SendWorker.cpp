@@ -165,20 +165,11 @@ bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, con
     service.Sleep(1);
     auto serial2Line = NarrowToBytes(serial2Text);
     service.ExchangeCommand(serial2Line ? *serial2Line + "\r" : std::string(), "", 0);
-    link.port.Flush();
-    service.Sleep(50);
-    link.port.Close();
-    link.ReportProgress(98);
-
-    uint32_t newBaud = 0;
-    {
+    ReconnectAt(link, service, target.device, static_cast<uint32_t>(ReadInt(serial2)), [&link, &serial2] {
+        link.ReportProgress(98);
         auto lock = link.LockStore();
         link.store.Pc.PcBaudRate = serial2;
-        newBaud = static_cast<uint32_t>(ReadInt(serial2));
-    }
-    service.Sleep(500);
-    OpenLink(link, target.device, newBaud);
-    service.Sleep(500);
+    });
 
     service.ExchangeCommand("\r", "", 0);
     service.ExchangeCommand("SaveConfig\r", "OK", 10);

@@ -7,8 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "util/Text.h"
@@ -20,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A write that the line cannot take within this time is a failure rather than a hang
-// (a peer that stopped reading, a stuck flow control).
+// (a peer that stopped reading, an adapter that stalled).
 constexpr int kWriteStallMs = 2000;
 // Long enough for a few hundred bytes at the slowest speed a logger is set to.
 constexpr int kFlushLimitMs = 5000;
@@ -59,25 +60,7 @@ speed_t SpeedFor(uint32_t baud) {
 
 }  // namespace
 
-std::string CSerialException::GetErrorMessage() const {
-    if (m_dwError == 0) return {};
-    char buf[4096];
-    const char* text = strerror_r(static_cast<int>(m_dwError), buf, sizeof buf);
-    std::string s = text ? text : "";
-    if (s.rfind("Unknown error", 0) == 0) return {};
-    return s;
-}
-
-std::string CSerialException::Dump() const { return FormatC("m_dwError = %u\n", m_dwError); }
-
-std::string ComPortDevicePath(int portNumber) {
-    if (portNumber < 1) return {};
-    return "/dev/ttyS" + std::to_string(portNumber - 1);
-}
-
 CSerialPort::~CSerialPort() { Close(); }
-
-std::string CSerialPort::Dump() const { return FormatC("m_hComm = %d\n", m_hComm); }
 
 void CSerialPort::Fail(const char* traceFormat, int error) {
     if (error == 0) error = errno ? errno : EIO;
@@ -86,18 +69,7 @@ void CSerialPort::Fail(const char* traceFormat, int error) {
     throw CSerialException(static_cast<uint32_t>(error));
 }
 
-void CSerialPort::Open(int port, uint32_t baud, int parity, uint8_t dataBits, int stopBits, int flowControl,
-                       bool overlapped) {
-    std::string path = ComPortDevicePath(port);
-    if (path.empty()) {
-        Close();
-        Fail("CSerialPort::Open, Failed to open the comms port, Error:%d\n", ENOENT);
-    }
-    Open(path, baud, parity, dataBits, stopBits, flowControl, overlapped);
-}
-
-void CSerialPort::Open(const std::string& devicePath, uint32_t baud, int parity, uint8_t dataBits, int stopBits,
-                       int flowControl, bool /*overlapped*/) {
+void CSerialPort::Open(const std::string& devicePath, uint32_t baud) {
     Close();
     const char* openTrace = "CSerialPort::Open, Failed to open the comms port, Error:%d\n";
     if (devicePath.empty()) Fail(openTrace, ENOENT);
@@ -132,40 +104,10 @@ void CSerialPort::Open(const std::string& devicePath, uint32_t baud, int parity,
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
 
-    switch (parity) {
-        case kParityNone: tio.c_cflag &= ~(PARENB | PARODD | CMSPAR); break;
-        case kParityOdd: tio.c_cflag = (tio.c_cflag & ~CMSPAR) | PARENB | PARODD; break;
-        case kParityEven: tio.c_cflag = (tio.c_cflag & ~(CMSPAR | PARODD)) | PARENB; break;
-        case kParityMark: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-        case kParitySpace: tio.c_cflag = (tio.c_cflag & ~PARODD) | PARENB | CMSPAR; break;
-        default: break;  // an unknown code leaves the port's own setting
-    }
-    tcflag_t size = dataBits == 5 ? CS5 : dataBits == 6 ? CS6 : dataBits == 7 ? CS7 : CS8;
-    tio.c_cflag = (tio.c_cflag & ~CSIZE) | size;
-    // termios has no one-and-a-half stop bits; two is the nearest it has.
-    if (stopBits == kStopOne) tio.c_cflag &= ~CSTOPB;
-    else if (stopBits == kStopOneAndHalf || stopBits == kStopTwo) tio.c_cflag |= CSTOPB;
-
-    switch (flowControl) {
-        case kFlowNone:
-        case kFlowDsrRts:  // no DSR handshake in termios: the line runs without one
-        case kFlowDsrDtr:
-            tio.c_cflag &= ~CRTSCTS;
-            tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-            break;
-        case kFlowCtsRts:
-        case kFlowCtsDtr:
-            tio.c_cflag |= CRTSCTS;
-            tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-            break;
-        case kFlowXonXoff:
-            tio.c_cflag &= ~CRTSCTS;
-            tio.c_iflag |= IXON | IXOFF;
-            tio.c_cc[VSTART] = 0x11;
-            tio.c_cc[VSTOP] = 0x13;
-            break;
-        default: break;
-    }
+    // 8N1 without flow control of either kind: the logger's line has no handshake.
+    tio.c_cflag &= ~(PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    tio.c_cflag = (tio.c_cflag & ~CSIZE) | CS8;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0)
@@ -197,12 +139,7 @@ void CSerialPort::ReleaseAfterTransfer(uint32_t failure) {
     Close();
 }
 
-void CSerialPort::SetTimeouts(const SerialTimeouts& timeouts) {
-    if (m_hComm < 0) Fail("CSerialPort::SetTimeouts, Failed in call to SetCommTimeouts, Error:%d\n", EBADF);
-    m_timeouts = timeouts;
-}
-
-size_t CSerialPort::ReadEx(void* buffer, size_t count) {
+size_t CSerialPort::Read(void* buffer, size_t count) {
     const char* trace = "CSerialPort::ReadEx, Failed in call to ReadFileEx, Error:%d\n";
     if (m_hComm < 0) Fail(trace, EBADF);
     if (count == 0) return 0;
@@ -210,11 +147,9 @@ size_t CSerialPort::ReadEx(void* buffer, size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     size_t got = 0;
     const auto start = Clock::now();
-    const uint32_t totalMs = m_timeouts.ReadTotalTimeoutConstant +
-                             m_timeouts.ReadTotalTimeoutMultiplier * static_cast<uint32_t>(count);
-    const bool hasTotal = totalMs > 0;
-    const bool hasInterval = m_timeouts.ReadIntervalTimeout > 0;
-    const auto deadline = start + std::chrono::milliseconds(totalMs);
+    const bool hasTotal = m_timeouts.totalMs > 0;
+    const bool hasInterval = m_timeouts.intervalMs > 0;
+    const auto deadline = start + std::chrono::milliseconds(m_timeouts.totalMs);
 
     while (got < count) {
         int waitMs = -1;  // no time-outs at all: wait for the full count
@@ -225,7 +160,7 @@ size_t CSerialPort::ReadEx(void* buffer, size_t count) {
             waitMs = static_cast<int>(left);
         }
         if (got > 0 && hasInterval) {
-            int gap = static_cast<int>(m_timeouts.ReadIntervalTimeout);
+            int gap = static_cast<int>(m_timeouts.intervalMs);
             waitMs = waitMs < 0 ? gap : std::min(waitMs, gap);
         }
         pollfd p{m_hComm, POLLIN, 0};
@@ -250,7 +185,7 @@ size_t CSerialPort::ReadEx(void* buffer, size_t count) {
     return got;
 }
 
-void CSerialPort::WriteEx(const void* buffer, size_t count) {
+void CSerialPort::Write(const void* buffer, size_t count) {
     const char* trace = "CSerialPort::WriteEx, Failed in call to WriteFileEx, Error:%d\n";
     if (m_hComm < 0) Fail(trace, EBADF);
     auto* in = static_cast<const unsigned char*>(buffer);
@@ -271,15 +206,10 @@ void CSerialPort::WriteEx(const void* buffer, size_t count) {
     }
 }
 
-void CSerialPort::Purge(uint32_t flags) {
-    if (m_hComm < 0) Fail("CSerialPort::Purge, Failed in call to PurgeComm, Error:%d\n", EBADF);
-    int which = -1;
-    bool rx = flags & kPurgeRxClear, tx = flags & kPurgeTxClear;
-    if (rx && tx) which = TCIOFLUSH;
-    else if (rx) which = TCIFLUSH;
-    else if (tx) which = TCOFLUSH;
-    if (which >= 0 && ::tcflush(m_hComm, which) != 0)
-        Fail("CSerialPort::Purge, Failed in call to PurgeComm, Error:%d\n", errno);
+void CSerialPort::PurgeInput() {
+    const char* trace = "CSerialPort::Purge, Failed in call to PurgeComm, Error:%d\n";
+    if (m_hComm < 0) Fail(trace, EBADF);
+    if (::tcflush(m_hComm, TCIFLUSH) != 0) Fail(trace, errno);
 }
 
 void CSerialPort::Flush() {

@@ -37,21 +37,21 @@ bool ServiceLink::ExchangeCommand(std::string_view command, std::string_view exp
     for (int attempt = 0; attempt < 3; ++attempt) {
         CheckStop();
         int polls = 0;
-        m_port.Purge(kPurgeRxClear);
-        m_port.WriteEx(command.data(), command.size());
+        m_port.PurgeInput();
+        m_port.Write(command.data(), command.size());
         m_reply.clear();
         Sleep(50 + m_retryDelay);
         while (m_reply.find(expected) == std::string::npos) {
             Sleep(1);
             unsigned char chunk[128] = {};
-            size_t n = m_port.ReadEx(chunk, sizeof chunk);
+            size_t n = m_port.Read(chunk, sizeof chunk);
             AppendFiltered(chunk, n);
             if (++polls > pollLimit) {
                 m_retryDelay = 100;
                 break;
             }
         }
-        m_port.Purge(kPurgeRxClear);
+        m_port.PurgeInput();
         if (m_reply.find(expected) != std::string::npos) return true;
     }
     return false;

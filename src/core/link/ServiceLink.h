@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/SerialPort.h"
+#include "link/Port.h"
 
 namespace brennic {
 
@@ -20,13 +20,14 @@ inline bool IsReplyByte(unsigned char c) {
     return (c >= 32 && c <= 126) || c == 13 || c == 10;
 }
 
-// Every transfer uses these line settings' time-outs.
-inline constexpr SerialTimeouts kTransferTimeouts{10, 0, 100, 0, 0};
+// Every transfer reads with these: a reply's first byte within 100 ms, and the read ends
+// 10 ms after the last byte.
+inline constexpr ReadTimeouts kTransferReadTimeouts{10, 100};
 
 class ServiceLink {
 public:
     // `timeScale` stretches or shrinks every sleep (1: the logger's own timings).
-    ServiceLink(CSerialPort& port, const std::atomic<bool>& stopRequested, double timeScale = 1.0)
+    ServiceLink(Port& port, const std::atomic<bool>& stopRequested, double timeScale = 1.0)
         : m_port(port), m_stop(stopRequested), m_timeScale(timeScale) {}
 
     // Returns true when the expected text was seen (an empty one at once). The reply of
@@ -48,7 +49,7 @@ public:
 private:
     void CheckStop() const;
 
-    CSerialPort& m_port;
+    Port& m_port;
     const std::atomic<bool>& m_stop;
     double m_timeScale;
     std::string m_reply;

@@ -78,8 +78,8 @@ public:
     void Command(const std::string& line) {
         const uint32_t newBaud = console::LinkSpeedAfter(line);
         const std::string wire = line + "\r";
-        m_link.port.Purge(kPurgeRxClear);
-        m_link.port.WriteEx(wire.data(), wire.size());
+        m_link.port.PurgeInput();
+        m_link.port.Write(wire.data(), wire.size());
         m_sink.ConsoleSent(line);
         if (newBaud > 0) {
             ChangeSpeed(newBaud);
@@ -101,12 +101,7 @@ private:
     // port follows it the way a send reconnects, and nothing is awaited at the old speed.
     void ChangeSpeed(uint32_t baud) {
         m_service.Sleep(1);
-        m_link.port.Flush();
-        m_service.Sleep(50);
-        m_link.port.Close();
-        m_service.Sleep(500);
-        OpenLink(m_link, m_target.device, baud);
-        m_service.Sleep(500);
+        ReconnectAt(m_link, m_service, m_target.device, baud);
         m_target.baud = baud;
         m_target.baudText = std::to_wstring(baud);
         m_sink.ConsoleSpeedChanged(baud);
@@ -140,7 +135,7 @@ private:
                 return ConsoleReplyEnd::Closing;
             }
             unsigned char chunk[128] = {};
-            const size_t n = m_link.port.ReadEx(chunk, sizeof chunk);
+            const size_t n = m_link.port.Read(chunk, sizeof chunk);
             const auto now = Clock::now();
             const size_t before = text.size();
             for (size_t i = 0; i < n; ++i)

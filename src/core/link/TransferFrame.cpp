@@ -5,6 +5,7 @@
 
 #include "backup/Backups.h"
 #include "link/PortDiagnosis.h"
+#include "link/SystemPorts.h"
 #include "script/ScriptReader.h"
 #include "util/Text.h"
 
@@ -80,17 +81,24 @@ std::string LinkDevicePath(const std::wstring& pcComPort) {
     return ComPortDevicePath(n);
 }
 
-void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud) {
-    if (device.empty()) {
-        port.Open(0, baud);  // names no port: fails the way a missing one does
-    } else {
-        port.Open(device, baud);
-    }
-    port.SetTimeouts(kTransferTimeouts);
+void OpenPort(Port& port, const std::string& device, uint32_t baud) {
+    port.Open(device, baud);
+    port.SetReadTimeouts(kTransferReadTimeouts);
 }
 
 void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
     OpenPort(link.port, device, baud);
+}
+
+void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& device, uint32_t baud,
+                 const std::function<void()>& whileDown) {
+    link.port.Flush();
+    service.Sleep(50);
+    link.port.Close();
+    if (whileDown) whileDown();
+    service.Sleep(500);
+    OpenLink(link, device, baud);
+    service.Sleep(500);
 }
 
 Kind OutcomeOf(LinkContext& link, const CSerialException& e) {

@@ -68,11 +68,17 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
 bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
                          const std::function<void(int)>& progress);
 
-// Opens a logger port with the line settings and time-outs of every transfer. An empty
-// device fails as a missing port.
-void OpenPort(CSerialPort& port, const std::string& device, uint32_t baud);
+// Opens a logger port with the read time-outs of every transfer. An empty device fails
+// as a missing port.
+void OpenPort(Port& port, const std::string& device, uint32_t baud);
 // The same with the context's port.
 void OpenLink(LinkContext& link, const std::string& device, uint32_t baud);
+
+// The logger takes a new speed at once when it is given a Serial2 line: the port is
+// flushed and closed, stays down for half a second and opens again at `baud` (the send's
+// reconnection, the console's speed change). `whileDown` runs while it is closed.
+void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& device, uint32_t baud,
+                 const std::function<void()>& whileDown = {});
 
 // Writes the trace line of a caught port failure and names its outcome.
 TransferOutcome::Kind OutcomeOf(LinkContext& link, const CSerialException& e);

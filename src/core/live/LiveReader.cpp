@@ -39,7 +39,7 @@ void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
         OpenLink(link, target.device, target.baud);
         while (keepReading()) {
             unsigned char buffer[kLiveReadSize];
-            const size_t n = link.port.ReadEx(buffer, sizeof buffer);
+            const size_t n = link.port.Read(buffer, sizeof buffer);
             std::vector<LiveLine> lines;
             reader.Feed(std::string_view(reinterpret_cast<const char*>(buffer), n), lines);
             // Whole lines only: the user interface never sees a line being built.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/Finder.h"
+#include "link/SystemPorts.h"
 
 class QCheckBox;
 class QLabel;

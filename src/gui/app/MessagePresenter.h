@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "document/DocumentHost.h"
+#include "link/LinkHost.h"
 
 class QMessageBox;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/Fleet.h"
+#include "link/SystemPorts.h"
 
 class QCheckBox;
 class QComboBox;

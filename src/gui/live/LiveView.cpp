@@ -17,7 +17,6 @@
 
 #include "app/CoreTexts.h"
 #include "app/MessagePresenter.h"
-#include "document/ByteArchive.h"
 #include "live/LiveCsv.h"
 #include "live/LivePlot.h"
 #include "live/LiveReader.h"
@@ -25,6 +24,7 @@
 #include "pages/Logo.h"
 #include "pages/PageNumbers.h"
 #include "pages/PcComGroup.h"
+#include "util/Files.h"
 
 namespace brennic::gui {
 

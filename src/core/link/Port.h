@@ -1,0 +1,78 @@
+#pragma once
+
+// One end of the line to a logger, as the transfers, the finder, the live reader and the
+// service console use it: opened at a speed (8 data bits, no parity, one stop bit), read
+// within time-outs, written, rid of unread input, flushed, released, closed. A serial
+// device is one kind of port (link/SerialPort.h); anything else that carries the
+// logger's bytes can stand behind the same calls. A failed call throws CSerialException
+// with an errno, which the transfers turn into their outcome and message.
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brennic {
+
+// The error of a port that another process holds (our "access denied").
+inline constexpr uint32_t kPortInUseError = EBUSY;
+
+class CSerialException : public std::exception {
+public:
+    explicit CSerialException(uint32_t error) : m_dwError(error) {}
+    // The system's text for the error; empty when it has none.
+    std::string GetErrorMessage() const;
+    const char* what() const noexcept override { return "serial port error"; }
+    std::string Dump() const;  // "m_dwError = <code>\n"
+
+    uint32_t m_dwError;
+};
+
+// How long a read waits, in milliseconds; 0 sets no limit. With interval 10 and total
+// 100 a read returns at the latest 100 ms after it starts, or 10 ms after the last byte
+// once one has arrived. With neither, a read waits for every byte it asks for.
+struct ReadTimeouts {
+    uint32_t intervalMs = 0;  // the silence after a byte that ends the read
+    uint32_t totalMs = 0;     // from the start of the read
+};
+
+class Port {
+public:
+    using TraceSink = std::function<void(const std::string&)>;
+
+    virtual ~Port() = default;
+
+    // Closes the port if open, then opens `device` for this program alone at `baud`. An
+    // empty device fails as a missing one (ENOENT), a speed the line cannot take (0
+    // included) with EINVAL, a port another program holds with kPortInUseError.
+    virtual void Open(const std::string& device, uint32_t baud) = 0;
+    // Does nothing when the port is not open; never throws.
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // The end of every transfer, whatever its outcome: flush (bounded) and close, so the
+    // port and its lock are free for other programs at once. `failure` is the errno that
+    // ended the transfer, 0 for none; a port that has gone away (or a stop on exit) is
+    // closed without waiting for its output. Never throws.
+    virtual void ReleaseAfterTransfer(uint32_t failure) = 0;
+
+    // Every read from now on, whether the port is open yet or opened again.
+    virtual void SetReadTimeouts(const ReadTimeouts& timeouts) = 0;
+    // Reads up to `count` bytes; returns how many arrived. A peer that has gone away
+    // (hang-up, end of file, EIO) is a failure, never silence.
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    // Writes every byte; a line that takes none of them for a while fails (ETIMEDOUT).
+    virtual void Write(const void* buffer, size_t count) = 0;
+    // Drops what has arrived and was not read.
+    virtual void PurgeInput() = 0;
+    // Waits, for a bounded time, until everything written has left.
+    virtual void Flush() = 0;
+};
+
+// The port a device name stands for (the device of a LinkTarget, a port to search),
+// whose failed calls write their lines to `trace`. Every name is a serial device today.
+std::unique_ptr<Port> MakePort(const std::string& device, Port::TraceSink trace = {});
+
+}  // namespace brennic
