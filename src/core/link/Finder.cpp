@@ -49,8 +49,7 @@ enum class Entry { Answered, Silent };
 
 // One speed: open, wake, service entry with the retrieve's timings; on an answer the
 // identity query and the exit. Throws CSerialException when the port fails.
-Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_t baud,
-            const FindOptions& options, FoundPort& found) {
+Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_t baud, FoundPort& found) {
     OpenPort(port, device, baud);
     // The retrieve's wake-up and service entry, without its progress.
     if (!WakeAndEnterService(service, kRetrieveFrame, [](int) {})) {
@@ -120,7 +119,7 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
         where.speedIndex = i;
         if (progress) progress(where);
         try {
-            if (TryAt(*port, service, portName, where.baud, options, found) == Entry::Answered) {
+            if (TryAt(*port, service, portName, where.baud, found) == Entry::Answered) {
                 found.state = FoundPort::State::Found;
                 found.baud = where.baud;
                 break;
