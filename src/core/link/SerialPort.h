@@ -26,8 +26,7 @@ public:
     void ReleaseAfterTransfer(uint32_t failure) override;
 
     void SetReadTimeouts(const ReadTimeouts& timeouts) override { m_timeouts = timeouts; }
-    // poll()-based: the first byte within the total time-out, then until the interval
-    // passes without one or the buffer is full.
+    // poll() on a non-blocking descriptor, so no read outlasts its time-outs.
     size_t Read(void* buffer, size_t count) override;
     void Write(const void* buffer, size_t count) override;
     void PurgeInput() override;
