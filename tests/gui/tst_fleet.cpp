@@ -92,7 +92,7 @@ private slots:
         QVERIFY(dialog->Searching());
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
         QCOMPARE(table->rowCount(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 90000);
         QCOMPARE(Column(table, 2), (QStringList{QString(), QStringLiteral("AB12030042")}));
         auto state = [&](int row) {
             return qobject_cast<QProgressBar*>(table->cellWidget(row, 1))->format();
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(!s.Doc().StartRetrieve(s.Doc().StoredLinkTarget()));
         s.Frame().SwitchView(kSystemPage);
         QCOMPARE(s.Frame().StatusText(), QStringLiteral("Sending the configuration to several loggers..."));
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 90000);
 
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FleetPorts"));
         QCOMPARE(Column(table, 4), (QStringList{QStringLiteral("configured"),

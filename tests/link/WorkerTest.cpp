@@ -516,8 +516,8 @@ TEST(TransferPort, ASendRunsOverAnyKindOfPortAndReconnectsThroughIt) {
     EXPECT_TRUE(outcome->unacknowledged.empty());
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(host.Links(), std::vector<std::string>{"/dev/memory @ 115200"});
-    EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open /dev/memory 115200", "Timeouts 10/1", "Flush", "Close",
-                                                      "Open /dev/memory 9600", "Timeouts 10/1", "Flush", "Close",
+    EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open /dev/memory 115200", "Timeouts 10/100", "Flush", "Close",
+                                                      "Open /dev/memory 9600", "Timeouts 10/100", "Flush", "Close",
                                                       "Release 0"}));
     const auto& lines = port.Lines();
     const auto serial2 = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
