@@ -16,7 +16,6 @@
 #include "check/NumericText.h"
 #include "pages/DeviceProfile.h"
 #include "pages/EditChecks.h"
-#include "pages/EditSlot.h"
 #include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
 
@@ -28,8 +27,8 @@ const char* const kPromptCaption = "BrennicSetup";
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* slot = AsEditSlot(w)) return slot->Text();
-    return FieldText(w);  // a drop-down, or what stands in for one; empty for the rest
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return FieldText(box);
+    return {};
 }
 
 void SetControlText(QWidget* w, const QString& text) {
@@ -39,12 +38,10 @@ void SetControlText(QWidget* w, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(0);
-    } else if (auto* slot = AsEditSlot(w)) {
-        slot->SetText(text);  // its field is made showing the beginning
-    } else if (HasFieldText(w) || qobject_cast<QComboBox*>(w)) {
+    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         // The field shows the stored text whether or not the list holds it.
-        if (FieldText(w) != text) SetFieldText(w, text);
-        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->setCursorPosition(0);
+        if (FieldText(box) != text) SetFieldText(box, text);
+        if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
     }
 }
 
@@ -133,7 +130,6 @@ CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent
 
 void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom) {
     FormBuilder builder(m_controls);
-    builder.SetStandIns(m_standIns);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     for (const GroupDef& g : groups) left->addWidget(builder.MakeGroup(g, this));
@@ -147,7 +143,6 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector
 
 void CPageView::BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below) {
     FormBuilder builder(m_controls);
-    builder.SetStandIns(m_standIns);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(builder.MakeGroup(across, this), 0, Qt::AlignLeft);
     auto* bottom = new QHBoxLayout;
@@ -283,21 +278,18 @@ bool CPageView::SaveControls() {
     // previous values.
     Messages().ShowModal(kPromptCaption, CoreText(NumericPrompt(*NumericKindOf(failed->kind))),
                          BoxIcon::Warning);
-    // The user is sent to the control itself, made if it was standing in.
-    QWidget* w = m_controls.Made(failed->id);
+    QWidget* w = Control(failed->id);
     w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (HasFieldText(w))
-        if (QLineEdit* field = FieldEdit(w)) field->selectAll();
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        if (QLineEdit* field = FieldEdit(box)) field->selectAll();
     return false;
 }
 
 void CPageView::ConnectCheckedEdits() {
     if (!PageChecksEdits(m_pageNumber)) return;
     for (const Binding& b : m_bindings) {
-        QWidget* w = Control(b.id);
-        if (AsEditSlot(w)) w = m_controls.Made(b.id);  // a field standing in is made to be checked
-        auto* edit = qobject_cast<QLineEdit*>(w);
+        auto* edit = qobject_cast<QLineEdit*>(Control(b.id));
         if (!edit || m_editChecks.contains(b.id)) continue;
         const FieldCheck check = CheckOfBinding(Store(), b);
         if (check == FieldCheck::None) continue;
@@ -372,7 +364,7 @@ void CPageView::ApplyProfileHere() {
                         w->setEnabled(false);
                         break;
                     case FixedStep::Op::DropSecondListItem:
-                        RemoveListItemAt(w, 1);  // a drop-down's; nothing for other controls
+                        if (auto* box = qobject_cast<QComboBox*>(w)) RemoveListItemAt(box, 1);
                         break;
                 }
             }
