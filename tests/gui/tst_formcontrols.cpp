@@ -16,6 +16,7 @@
 
 #include "GuiTestSupport.h"
 #include "pages/FieldComboBox.h"
+#include "pages/DropDownLists.h"
 #include "pages/FormBuilder.h"
 #include "pages/FormTables.h"
 #include "pages/PageNumbers.h"

@@ -7,8 +7,6 @@
 
 #include "pages/FormTables.h"
 
-class QComboBox;
-class QGridLayout;
 class QGroupBox;
 
 namespace brennic::gui {
@@ -38,17 +36,5 @@ public:
 private:
     ControlRegistry& m_registry;
 };
-
-// Drop-down list helpers with the behaviour of the logger tool's lists: a sorted list
-// puts each new item in place (case-insensitive), and taking items out of a list never
-// changes the text standing in its field.
-void AddListItem(QComboBox* box, const QString& text);
-void RemoveListItemAt(QComboBox* box, int index);
-void ClearList(QComboBox* box);
-bool ListHoldsPrefix(const QComboBox* box, const QString& prefix);
-// Names a drop-down outside the pages by its label ("PC &baud rate:" is heard as "PC baud
-// rate"), as the pages' drop-downs are: on Linux a screen reader would otherwise call it
-// by the value it shows. Call it before the box gets its items.
-void NameDropDown(QComboBox* box, const QString& label);
 
 }  // namespace brennic::gui

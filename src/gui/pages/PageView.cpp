@@ -1,6 +1,5 @@
 #include "pages/PageView.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,13 +7,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <variant>
 
 #include "app/CoreTexts.h"
 #include "app/MessagePresenter.h"
 #include "check/FieldCheck.h"
 #include "check/NumericText.h"
+#include "pages/BindingValues.h"
 #include "pages/DeviceProfile.h"
+#include "pages/DropDownLists.h"
 #include "pages/EditChecks.h"
 #include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
@@ -24,104 +24,6 @@ namespace brennic::gui {
 namespace {
 
 const char* const kPromptCaption = "BrennicSetup";
-
-QString ControlText(const QWidget* w) {
-    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* box = qobject_cast<const QComboBox*>(w)) return FieldText(box);
-    return {};
-}
-
-void SetControlText(QWidget* w, const QString& text) {
-    // A loaded field shows the beginning of its text, as a long driver name is known by.
-    // A field that already shows the text is not written again: a page is loaded more than
-    // once while the window starts, and each write lays the text out anew.
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->text() != text) edit->setText(text);
-        edit->setCursorPosition(0);
-    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
-        // The field shows the stored text whether or not the list holds it.
-        if (FieldText(box) != text) SetFieldText(box, text);
-        if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
-    }
-}
-
-std::optional<NumericKind> NumericKindOf(BindKind kind) {
-    switch (kind) {
-        case BindKind::Int:
-            return NumericKind::Int;
-        case BindKind::Unsigned:
-            return NumericKind::Unsigned;
-        case BindKind::Byte:
-            return NumericKind::Byte;
-        case BindKind::Float:
-            return NumericKind::Float;
-        default:
-            return std::nullopt;
-    }
-}
-
-// A binding's value on its way between store and control.
-struct Value {
-    QString text;
-    bool checked = false;
-};
-
-Value ReadStore(const Binding& b) {
-    switch (b.kind) {
-        case BindKind::Text:
-            return {QString::fromStdWString(*std::get<std::wstring*>(b.field))};
-        case BindKind::Check:
-            return {{}, *std::get<int32_t*>(b.field) == 1};
-        case BindKind::Int:
-            return {QString::fromStdWString(FormatInt(*std::get<int32_t*>(b.field)))};
-        case BindKind::Unsigned:
-            return {QString::fromStdWString(FormatUnsigned(*std::get<uint32_t*>(b.field)))};
-        case BindKind::Byte:
-            return {QString::fromStdWString(FormatUnsigned(*std::get<uint8_t*>(b.field)))};
-        case BindKind::Float:
-            return {QString::fromStdWString(FormatFloat(*std::get<float*>(b.field)))};
-    }
-    return {};
-}
-
-using Parsed = std::variant<std::wstring, int32_t, uint32_t, uint8_t, float>;
-
-// nullopt when a numeric field holds no valid number.
-std::optional<Parsed> ReadControl(const Binding& b, const QWidget* w) {
-    if (b.kind == BindKind::Check) {
-        auto* check = qobject_cast<const QCheckBox*>(w);
-        return Parsed(int32_t{check && check->isChecked() ? 1 : 0});
-    }
-    std::wstring text = ControlText(w).toStdWString();
-    switch (b.kind) {
-        case BindKind::Text:
-            return Parsed(std::move(text));
-        case BindKind::Int:
-            if (auto v = ParseInt(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Unsigned:
-            if (auto v = ParseUnsigned(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Byte:
-            if (auto v = ParseByte(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Float:
-            if (auto v = ParseFloat(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Check:
-            break;
-    }
-    return std::nullopt;
-}
-
-void WriteStore(const Binding& b, const Parsed& value) {
-    std::visit(
-        [&](auto* field) {
-            using T = std::remove_pointer_t<decltype(field)>;
-            if (const T* v = std::get_if<T>(&value)) *field = *v;
-        },
-        b.field);
-}
 
 }  // namespace
 
@@ -233,25 +135,19 @@ bool CPageView::DoDataExchange(bool save) {
 void CPageView::LoadControls() {
     // Values are copied out under the lock and shown after it is released: setting a
     // checked field's text may show message boxes, and no box may wait on the lock.
-    std::vector<Value> values;
+    std::vector<ControlValue> values;
     values.reserve(m_bindings.size());
     {
         auto lock = Doc().LockStore();
         for (const Binding& b : m_bindings) values.push_back(ReadStore(b));
     }
     for (size_t i = 0; i < m_bindings.size(); ++i) {
-        QWidget* w = Control(m_bindings[i].id);
-        if (!w) continue;
-        if (auto* check = qobject_cast<QCheckBox*>(w)) {
-            check->setChecked(values[i].checked);
-        } else {
-            SetControlText(w, values[i].text);
-        }
+        if (QWidget* w = Control(m_bindings[i].id)) ShowValue(w, values[i]);
     }
 }
 
 bool CPageView::SaveControls() {
-    std::vector<Parsed> parsed;
+    std::vector<StoreValue> parsed;
     parsed.reserve(m_bindings.size());
     const Binding* failed = nullptr;
     for (const Binding& b : m_bindings) {
@@ -260,7 +156,7 @@ bool CPageView::SaveControls() {
             parsed.emplace_back();  // a binding without its control stores nothing
             continue;
         }
-        std::optional<Parsed> value = ReadControl(b, w);
+        std::optional<StoreValue> value = ReadControl(b, w);
         if (!value) {
             failed = &b;
             break;
@@ -347,49 +243,7 @@ bool CPageView::SetProgress(int position) {
 }
 
 void CPageView::ApplyProfileHere() {
-    const PageProfile& profile = ProfileOfPage(m_pageNumber);
-    if (profile.showLogo)
-        if (QWidget* logo = Control(kLogoId)) logo->setVisible(true);
-
-    auto run = [this](const std::vector<FixedStep>& steps) {
-        for (const FixedStep& step : steps) {
-            for (int id : step.ids) {
-                QWidget* w = Control(id);
-                if (!w) continue;  // a control this page does not have (yet)
-                switch (step.op) {
-                    case FixedStep::Op::Hide:
-                        w->setVisible(false);
-                        break;
-                    case FixedStep::Op::Disable:
-                        w->setEnabled(false);
-                        break;
-                    case FixedStep::Op::DropSecondListItem:
-                        if (auto* box = qobject_cast<QComboBox*>(w)) RemoveListItemAt(box, 1);
-                        break;
-                }
-            }
-        }
-    };
-    run(profile.before);
-    for (const DeviceProfileRow& row : DeviceProfileTable(m_pageNumber)) {
-        if (row.controlId == 0) break;
-        QWidget* w = Control(row.controlId);
-        if (!w || row.kind < 1 || row.kind > 3) continue;
-        const bool flag = ProfileFlag(row);
-        switch (profile.kinds[static_cast<size_t>(row.kind - 1)]) {
-            case ProfileAction::ShowHide:
-                w->setVisible(flag);
-                break;
-            case ProfileAction::EnableDisable:
-                w->setEnabled(flag);
-                break;
-            case ProfileAction::EnableThenShow:
-                w->setEnabled(flag);
-                w->setVisible(flag);
-                break;
-        }
-    }
-    run(profile.after);
+    ApplyProfile(m_pageNumber, m_controls);
 }
 
 void CPageView::OnSend() {

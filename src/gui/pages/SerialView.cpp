@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "pages/DropDownLists.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
