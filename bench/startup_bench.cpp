@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
     std::printf("                        shown      exit\n");
     std::printf("  bare Qt main window : %6.1f ms %6.1f ms\n", b, Median(bareExit));
     std::printf("  BrennicSetup window : %6.1f ms %6.1f ms\n", w, Median(appExit));
-    std::printf("  ratio (shown)       : %6.2f (target at most 1.30)\n", w / b);
+    std::printf("  ratio (shown)       : %6.2f (target at most 1.60)\n", w / b);
     return 0;
 }

@@ -16,8 +16,8 @@
 
 #include "GuiTestSupport.h"
 #include "pages/FieldComboBox.h"
+#include "pages/DropDownLists.h"
 #include "pages/FormBuilder.h"
-#include "pages/DropDownSlot.h"
 #include "pages/FormTables.h"
 #include "pages/PageNumbers.h"
 
@@ -217,25 +217,12 @@ private slots:
         QWidget* shown = s.Frame().ActivePage();
         QVERIFY(shown);
         const QImage before = SettledPicture(&s.Frame());
-        int standIns = 0;
-        for (QWidget* w : shown->findChildren<QWidget*>()) standIns += AsStandIn(w) ? 1 : 0;
-        // The page the window opens on starts with stand-ins for its drop-downs and fields.
-        if (page == kSerialPage) QVERIFY(standIns > 50);
         int made = 0;
-        // What stands in for a control makes it; a box makes its field.
-        for (QWidget* w : shown->findChildren<QWidget*>()) {
-            if (AsStandIn(w) && !AsDropDownSlot(w)) {
-                AsStandIn(w)->MakeControl();
+        for (QComboBox* box : shown->findChildren<QComboBox*>())
+            if (!box->lineEdit() && HasFieldText(box) && FieldEdit(box)) {
+                box->lineEdit()->setCursorPosition(0);
                 ++made;
-            } else if (AsDropDownSlot(w) || (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->lineEdit())) {
-                if (HasFieldText(w))
-                    if (QLineEdit* field = FieldEdit(w)) {
-                        field->setCursorPosition(0);
-                        ++made;
-                    }
             }
-        }
-        for (QWidget* w : shown->findChildren<QWidget*>()) QVERIFY(!AsStandIn(w));
         const QImage after = SettledPicture(&s.Frame());
         QVERIFY2(SamePicture(before, after, QStringLiteral("page-%1").arg(page)), qPrintable(QStringLiteral("%1 fields made; ").arg(made) + Difference(before, after)));
     }

@@ -18,7 +18,6 @@
 
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
-#include "pages/EditSlot.h"
 #include "pages/Logo.h"
 #include "util/Version.h"
 #include "model/ShownSettings.h"
@@ -32,16 +31,14 @@ namespace {
 QString FieldText(CPageView* page, int id) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* slot = brennic::gui::AsEditSlot(w)) return slot->Text();
-    if (qobject_cast<QComboBox*>(w) || brennic::gui::HasFieldText(w)) return brennic::gui::FieldText(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) return brennic::gui::FieldText(c);
     return QStringLiteral("<no field %1>").arg(id);
 }
 
 void SetFieldText(CPageView* page, int id, const QString& text) {
     QWidget* w = page->Control(id);
-    if (brennic::gui::AsEditSlot(w)) w = page->ControlAs<QLineEdit>(id);  // the user's click made it
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    if (brennic::gui::HasFieldText(w)) brennic::gui::FieldEdit(w)->setText(text);  // typed
+    if (auto* c = qobject_cast<QComboBox*>(w)) brennic::gui::FieldEdit(c)->setText(text);  // typed
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -13,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "pages/DeviceProfile.h"
+#include "pages/DropDownLists.h"
 #include "pages/FormBuilder.h"
 #include "pages/FormTables.h"
 #include "pages/PageNumbers.h"

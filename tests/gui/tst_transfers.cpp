@@ -15,7 +15,6 @@
 
 #include "GuiTestSupport.h"
 #include "app/QtDocumentHost.h"
-#include "pages/EditSlot.h"
 #include "pages/PageNumbers.h"
 #include "pages/SerialView.h"
 
@@ -47,8 +46,7 @@ bool FromWorker(F call, int timeoutMs = 5000) {
 QString FieldText(CPageView* page, int id) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* slot = brennic::gui::AsEditSlot(w)) return slot->Text();
-    if (qobject_cast<QComboBox*>(w) || brennic::gui::HasFieldText(w)) return brennic::gui::FieldText(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) return brennic::gui::FieldText(c);
     return {};
 }
 

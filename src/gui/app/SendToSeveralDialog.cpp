@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "link/Finder.h"
-#include "pages/FormBuilder.h"
+#include "pages/Accessibility.h"
 #include "pages/PcComGroup.h"
 #include "util/Text.h"
 

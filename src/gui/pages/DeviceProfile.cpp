@@ -1,8 +1,13 @@
 #include "pages/DeviceProfile.h"
 
+#include <QComboBox>
+#include <QWidget>
 #include <map>
 
+#include "pages/DropDownLists.h"
+#include "pages/FormBuilder.h"
 #include "pages/PageNumbers.h"
+#include "pages/PcComGroup.h"
 
 namespace brennic::gui {
 
@@ -160,6 +165,52 @@ const std::vector<DeviceProfileRow>& DeviceProfileTable(int pageNumber) {
         default:
             return EmptyTable();
     }
+}
+
+void ApplyProfile(int pageNumber, const ControlRegistry& controls) {
+    const PageProfile& profile = ProfileOfPage(pageNumber);
+    if (profile.showLogo)
+        if (QWidget* logo = controls.Find(kLogoId)) logo->setVisible(true);
+
+    auto run = [&controls](const std::vector<FixedStep>& steps) {
+        for (const FixedStep& step : steps) {
+            for (int id : step.ids) {
+                QWidget* w = controls.Find(id);
+                if (!w) continue;  // a control this page does not have (yet)
+                switch (step.op) {
+                    case FixedStep::Op::Hide:
+                        w->setVisible(false);
+                        break;
+                    case FixedStep::Op::Disable:
+                        w->setEnabled(false);
+                        break;
+                    case FixedStep::Op::DropSecondListItem:
+                        if (auto* box = qobject_cast<QComboBox*>(w)) RemoveListItemAt(box, 1);
+                        break;
+                }
+            }
+        }
+    };
+    run(profile.before);
+    for (const DeviceProfileRow& row : DeviceProfileTable(pageNumber)) {
+        if (row.controlId == 0) break;
+        QWidget* w = controls.Find(row.controlId);
+        if (!w || row.kind < 1 || row.kind > 3) continue;
+        const bool flag = ProfileFlag(row);
+        switch (profile.kinds[static_cast<size_t>(row.kind - 1)]) {
+            case ProfileAction::ShowHide:
+                w->setVisible(flag);
+                break;
+            case ProfileAction::EnableDisable:
+                w->setEnabled(flag);
+                break;
+            case ProfileAction::EnableThenShow:
+                w->setEnabled(flag);
+                w->setVisible(flag);
+                break;
+        }
+    }
+    run(profile.after);
 }
 
 }  // namespace brennic::gui

@@ -1,7 +1,8 @@
 #pragma once
 
 // The device profile: which controls of a page the product variant shows, hides,
-// enables or disables. All of it is data; the page applies it.
+// enables or disables. The tables are data; ApplyProfile carries them out on a page's
+// controls.
 
 #include <array>
 #include <cstddef>
@@ -42,5 +43,12 @@ const std::vector<DeviceProfileRow>& DeviceProfileTable(int pageNumber);
 inline bool ProfileFlag(const DeviceProfileRow& row, int profile = ActiveProfile) {
     return row.profiles[static_cast<size_t>(profile - 1)] == 1;
 }
+
+class ControlRegistry;
+
+// Carries out page `pageNumber`'s profile on its controls: shows the logo, then the fixed
+// steps before the table, the table's rows by their kind and the fixed steps after it.
+// An id the page has no control for is passed over.
+void ApplyProfile(int pageNumber, const ControlRegistry& controls);
 
 }  // namespace brennic::gui

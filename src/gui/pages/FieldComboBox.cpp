@@ -1,7 +1,5 @@
 #include "pages/FieldComboBox.h"
 
-#include "pages/DropDownSlot.h"
-
 #include <QAccessible>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -55,6 +53,9 @@ QCompleter* BorrowedCompleter() {
 
 // What a frameless QLineEdit keeps between its edge and its text.
 constexpr int kFieldTextMargin = 2;
+// A QLineEdit keeps this many UTF-16 units of a text put into it (its default maxLength);
+// the box keeps the same, so a field holds the same text made or not.
+constexpr int kFieldMaxLength = 32767;
 
 // The text as a QLineEdit shows it: control characters but tab, and line and paragraph
 // separators, as spaces.
@@ -89,26 +90,14 @@ void FieldComboBox::SetText(const QString& text) {
         setEditText(text);
         return;
     }
-    HoldFieldText(this, m_text, text);
-}
-
-void HoldFieldText(QWidget* box, QString& held, const QString& text) {
     const QString kept = text.left(kFieldMaxLength);
-    if (held == kept) return;
-    held = kept;
-    box->update();
+    if (m_text == kept) return;
+    m_text = kept;
+    update();
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent changed(box, held);
+        QAccessibleValueChangeEvent changed(this, m_text);
         QAccessible::updateAccessibility(&changed);
     }
-}
-
-void SendMouseTo(QWidget* target, const QWidget* from, QMouseEvent* event) {
-    QMouseEvent forwarded(event->type(), target->mapFrom(from, event->position()), event->scenePosition(),
-                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-                          event->pointingDevice());
-    QCoreApplication::sendEvent(target, &forwarded);
-    event->setAccepted(forwarded.isAccepted());
 }
 
 void FieldComboBox::MakeField() {
@@ -169,7 +158,11 @@ bool FieldComboBox::event(QEvent* event) {
             QLineEdit* field = lineEdit();
             const QPoint at = press->position().toPoint();
             if (field->geometry().contains(at)) {
-                SendMouseTo(field, this, press);
+                QMouseEvent forwarded(press->type(), field->mapFrom(this, press->position()),
+                                      press->scenePosition(), press->globalPosition(), press->button(),
+                                      press->buttons(), press->modifiers(), press->pointingDevice());
+                QCoreApplication::sendEvent(field, &forwarded);
+                event->setAccepted(forwarded.isAccepted());
                 return true;
             }
             break;
@@ -182,28 +175,19 @@ bool FieldComboBox::event(QEvent* event) {
 
 void FieldComboBox::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
-    if (HasField()) return;
+    if (HasField() || m_text.isEmpty()) return;
+    // The text where the field would draw it: in the edit area less the field's margin,
+    // centred as a line of the font, from its first character.
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    PaintFieldText(this, option, m_text);
-}
-
-void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text) {
-    PaintFieldText(box, box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box),
-                   text);
-}
-
-void PaintFieldText(QWidget* box, const QRect& area, const QString& text) {
-    if (text.isEmpty()) return;
-    // The text where the field would draw it: in its area less the field's margin,
-    // centred as a line of the font, from its first character.
-    const QFontMetrics metrics = box->fontMetrics();
-    const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+    const QRect area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = std::max(metrics.boundingRect(m_text).height(), metrics.height());
     const int top = area.y() + (area.height() - lineHeight + 1) / 2;
-    QPainter painter(box);
+    QPainter painter(this);
     painter.setClipRect(area);
-    painter.setPen(box->palette().color(QPalette::Text));
-    painter.drawText(QPoint(area.x() + kFieldTextMargin, top + metrics.ascent()), ShownText(text));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QPoint(area.x() + kFieldTextMargin, top + metrics.ascent()), ShownText(m_text));
 }
 
 // Sized as a box with QComboBox::AdjustToMinimumContentsLengthWithIcon: room for its
@@ -218,50 +202,37 @@ void FieldComboBox::changeEvent(QEvent* event) {
 QSize FieldComboBox::Hint() const {
     const QSize icon = iconSize();
     if (m_hint.isValid() && m_hintChars == minimumContentsLength() && m_hintIcon == icon) return m_hint;
+    const QFontMetrics metrics = fontMetrics();
+    QSize contents(minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    m_hint = DropDownHint(this, option, minimumContentsLength());
+    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
     m_hintChars = minimumContentsLength();
     m_hintIcon = icon;
     return m_hint;
 }
 
-QSize DropDownHint(const QWidget* box, const QStyleOptionComboBox& option, int chars) {
-    const QSize icon = option.iconSize;
-    const QFontMetrics metrics = box->fontMetrics();
-    QSize contents(chars * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
-                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
-    contents.setHeight(std::max(contents.height(), icon.height() + 2));
-    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box);
-}
-
-QString FieldText(const QWidget* box) {
-    if (auto* slot = AsDropDownSlot(box)) return slot->Text();
+QString FieldText(const QComboBox* box) {
     if (auto* field = dynamic_cast<const FieldComboBox*>(box)) return field->Text();
-    if (auto* plain = qobject_cast<const QComboBox*>(box)) return plain->currentText();
-    return {};
+    return box->currentText();
 }
 
-void SetFieldText(QWidget* box, const QString& text) {
-    if (auto* slot = AsDropDownSlot(box))
-        slot->SetText(text);
-    else if (auto* field = dynamic_cast<FieldComboBox*>(box))
+void SetFieldText(QComboBox* box, const QString& text) {
+    if (auto* field = dynamic_cast<FieldComboBox*>(box))
         field->SetText(text);
-    else if (auto* plain = qobject_cast<QComboBox*>(box))
-        plain->setEditText(text);
+    else
+        box->setEditText(text);
 }
 
-QLineEdit* FieldEdit(QWidget* box) {
-    if (auto* slot = AsDropDownSlot(box)) box = slot->Make();
+QLineEdit* FieldEdit(QComboBox* box) {
     if (auto* field = dynamic_cast<FieldComboBox*>(box)) field->MakeField();
-    auto* plain = qobject_cast<QComboBox*>(box);
-    return plain ? plain->lineEdit() : nullptr;
+    return box->lineEdit();
 }
 
-bool HasFieldText(const QWidget* box) {
-    if (AsDropDownSlot(box) || dynamic_cast<const FieldComboBox*>(box)) return true;
-    auto* plain = qobject_cast<const QComboBox*>(box);
-    return plain && plain->isEditable();
+bool HasFieldText(const QComboBox* box) {
+    return box->isEditable() || dynamic_cast<const FieldComboBox*>(box);
 }
 
 }  // namespace brennic::gui

@@ -59,33 +59,13 @@ private:
     mutable QSize m_hintIcon;
 };
 
-// A QLineEdit keeps this many UTF-16 units of a text put into it (its default maxLength);
-// a drop-down keeps the same, so a field holds the same text made or not.
-inline constexpr int kFieldMaxLength = 32767;
-
-// Keeps `text` in `held` as a box without its field holds it (a QLineEdit's length
-// limit), repainting `box` and telling a screen reader when it changed.
-void HoldFieldText(QWidget* box, QString& held, const QString& text);
-// Sends a mouse event that came to `from` on to `target`, where it lands in `target`.
-void SendMouseTo(QWidget* target, const QWidget* from, QMouseEvent* event);
-
-// Draws a drop-down's text where its field would show it (for a box without a field, or
-// what stands in for one).
-void PaintFieldText(QWidget* box, const QStyleOptionComboBox& option, const QString& text);
-// The same for a field whose text area is `area` (a QLineEdit's contents).
-void PaintFieldText(QWidget* box, const QRect& area, const QString& text);
-// The size of a drop-down with room for `chars` characters and an icon, whatever its
-// items (QComboBox::AdjustToMinimumContentsLengthWithIcon).
-QSize DropDownHint(const QWidget* box, const QStyleOptionComboBox& option, int chars);
-
-// These take a drop-down's box or what stands in for it (DropDownSlot).
-// The text in a drop-down's field (for a plain box without a field, its current item's
-// text); empty for what is not a drop-down.
-QString FieldText(const QWidget* box);
+// The text in a drop-down's field (for a box without a field, its current item's text).
+QString FieldText(const QComboBox* box);
 // Puts text into a drop-down's field; nothing for a box without one.
-void SetFieldText(QWidget* box, const QString& text);
+void SetFieldText(QComboBox* box, const QString& text);
 // The drop-down's field, made if it was not yet; null for a box without one.
-QLineEdit* FieldEdit(QWidget* box);
+QLineEdit* FieldEdit(QComboBox* box);
 // Whether the box has a field, made or still to be made.
-bool HasFieldText(const QWidget* box);
+bool HasFieldText(const QComboBox* box);
+
 }  // namespace brennic::gui

@@ -1,6 +1,5 @@
 #include "pages/PageView.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,15 +7,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <variant>
 
 #include "app/CoreTexts.h"
 #include "app/MessagePresenter.h"
 #include "check/FieldCheck.h"
 #include "check/NumericText.h"
+#include "pages/BindingValues.h"
 #include "pages/DeviceProfile.h"
+#include "pages/DropDownLists.h"
 #include "pages/EditChecks.h"
-#include "pages/EditSlot.h"
 #include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
 
@@ -26,106 +25,6 @@ namespace {
 
 const char* const kPromptCaption = "BrennicSetup";
 
-QString ControlText(const QWidget* w) {
-    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* slot = AsEditSlot(w)) return slot->Text();
-    return FieldText(w);  // a drop-down, or what stands in for one; empty for the rest
-}
-
-void SetControlText(QWidget* w, const QString& text) {
-    // A loaded field shows the beginning of its text, as a long driver name is known by.
-    // A field that already shows the text is not written again: a page is loaded more than
-    // once while the window starts, and each write lays the text out anew.
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->text() != text) edit->setText(text);
-        edit->setCursorPosition(0);
-    } else if (auto* slot = AsEditSlot(w)) {
-        slot->SetText(text);  // its field is made showing the beginning
-    } else if (HasFieldText(w) || qobject_cast<QComboBox*>(w)) {
-        // The field shows the stored text whether or not the list holds it.
-        if (FieldText(w) != text) SetFieldText(w, text);
-        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->setCursorPosition(0);
-    }
-}
-
-std::optional<NumericKind> NumericKindOf(BindKind kind) {
-    switch (kind) {
-        case BindKind::Int:
-            return NumericKind::Int;
-        case BindKind::Unsigned:
-            return NumericKind::Unsigned;
-        case BindKind::Byte:
-            return NumericKind::Byte;
-        case BindKind::Float:
-            return NumericKind::Float;
-        default:
-            return std::nullopt;
-    }
-}
-
-// A binding's value on its way between store and control.
-struct Value {
-    QString text;
-    bool checked = false;
-};
-
-Value ReadStore(const Binding& b) {
-    switch (b.kind) {
-        case BindKind::Text:
-            return {QString::fromStdWString(*std::get<std::wstring*>(b.field))};
-        case BindKind::Check:
-            return {{}, *std::get<int32_t*>(b.field) == 1};
-        case BindKind::Int:
-            return {QString::fromStdWString(FormatInt(*std::get<int32_t*>(b.field)))};
-        case BindKind::Unsigned:
-            return {QString::fromStdWString(FormatUnsigned(*std::get<uint32_t*>(b.field)))};
-        case BindKind::Byte:
-            return {QString::fromStdWString(FormatUnsigned(*std::get<uint8_t*>(b.field)))};
-        case BindKind::Float:
-            return {QString::fromStdWString(FormatFloat(*std::get<float*>(b.field)))};
-    }
-    return {};
-}
-
-using Parsed = std::variant<std::wstring, int32_t, uint32_t, uint8_t, float>;
-
-// nullopt when a numeric field holds no valid number.
-std::optional<Parsed> ReadControl(const Binding& b, const QWidget* w) {
-    if (b.kind == BindKind::Check) {
-        auto* check = qobject_cast<const QCheckBox*>(w);
-        return Parsed(int32_t{check && check->isChecked() ? 1 : 0});
-    }
-    std::wstring text = ControlText(w).toStdWString();
-    switch (b.kind) {
-        case BindKind::Text:
-            return Parsed(std::move(text));
-        case BindKind::Int:
-            if (auto v = ParseInt(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Unsigned:
-            if (auto v = ParseUnsigned(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Byte:
-            if (auto v = ParseByte(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Float:
-            if (auto v = ParseFloat(text)) return Parsed(*v);
-            return std::nullopt;
-        case BindKind::Check:
-            break;
-    }
-    return std::nullopt;
-}
-
-void WriteStore(const Binding& b, const Parsed& value) {
-    std::visit(
-        [&](auto* field) {
-            using T = std::remove_pointer_t<decltype(field)>;
-            if (const T* v = std::get_if<T>(&value)) *field = *v;
-        },
-        b.field);
-}
-
 }  // namespace
 
 CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent)
@@ -133,7 +32,6 @@ CPageView::CPageView(int pageNumber, const PageContext& context, QWidget* parent
 
 void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom) {
     FormBuilder builder(m_controls);
-    builder.SetStandIns(m_standIns);
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     for (const GroupDef& g : groups) left->addWidget(builder.MakeGroup(g, this));
@@ -147,7 +45,6 @@ void CPageView::BuildForm(const std::vector<GroupDef>& groups, const std::vector
 
 void CPageView::BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below) {
     FormBuilder builder(m_controls);
-    builder.SetStandIns(m_standIns);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(builder.MakeGroup(across, this), 0, Qt::AlignLeft);
     auto* bottom = new QHBoxLayout;
@@ -238,25 +135,19 @@ bool CPageView::DoDataExchange(bool save) {
 void CPageView::LoadControls() {
     // Values are copied out under the lock and shown after it is released: setting a
     // checked field's text may show message boxes, and no box may wait on the lock.
-    std::vector<Value> values;
+    std::vector<ControlValue> values;
     values.reserve(m_bindings.size());
     {
         auto lock = Doc().LockStore();
         for (const Binding& b : m_bindings) values.push_back(ReadStore(b));
     }
     for (size_t i = 0; i < m_bindings.size(); ++i) {
-        QWidget* w = Control(m_bindings[i].id);
-        if (!w) continue;
-        if (auto* check = qobject_cast<QCheckBox*>(w)) {
-            check->setChecked(values[i].checked);
-        } else {
-            SetControlText(w, values[i].text);
-        }
+        if (QWidget* w = Control(m_bindings[i].id)) ShowValue(w, values[i]);
     }
 }
 
 bool CPageView::SaveControls() {
-    std::vector<Parsed> parsed;
+    std::vector<StoreValue> parsed;
     parsed.reserve(m_bindings.size());
     const Binding* failed = nullptr;
     for (const Binding& b : m_bindings) {
@@ -265,7 +156,7 @@ bool CPageView::SaveControls() {
             parsed.emplace_back();  // a binding without its control stores nothing
             continue;
         }
-        std::optional<Parsed> value = ReadControl(b, w);
+        std::optional<StoreValue> value = ReadControl(b, w);
         if (!value) {
             failed = &b;
             break;
@@ -283,21 +174,18 @@ bool CPageView::SaveControls() {
     // previous values.
     Messages().ShowModal(kPromptCaption, CoreText(NumericPrompt(*NumericKindOf(failed->kind))),
                          BoxIcon::Warning);
-    // The user is sent to the control itself, made if it was standing in.
-    QWidget* w = m_controls.Made(failed->id);
+    QWidget* w = Control(failed->id);
     w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (HasFieldText(w))
-        if (QLineEdit* field = FieldEdit(w)) field->selectAll();
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        if (QLineEdit* field = FieldEdit(box)) field->selectAll();
     return false;
 }
 
 void CPageView::ConnectCheckedEdits() {
     if (!PageChecksEdits(m_pageNumber)) return;
     for (const Binding& b : m_bindings) {
-        QWidget* w = Control(b.id);
-        if (AsEditSlot(w)) w = m_controls.Made(b.id);  // a field standing in is made to be checked
-        auto* edit = qobject_cast<QLineEdit*>(w);
+        auto* edit = qobject_cast<QLineEdit*>(Control(b.id));
         if (!edit || m_editChecks.contains(b.id)) continue;
         const FieldCheck check = CheckOfBinding(Store(), b);
         if (check == FieldCheck::None) continue;
@@ -355,49 +243,7 @@ bool CPageView::SetProgress(int position) {
 }
 
 void CPageView::ApplyProfileHere() {
-    const PageProfile& profile = ProfileOfPage(m_pageNumber);
-    if (profile.showLogo)
-        if (QWidget* logo = Control(kLogoId)) logo->setVisible(true);
-
-    auto run = [this](const std::vector<FixedStep>& steps) {
-        for (const FixedStep& step : steps) {
-            for (int id : step.ids) {
-                QWidget* w = Control(id);
-                if (!w) continue;  // a control this page does not have (yet)
-                switch (step.op) {
-                    case FixedStep::Op::Hide:
-                        w->setVisible(false);
-                        break;
-                    case FixedStep::Op::Disable:
-                        w->setEnabled(false);
-                        break;
-                    case FixedStep::Op::DropSecondListItem:
-                        RemoveListItemAt(w, 1);  // a drop-down's; nothing for other controls
-                        break;
-                }
-            }
-        }
-    };
-    run(profile.before);
-    for (const DeviceProfileRow& row : DeviceProfileTable(m_pageNumber)) {
-        if (row.controlId == 0) break;
-        QWidget* w = Control(row.controlId);
-        if (!w || row.kind < 1 || row.kind > 3) continue;
-        const bool flag = ProfileFlag(row);
-        switch (profile.kinds[static_cast<size_t>(row.kind - 1)]) {
-            case ProfileAction::ShowHide:
-                w->setVisible(flag);
-                break;
-            case ProfileAction::EnableDisable:
-                w->setEnabled(flag);
-                break;
-            case ProfileAction::EnableThenShow:
-                w->setEnabled(flag);
-                w->setVisible(flag);
-                break;
-        }
-    }
-    run(profile.after);
+    ApplyProfile(m_pageNumber, m_controls);
 }
 
 void CPageView::OnSend() {

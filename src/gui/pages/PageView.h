@@ -83,10 +83,6 @@ protected:
     // follow by page number at the right edge, with `underPcCom` below them (a page too
     // wide for a 1024-pixel screen otherwise).
     void BuildForm(const std::vector<GroupDef>& groups, const std::vector<GroupDef>& underPcCom = {});
-    // Drop-downs and fields start as stand-ins (StandIn): for a page whose code reads and
-    // writes them only through the helpers that take either while it is made and
-    // loaded. Set before building the form.
-    void UseStandIns() { m_standIns = true; }
     // A page whose main group needs the whole width: it stands on top, and the other
     // groups, the PC COM group and the logo share the row below it.
     void BuildWideForm(const GroupDef& across, const std::vector<GroupDef>& below);
@@ -121,7 +117,6 @@ private:
     ControlRegistry m_controls;
     BindingList m_bindings;
     std::optional<PcComIds> m_pcCom;
-    bool m_standIns = false;
     std::vector<int> m_tabChain;
     QHash<int, FieldCheck> m_editChecks;  // the edits that check their text
 };

@@ -1,7 +1,7 @@
 #include "pages/SensorPicks.h"
 
+#include "pages/DropDownLists.h"
 #include "pages/FieldComboBox.h"
-#include "pages/FormBuilder.h"
 
 namespace brennic::gui {
 

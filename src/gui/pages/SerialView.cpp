@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "pages/DropDownLists.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -36,8 +37,6 @@ GroupDef SerialGroup() {
 
 CSerialView::CSerialView(const PageContext& context, QWidget* parent)
     : CPageView(kSerialPage, context, parent) {
-    // The page the window opens on: its sixty-odd drop-downs and fields start as stand-ins.
-    UseStandIns();
     BuildForm({SerialGroup()});
     BindingList bindings;
     for (size_t n = 0; n < kSerialRows.size(); ++n) {
@@ -73,7 +72,7 @@ void CSerialView::RefillDriverLists() {
         }
     }
     for (const SerialRowIds& r : kSerialRows) {
-        QWidget* box = Control(r.driver);
+        auto* box = ControlAs<QComboBox>(r.driver);
         ClearList(box);
         // A name that an item already begins with adds nothing: the logger's list
         // lookup matches on the beginning of an item, without regard to case.
