@@ -343,7 +343,7 @@ TEST_P(CliGolden, OutputsAndExitCode) {
         const std::string section = head + " = " + Description(c.made);
         if (c.made.kind == MadeFrom::SetupFile) {
             EXPECT_TRUE(output == expected) << name << ": " << head << " is not " << Description(c.made) << ":\n"
-                                            << testsupport::GoldenDiff(expected, output);
+                                            << golden::SetupFileMismatch(expected, output);
             return output == expected ? section + "\n" : section + ", but reads\n" + output;
         }
         golden::json want, now;

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "../support/Golden.h"
+#include "../support/TempDir.h"
+#include "SnapshotFields.h"
 #include "StoreGenerator.h"
 #include "document/ArdvelSetupDoc.h"
 #include "model/Snapshot.h"
@@ -45,6 +49,38 @@ inline std::string ReadBackSnapshot(const std::string& path, std::string& error)
         return {};
     }
     return brennic::SnapshotToJson(store);
+}
+
+// Why the setup file `now` is not `golden`, or "": the lines that differ (a setup file
+// names its fields by key and letter), then what that means in fields, both files read
+// back in new documents and set against each other.
+inline std::string SetupFileMismatch(const std::string& golden, const std::string& now) {
+    if (golden == now) return {};
+    std::string why = testsupport::GoldenDiff(golden, now);
+    testsupport::TempDir dir("golden-setup");
+    std::ofstream(dir / "golden.set", std::ios::binary) << golden;
+    std::ofstream(dir / "now.set", std::ios::binary) << now;
+    std::string error;
+    json before, after;
+    if (!ParseJson(ReadBackSnapshot(dir.File("golden.set"), error), before) ||
+        !ParseJson(ReadBackSnapshot(dir.File("now.set"), error), after))
+        return why + "(not read back: " + error + ")\n";
+    const auto differing = Differences(before, after);
+    return why + "Read back, " + (differing.empty() ? "both give the same snapshot\n" : FieldMessages(differing));
+}
+
+// Checks the setup file `now` against the golden file `name`; rewrites it when updating.
+inline void ExpectSetupFile(const std::string& name, const std::string& now) {
+    if (testsupport::UpdatingGolden()) {
+        testsupport::ExpectGolden(name, now);
+        return;
+    }
+    std::string golden;
+    ASSERT_TRUE(testsupport::ReadGoldenFile(name, golden))
+        << "no golden file " << testsupport::GoldenPath(name) << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
+    const std::string why = SetupFileMismatch(golden, now);
+    EXPECT_TRUE(why.empty()) << "differs from golden file " << testsupport::GoldenPath(name) << ":\n"
+                             << why << "If the change is intended, rerun with BRENNIC_UPDATE_GOLDEN=1.";
 }
 
 }  // namespace golden

@@ -26,7 +26,7 @@ class SetupFileGolden : public ::testing::TestWithParam<int> {};
 
 TEST_P(SetupFileGolden, WriterAndSnapshot) {
     const int n = GetParam();
-    ExpectGolden(golden::StoreFile(n, ".set"), golden::SetupFileOf(n));
+    golden::ExpectSetupFile(golden::StoreFile(n, ".set"), golden::SetupFileOf(n));
     if (n == 0) {
         golden::ExpectWholeSnapshot(golden::StoreFile(0, ".json"), golden::SnapshotOf(0));
         return;

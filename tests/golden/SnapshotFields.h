@@ -234,6 +234,19 @@ inline json Pinned(const json& other, const std::string& linesText, std::vector<
     return pinned;
 }
 
+// The fields of `differing` (set against the golden snapshot), each with its path and
+// both values.
+inline std::string FieldMessages(const std::vector<FieldLine>& differing) {
+    constexpr size_t kShown = 24;
+    std::ostringstream out;
+    out << differing.size() << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
+    for (size_t i = 0; i < differing.size() && i < kShown; ++i)
+        out << "  " << differing[i].path << ": golden " << differing[i].other << ", now " << differing[i].value
+            << "\n";
+    if (differing.size() > kShown) out << "  ... and " << differing.size() - kShown << " more\n";
+    return out.str();
+}
+
 // Why the snapshot text `now` is not the one pinned as `other` with `linesText`, or "":
 // each differing field with its path and both values, else the first differing lines of
 // the text.
@@ -244,18 +257,11 @@ inline std::string SnapshotMismatch(const std::string& otherText, const std::str
     if (!ParseJson(now, value)) return "no snapshot now (not JSON):\n" + now.substr(0, 400);
     std::vector<std::string> bad;
     const json pinned = Pinned(other, linesText, bad);
-    std::ostringstream out;
-    for (const auto& line : bad) out << "  unreadable pinned line: " << line << "\n";
+    std::string unreadable;
+    for (const auto& line : bad) unreadable += "  unreadable pinned line: " + line + "\n";
     const auto differing = Differences(pinned, value);
-    constexpr size_t kShown = 24;
-    for (size_t i = 0; i < differing.size() && i < kShown; ++i)
-        out << "  " << differing[i].path << ": golden " << differing[i].other << ", now " << differing[i].value
-            << "\n";
-    if (differing.size() > kShown) out << "  ... and " << differing.size() - kShown << " more\n";
-    if (!differing.empty())
-        return std::to_string(differing.size()) + (differing.size() == 1 ? " field differs" : " fields differ") +
-               ":\n" + out.str();
-    if (!bad.empty()) return out.str();
+    if (!differing.empty()) return FieldMessages(differing) + unreadable;
+    if (!bad.empty()) return unreadable;
     // The same fields: only the writing can differ (escapes, spacing, number forms).
     const std::string pinnedText = pinned.dump(2) + "\n";
     if (pinnedText != now)
