@@ -353,7 +353,7 @@ TEST_P(CliGolden, OutputsAndExitCode) {
         }
         if (!goldenRecord.empty()) {
             const std::string why =
-                golden::SnapshotMismatch(expected, LinesUnder(goldenRecord, section), output);
+                golden::SnapshotMismatch(expected, LinesUnder(goldenRecord, section), output, Description(c.made));
             EXPECT_TRUE(why.empty()) << testsupport::GoldenPath(name) << ", " << head << " (" << Description(c.made)
                                      << ", with the fields pinned under it): " << why;
         }

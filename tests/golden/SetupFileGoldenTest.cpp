@@ -35,7 +35,7 @@ TEST_P(SetupFileGolden, WriterAndSnapshot) {
     // store-00.json, and not again in every store that leaves the field alone.
     golden::ExpectSnapshotFields(golden::StoreFile(n, ".snapshot.txt"),
                                  "# Store " + Number(n) + "'s snapshot: the fields unlike the defaults' (store-00.json).\n",
-                                 golden::SnapshotOf(0), golden::SnapshotOf(n));
+                                 golden::SnapshotOf(0), "the defaults now", golden::SnapshotOf(n));
 }
 
 TEST_P(SetupFileGolden, ReaderOfTheGoldenFile) {
@@ -51,7 +51,7 @@ TEST_P(SetupFileGolden, ReaderOfTheGoldenFile) {
     golden::ExpectSnapshotFields(golden::StoreFile(n, ".read.txt"),
                                  "# store-" + Number(n) + ".set opened in a new document: the fields unlike store " +
                                      Number(n) + "'s snapshot.\n",
-                                 golden::SnapshotOf(n), read);
+                                 golden::SnapshotOf(n), "store " + Number(n) + "'s snapshot now", read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SetupFileGolden, ::testing::Range(0, golden::kStoreCount));

@@ -249,9 +249,10 @@ inline std::string FieldMessages(const std::vector<FieldLine>& differing) {
 
 // Why the snapshot text `now` is not the one pinned as `other` with `linesText`, or "":
 // each differing field with its path and both values, else the first differing lines of
-// the text.
+// the text. A golden value no line pinned is the other snapshot's, named `otherName`
+// (when that snapshot changed, a store that kept its old value shows here).
 inline std::string SnapshotMismatch(const std::string& otherText, const std::string& linesText,
-                                    const std::string& now) {
+                                    const std::string& now, const std::string& otherName = {}) {
     json other, value;
     if (!ParseJson(otherText, other)) return "the snapshot it is set against is no JSON";
     if (!ParseJson(now, value)) return "no snapshot now (not JSON):\n" + now.substr(0, 400);
@@ -259,7 +260,13 @@ inline std::string SnapshotMismatch(const std::string& otherText, const std::str
     const json pinned = Pinned(other, linesText, bad);
     std::string unreadable;
     for (const auto& line : bad) unreadable += "  unreadable pinned line: " + line + "\n";
-    const auto differing = Differences(pinned, value);
+    auto differing = Differences(pinned, value);
+    if (!otherName.empty()) {
+        std::set<std::string> pinnedPaths;
+        for (const auto& line : ReadLines(linesText, bad)) pinnedPaths.insert(line.first);
+        for (auto& line : differing)
+            if (!pinnedPaths.count(line.path)) line.other += " (no line: as " + otherName + ")";
+    }
     if (!differing.empty()) return FieldMessages(differing) + unreadable;
     if (!bad.empty()) return unreadable;
     // The same fields: only the writing can differ (escapes, spacing, number forms).
@@ -285,9 +292,10 @@ inline void ExpectWholeSnapshot(const std::string& name, const std::string& now)
 }
 
 // Checks the snapshot text `now` against the golden file `name`, which holds its fields
-// unlike `otherText` under the comment `about`; rewrites the file when updating.
+// unlike `otherText` (named `otherName`) under the comment `about`; rewrites the file when
+// updating.
 inline void ExpectSnapshotFields(const std::string& name, const std::string& about, const std::string& otherText,
-                                 const std::string& now) {
+                                 const std::string& otherName, const std::string& now) {
     json other, value;
     ASSERT_TRUE(ParseJson(otherText, other)) << name << ": the snapshot it is set against is no JSON";
     ASSERT_TRUE(ParseJson(now, value)) << name << ": no snapshot now (not JSON)";
@@ -299,7 +307,7 @@ inline void ExpectSnapshotFields(const std::string& name, const std::string& abo
     std::string golden;
     ASSERT_TRUE(testsupport::ReadGoldenFile(name, golden))
         << "no golden file " << testsupport::GoldenPath(name) << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
-    const std::string why = SnapshotMismatch(otherText, golden, now);
+    const std::string why = SnapshotMismatch(otherText, golden, now, otherName);
     EXPECT_TRUE(why.empty()) << testsupport::GoldenPath(name) << ": " << why
                              << "If the change is intended, rerun with BRENNIC_UPDATE_GOLDEN=1.";
     // Same snapshot: the file must still read as it would be written now.

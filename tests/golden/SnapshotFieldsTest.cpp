@@ -81,8 +81,11 @@ TEST(SnapshotFields, LinesComeInTheFieldTablesOrder) {
 TEST(SnapshotFields, AMismatchNamesTheFieldAndBothValues) {
     const std::string other = R"({"r": {"a": 1, "b": "x"}, "t": [1, 2]})";
     const std::string now = json::parse(R"({"r": {"a": 5, "b": "x"}, "t": [1, 3]})").dump(2) + "\n";
-    const std::string why = golden::SnapshotMismatch(other, "r.b = \"y\"\nt[1] = 3\n", now);
-    EXPECT_EQ(why, "2 fields differ:\n  r.a: golden 1, now 5\n  r.b: golden \"y\", now \"x\"\n");
+    const std::string lines = "r.b = \"y\"\nt[1] = 3\n";
+    EXPECT_EQ(golden::SnapshotMismatch(other, lines, now),
+              "2 fields differ:\n  r.a: golden 1, now 5\n  r.b: golden \"y\", now \"x\"\n");
+    EXPECT_EQ(golden::SnapshotMismatch(other, lines, now, "the defaults"),
+              "2 fields differ:\n  r.a: golden 1 (no line: as the defaults), now 5\n  r.b: golden \"y\", now \"x\"\n");
 }
 
 TEST(SnapshotFields, TheSameFieldsWrittenOtherwiseAreAMismatch) {
