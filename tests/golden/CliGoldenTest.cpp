@@ -2,6 +2,11 @@
 // stderr, the exit code, and any file it writes. Paths of the test's own folders are
 // shown as $TMP and $GOLDEN; the machine's list of serial ports and the build's version
 // are the only other texts replaced.
+//
+// A whole snapshot or setup file that show, convert or new puts out is not pinned again:
+// the test checks it against the store it was made from (made in this process, and pinned
+// by SetupFileGoldenTest), and the record keeps only which store that is and the fields
+// where the output differs from it.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +21,8 @@
 
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
+#include "GoldenStores.h"
+#include "SnapshotFields.h"
 #include "StoreGenerator.h"
 #include "backup/Backups.h"
 #include "cli/Commands.h"
@@ -26,11 +33,27 @@ using testsupport::ExpectGolden;
 
 namespace {
 
+// The store a whole output was made from: the output (stdout, or the file the command
+// writes) is checked against it field by field.
+struct MadeFrom {
+    enum Kind { Nothing, Snapshot, ReadBack, SetupFile } kind = Nothing;
+    int store = 0;
+};
+// The snapshot of generated store n.
+constexpr MadeFrom SnapshotOfStore(int n) { return {MadeFrom::Snapshot, n}; }
+// The snapshot of setup/store-n.set opened in a new document.
+constexpr MadeFrom ReadBackOfStore(int n) { return {MadeFrom::ReadBack, n}; }
+// The setup file of generated store n, byte for byte.
+constexpr MadeFrom SetupFileOfStore(int n) { return {MadeFrom::SetupFile, n}; }
+
 struct CliCase {
     const char* id;
-    std::vector<std::string> args;     // $TMP and $GOLDEN are replaced by the folders
+    // $TMP and $GOLDEN are replaced by the folders; $TMP/store-NN.json is the snapshot of
+    // generated store NN.
+    std::vector<std::string> args;
     const char* outputFile = nullptr;  // a file the command writes in $TMP, pinned too
     bool withBackups = false;          // backups of two loggers (and a damaged one) exist
+    MadeFrom made = {};                // what stdout (or the output file) is the whole of
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) {
@@ -42,6 +65,55 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
         text.replace(pos, from.size(), to);
     return text;
+}
+
+// What the output of `made` should be; a failed read back leaves its message in `error`.
+std::string ExpectedOutput(const MadeFrom& made, std::string& error) {
+    switch (made.kind) {
+        case MadeFrom::Snapshot:
+            return golden::SnapshotOf(made.store);
+        case MadeFrom::ReadBack:
+            return golden::ReadBackSnapshot(testsupport::GoldenPath(golden::StoreFile(made.store, ".set")).string(),
+                                            error);
+        case MadeFrom::SetupFile:
+            return golden::SetupFileOf(made.store);
+        case MadeFrom::Nothing:
+            break;
+    }
+    return {};
+}
+
+// Where a reviewer finds what `made` pins.
+std::string Description(const MadeFrom& made) {
+    switch (made.kind) {
+        case MadeFrom::Snapshot:
+            return made.store == 0 ? "the defaults' snapshot (setup/store-00.json)"
+                                   : "the snapshot of store " + golden::StoreFile(made.store, "").substr(12) + " (" +
+                                         golden::StoreFile(made.store, ".snapshot.txt") + ")";
+        case MadeFrom::ReadBack:
+            return "the snapshot read from " + golden::StoreFile(made.store, ".set") + " (" +
+                   golden::StoreFile(made.store, ".read.txt") + ")";
+        case MadeFrom::SetupFile:
+            return golden::StoreFile(made.store, ".set") + ", byte for byte";
+        case MadeFrom::Nothing:
+            break;
+    }
+    return {};
+}
+
+// The lines of a record under the line that starts with `head`, up to the next "--- " line.
+std::string LinesUnder(const std::string& record, const std::string& head) {
+    size_t start = record.rfind(head, 0) == 0 ? 0 : record.find("\n" + head);
+    if (start == std::string::npos) return {};
+    start = record.find('\n', start + 1);
+    if (start == std::string::npos) return {};
+    ++start;
+    size_t end = start;
+    while (end < record.size() && record.compare(end, 4, "--- ") != 0) {
+        const size_t next = record.find('\n', end);
+        end = next == std::string::npos ? record.size() : next + 1;
+    }
+    return record.substr(start, end - start);
 }
 
 std::string Slurp(const fs::path& path) {
@@ -72,24 +144,33 @@ const std::vector<CliCase>& Cases() {
         {"help-console", {"console", "--help"}},
         {"console-without-port", {"console", "-c", "System?"}},
         // new
-        {"new", {"new"}},
-        {"new-to-setup-file", {"new", "-o", "$TMP/new.set"}, "new.set"},
-        {"new-to-snapshot", {"new", "--output=$TMP/new.json"}, "new.json"},
+        {"new", {"new"}, nullptr, false, SetupFileOfStore(0)},
+        {"new-to-setup-file", {"new", "-o", "$TMP/new.set"}, "new.set", false, SetupFileOfStore(0)},
+        {"new-to-snapshot", {"new", "--output=$TMP/new.json"}, "new.json", false, SetupFileOfStore(0)},
         {"new-with-input", {"new", "$GOLDEN/setup/store-01.set"}},
         // show
-        {"show-defaults", {"show"}},
-        {"show-setup-file", {"show", "$GOLDEN/setup/store-05.set"}},
-        {"show-snapshot", {"show", "$GOLDEN/setup/store-08.json"}},
-        {"show-snapshot-out-of-range", {"show", "$GOLDEN/setup/store-20.json"}},
-        {"show-inputs-in-order", {"show", "$GOLDEN/setup/store-10.json", "$GOLDEN/setup/store-03.set"}},
+        {"show-defaults", {"show"}, nullptr, false, SnapshotOfStore(0)},
+        {"show-setup-file", {"show", "$GOLDEN/setup/store-05.set"}, nullptr, false, ReadBackOfStore(5)},
+        {"show-snapshot", {"show", "$TMP/store-08.json"}, nullptr, false, SnapshotOfStore(8)},
+        {"show-snapshot-out-of-range", {"show", "$TMP/store-20.json"}},
+        // What the setup file does not carry keeps the snapshot's values.
+        {"show-inputs-in-order",
+         {"show", "$TMP/store-10.json", "$GOLDEN/setup/store-03.set"},
+         nullptr,
+         false,
+         ReadBackOfStore(3)},
         {"show-with-output", {"show", "$GOLDEN/setup/store-05.set", "-o", "$TMP/x.set"}},
         // convert
         {"convert-setup-to-snapshot",
          {"convert", "$GOLDEN/setup/store-07.set", "-o", "$TMP/out.json"},
-         "out.json"},
+         "out.json",
+         false,
+         ReadBackOfStore(7)},
         {"convert-snapshot-to-setup",
-         {"convert", "$GOLDEN/setup/store-11.json", "-o", "$TMP/out.set"},
-         "out.set"},
+         {"convert", "$TMP/store-11.json", "-o", "$TMP/out.set"},
+         "out.set",
+         false,
+         SetupFileOfStore(11)},
         {"convert-without-output", {"convert", "$GOLDEN/setup/store-07.set"}},
         {"convert-without-input", {"convert", "-o", "$TMP/out.set"}},
         {"convert-output-value-missing", {"convert", "$GOLDEN/setup/store-07.set", "-o"}},
@@ -98,11 +179,11 @@ const std::vector<CliCase>& Cases() {
         {"diff-setup-files-json",
          {"diff", "$GOLDEN/setup/store-03.set", "$GOLDEN/setup/store-04.set", "--json"}},
         {"diff-with-defaults", {"diff", "$GOLDEN/setup/store-09.set"}},
-        {"diff-snapshots", {"diff", "$GOLDEN/setup/store-05.json", "$GOLDEN/setup/store-06.json"}},
+        {"diff-snapshots", {"diff", "$TMP/store-05.json", "$TMP/store-06.json"}},
         {"diff-snapshots-json",
-         {"diff", "--json", "$GOLDEN/setup/store-05.json", "$GOLDEN/setup/store-06.json"}},
+         {"diff", "--json", "$TMP/store-05.json", "$TMP/store-06.json"}},
         {"diff-snapshot-with-setup-file",
-         {"diff", "$GOLDEN/setup/store-12.json", "$GOLDEN/setup/store-12.set"}},
+         {"diff", "$TMP/store-12.json", "$GOLDEN/setup/store-12.set"}},
         {"diff-secrets-and-odd-texts", {"diff", "$GOLDEN/setup/store-00.set", "$GOLDEN/setup/store-20.set"}},
         {"diff-secrets-and-odd-texts-json",
          {"diff", "$GOLDEN/setup/store-20.set", "$GOLDEN/setup/store-00.set", "--json"}},
@@ -145,8 +226,8 @@ const std::vector<CliCase>& Cases() {
         {"show-broken-snapshot", {"show", "$TMP/broken.json"}},
         {"show-snapshot-wrong-type", {"show", "$TMP/wrong-type.json"}},
         {"show-snapshot-short-table", {"show", "$TMP/short-table.json"}},
-        {"show-empty-setup-file", {"show", "$TMP/empty.set"}},
-        {"show-binary-setup-file", {"show", "$TMP/binary.set"}},
+        {"show-empty-setup-file", {"show", "$TMP/empty.set"}, nullptr, false, SnapshotOfStore(0)},
+        {"show-binary-setup-file", {"show", "$TMP/binary.set"}, nullptr, false, SnapshotOfStore(0)},
         {"convert-missing-input", {"convert", "$TMP/missing.set", "-o", "$TMP/out.set"}},
         {"convert-into-missing-folder",
          {"convert", "$GOLDEN/setup/store-02.set", "-o", "$TMP/no/such/out.set"}},
@@ -225,6 +306,14 @@ TEST_P(CliGolden, OutputsAndExitCode) {
         args.push_back(ReplaceAll(ReplaceAll(a, "$TMP", m_dir.Path().string()), "$GOLDEN", GOLDEN_DIR));
         shown += " " + a;
     }
+    // The snapshots of generated stores the command line reads.
+    static const std::regex kStoreSnapshot("\\$TMP/store-(\\d\\d)\\.json");
+    for (const auto& a : c.args) {
+        std::smatch match;
+        if (std::regex_search(a, match, kStoreSnapshot))
+            std::ofstream(m_dir / match[0].str().substr(5), std::ios::binary)
+                << golden::SnapshotOf(std::stoi(match[1].str()));
+    }
     if (c.withBackups) {
         const std::string root = m_dir.File("data/brennicsetup/backups");
         brennic::ConfigurationStore first = golden::GeneratedStore(1), second = golden::GeneratedStore(2);
@@ -241,18 +330,56 @@ TEST_P(CliGolden, OutputsAndExitCode) {
     std::ostringstream out, err;
     const int code = brennic::cli::Run(args, out, err);
 
+    const std::string name = std::string("cli/") + c.id + ".txt";
+    std::string goldenRecord;
+    if (!testsupport::UpdatingGolden()) testsupport::ReadGoldenFile(name, goldenRecord);
+
+    // A whole output, as the record keeps it: the store it was made from, then the fields
+    // where it differs from that store (checked here, by field, against those pinned).
+    auto whole = [&](const std::string& output, const std::string& head) -> std::string {
+        std::string error;
+        const std::string expected = ExpectedOutput(c.made, error);
+        EXPECT_EQ(error, "") << Description(c.made);
+        const std::string section = head + " = " + Description(c.made);
+        if (c.made.kind == MadeFrom::SetupFile) {
+            EXPECT_TRUE(output == expected) << name << ": " << head << " is not " << Description(c.made) << ":\n"
+                                            << golden::SetupFileMismatch(expected, output);
+            return output == expected ? section + "\n" : section + ", but reads\n" + output;
+        }
+        golden::json want, now;
+        if (!golden::ParseJson(expected, want) || !golden::ParseJson(output, now)) {
+            ADD_FAILURE() << name << ": " << head << " is no snapshot";
+            return section + ", but reads\n" + output;
+        }
+        if (!goldenRecord.empty()) {
+            const std::string why =
+                golden::SnapshotMismatch(expected, LinesUnder(goldenRecord, section), output, Description(c.made));
+            EXPECT_TRUE(why.empty()) << testsupport::GoldenPath(name) << ", " << head << " (" << Description(c.made)
+                                     << ", with the fields pinned under it): " << why;
+        }
+        const auto lines = golden::Differences(want, now);
+        return section + (lines.empty() ? "\n" : ", except\n" + golden::LinesText(lines));
+    };
+
     std::ostringstream record;
     record << shown << "\n"
-           << "exit " << code << "\n"
-           << "--- stdout\n"
-           << Normalised(out.str()) << "--- stderr\n"
-           << Normalised(err.str());
+           << "exit " << code << "\n";
+    if (c.made.kind != MadeFrom::Nothing && !c.outputFile)
+        record << whole(out.str(), "--- stdout");
+    else
+        record << "--- stdout\n" << Normalised(out.str());
+    record << "--- stderr\n" << Normalised(err.str());
     if (c.outputFile) {
+        const std::string head = std::string("--- file ") + c.outputFile;
         const fs::path written = m_dir / c.outputFile;
-        record << "--- file " << c.outputFile << (fs::exists(written) ? "" : " (not written)") << "\n";
-        if (fs::exists(written)) record << Slurp(written);
+        if (!fs::exists(written))
+            record << head << " (not written)\n";
+        else if (c.made.kind != MadeFrom::Nothing)
+            record << whole(Slurp(written), head);
+        else
+            record << head << "\n" << Slurp(written);
     }
-    ExpectGolden(std::string("cli/") + c.id + ".txt", record.str());
+    ExpectGolden(name, record.str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Invocations, CliGolden, ::testing::ValuesIn(Cases()),
