@@ -6,11 +6,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QStringList>
@@ -27,7 +24,6 @@
 #include "app/MessagePresenter.h"
 #include "app/QtDocumentHost.h"
 #include "document/ArdvelSetupDoc.h"
-#include "pages/FieldComboBox.h"
 
 namespace testing_gui {
 
@@ -130,12 +126,8 @@ private:
 };
 #endif
 
-// A page's drop-down as the user meets it: with its field made, so that QComboBox's own
-// text functions see the field's text.
 inline QComboBox* Box(CPageView* page, int id) {
-    auto* box = page->ControlAs<QComboBox>(id);
-    if (box) brennic::gui::FieldEdit(box);
-    return box;
+    return page->ControlAs<QComboBox>(id);
 }
 inline QLineEdit* EditOf(CPageView* page, int id) {
     return page->ControlAs<QLineEdit>(id);
@@ -177,24 +169,6 @@ inline void UseFreshSettings() {
     QCoreApplication::setOrganizationName(QStringLiteral("BrennicSetupTests"));
     QCoreApplication::setApplicationName(QStringLiteral("BrennicSetupTests"));
     QSettings().clear();
-}
-
-// Events sent straight to a widget, as the window system would deliver them: the mouse
-// coming in, a left press at `at`, text dragged over it.
-inline void SendEnter(QWidget* w) {
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(w, &enter);
-}
-inline void SendPress(QWidget* w, QPointF at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-}
-inline void SendTextDrag(QWidget* w, const QString& text) {
-    QMimeData data;
-    data.setText(text);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
 }
 
 // Whether two pictures are the same; when not, both are saved as `name`-before.png and

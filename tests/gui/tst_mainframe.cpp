@@ -31,14 +31,14 @@ namespace {
 QString FieldText(CPageView* page, int id) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return brennic::gui::FieldText(c);
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     return QStringLiteral("<no field %1>").arg(id);
 }
 
 void SetFieldText(CPageView* page, int id, const QString& text) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    if (auto* c = qobject_cast<QComboBox*>(w)) brennic::gui::FieldEdit(c)->setText(text);  // typed
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->setText(text);  // typed
 }
 
 QByteArray ReadAll(const QString& path) {

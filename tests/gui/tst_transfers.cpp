@@ -46,7 +46,7 @@ bool FromWorker(F call, int timeoutMs = 5000) {
 QString FieldText(CPageView* page, int id) {
     QWidget* w = page->Control(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return brennic::gui::FieldText(c);
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     return {};
 }
 

@@ -21,8 +21,9 @@ public:
 
     QString text(QAccessible::Text t) const override {
         auto* box = static_cast<QComboBox*>(widget());
-        if (t == QAccessible::Name) return box->accessibleName().isEmpty() ? FieldText(box) : box->accessibleName();
-        if (t == QAccessible::Value) return FieldText(box);
+        if (t == QAccessible::Name)
+            return box->accessibleName().isEmpty() ? box->currentText() : box->accessibleName();
+        if (t == QAccessible::Value) return box->currentText();
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
@@ -36,7 +37,7 @@ public:
 
 QAccessibleInterface* NamedComboFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("QComboBox") && object &&
-        (dynamic_cast<FieldComboBox*>(object) || object->property(kNamedProperty).toBool()))
+        (qobject_cast<FieldComboBox*>(object) || object->property(kNamedProperty).toBool()))
         return new NamedComboAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
@@ -113,7 +114,8 @@ void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidge
         ++part;
         w->setAccessibleName(name);
         // Focus lands in a drop-down's field: it is announced by the same name.
-        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) box->lineEdit()->setAccessibleName(name);
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit())
+            box->lineEdit()->setAccessibleName(name);
         lastInput = w;
     }
 }

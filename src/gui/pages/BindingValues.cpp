@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "pages/FieldComboBox.h"
 
 namespace brennic::gui {
 
@@ -12,7 +11,7 @@ namespace {
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* box = qobject_cast<const QComboBox*>(w)) return FieldText(box);
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
     return {};
 }
 
@@ -25,7 +24,7 @@ void SetControlText(QWidget* w, const QString& text) {
         edit->setCursorPosition(0);
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         // The field shows the stored text whether or not the list holds it.
-        if (FieldText(box) != text) SetFieldText(box, text);
+        if (box->currentText() != text) box->setEditText(text);
         if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
     }
 }

@@ -34,6 +34,8 @@ QComboBox* MakeComboBox(const ControlDef& def, QWidget* parent) {
             });
         box->addItems(items);
         if (sorted) box->setCurrentIndex(static_cast<int>(items.indexOf(def.items.front())));
+        // Adding the items wrote the current one into the field.
+        box->setEditText(QString());
     }
     // Enter in the field must not add its text to the list.
     box->setInsertPolicy(QComboBox::NoInsert);

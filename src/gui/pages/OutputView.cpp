@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 
 #include "model/OutputLinks.h"
-#include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -128,12 +127,12 @@ void COutputView::FillInputLists() {
         // item's text instead would store it at the next save, and an Input the list
         // does not know (an analog input, a serial value before the driver table is
         // known) would silently become "0".
-        const QString field = FieldText(box);
+        const QString field = box->currentText();
         const QSignalBlocker quiet(box);
         box->clear();
         box->addItems(texts);
         box->setCurrentIndex(static_cast<int>(selected[k]));
-        SetFieldText(box, field);
+        box->setEditText(field);
     }
 }
 

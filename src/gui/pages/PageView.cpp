@@ -16,7 +16,6 @@
 #include "pages/DeviceProfile.h"
 #include "pages/DropDownLists.h"
 #include "pages/EditChecks.h"
-#include "pages/FieldComboBox.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -178,7 +177,7 @@ bool CPageView::SaveControls() {
     w->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
     if (auto* box = qobject_cast<QComboBox*>(w))
-        if (QLineEdit* field = FieldEdit(box)) field->selectAll();
+        if (QLineEdit* field = box->lineEdit()) field->selectAll();
     return false;
 }
 
@@ -228,9 +227,9 @@ void CPageView::FillComPortBox() {
     AddComPortHints(box);
     if (stored.isEmpty()) {
         if (box->count() > 0) box->setCurrentIndex(0);
-        SetFieldText(box, box->count() > 0 ? box->itemText(0) : QString());
+        box->setEditText(box->count() > 0 ? box->itemText(0) : QString());
     } else {
-        SetFieldText(box, stored);
+        box->setEditText(stored);
     }
 }
 

@@ -1,15 +1,14 @@
 #include "pages/SensorPicks.h"
 
 #include "pages/DropDownLists.h"
-#include "pages/FieldComboBox.h"
 
 namespace brennic::gui {
 
 void FillSensorList(QComboBox* box, const std::vector<std::wstring>& names) {
-    const QString field = FieldText(box);
+    const QString field = box->currentText();
     ClearList(box);
     for (const std::wstring& name : names) AddListItem(box, QString::fromStdWString(name));
-    SetFieldText(box, field);
+    box->setEditText(field);
 }
 
 void PickItem(QComboBox* box, const std::wstring& text) {
@@ -17,7 +16,7 @@ void PickItem(QComboBox* box, const std::wstring& text) {
     if (index < 0) return;
     box->setCurrentIndex(index);
     // Picking the item the list already marks must still replace what was typed.
-    SetFieldText(box, box->itemText(index));
+    box->setEditText(box->itemText(index));
 }
 
 }  // namespace brennic::gui
