@@ -27,8 +27,12 @@ inline std::string StoreFile(int index, const char* suffix) {
     return name;
 }
 
-inline std::string SnapshotOf(int index) { return brennic::SnapshotToJson(GeneratedStore(index)); }
-inline std::string SetupFileOf(int index) { return brennic::script::SetupFileBytes(GeneratedStore(index)); }
+inline std::string SnapshotOf(int index) {
+    return brennic::SnapshotToJson(GeneratedStore(index));
+}
+inline std::string SetupFileOf(int index) {
+    return brennic::script::SetupFileBytes(GeneratedStore(index));
+}
 
 // The reader as the program runs it: a new document (no port probe, no sensor library
 // file), then the setup file at `path` opened over it. The snapshot, or the open's
@@ -66,18 +70,14 @@ inline std::string SetupFileMismatch(const std::string& golden, const std::strin
         !ParseJson(ReadBackSnapshot(dir.File("now.set"), error), after))
         return why + "(not read back: " + error + ")\n";
     const auto differing = Differences(before, after);
-    return why + "Read back, " + (differing.empty() ? "both give the same snapshot\n" : FieldMessages(differing));
+    return why + "Read back, " +
+           (differing.empty() ? "both give the same snapshot\n" : FieldMessages(differing));
 }
 
 // Checks the setup file `now` against the golden file `name`; rewrites it when updating.
 inline void ExpectSetupFile(const std::string& name, const std::string& now) {
-    if (testsupport::UpdatingGolden()) {
-        testsupport::ExpectGolden(name, now);
-        return;
-    }
     std::string golden;
-    ASSERT_TRUE(testsupport::ReadGoldenFile(name, golden))
-        << "no golden file " << testsupport::GoldenPath(name) << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
+    if (!testsupport::GoldenToCompare(name, now, golden)) return;
     const std::string why = SetupFileMismatch(golden, now);
     EXPECT_TRUE(why.empty()) << "differs from golden file " << testsupport::GoldenPath(name) << ":\n"
                              << why << "If the change is intended, rerun with BRENNIC_UPDATE_GOLDEN=1.";

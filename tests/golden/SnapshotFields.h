@@ -50,14 +50,19 @@ public:
     using Map = std::map<std::string, std::vector<std::string>>;
     KeyOrder(Map& map, std::string shape) : m_map(map), m_shape(std::move(shape)) {}
 
-    template <class T> void operator()(const char* name, T&) { Add(name); }
+    template <class T>
+    void operator()(const char* name, T&) {
+        Add(name);
+    }
     void operator()(const char* name, brennic::fields::Flag) { Add(name); }
-    template <class R> void Record(const char* name, R& r) {
+    template <class R>
+    void Record(const char* name, R& r) {
         Add(name);
         KeyOrder sub(m_map, Join(name));
         brennic::fields::Visit(r, sub);
     }
-    template <class R, size_t N> void Table(const char* name, std::array<R, N>& t) {
+    template <class R, size_t N>
+    void Table(const char* name, std::array<R, N>& t) {
         Add(name);
         KeyOrder sub(m_map, Join(name));
         if constexpr (N > 0) brennic::fields::Visit(t[0], sub);
@@ -81,7 +86,9 @@ inline const KeyOrder::Map& FieldOrder() {
     return map;
 }
 
-inline std::string Dump(const json* v) { return v ? v->dump() : kAbsent; }
+inline std::string Dump(const json* v) {
+    return v ? v->dump() : kAbsent;
+}
 
 inline std::string JoinKey(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
@@ -129,8 +136,9 @@ inline void Walk(const json* other, const json* value, const std::string& path, 
         } else {
             const size_t count = std::max(other ? other->size() : 0, value->size());
             for (size_t i = 0; i < count; ++i)
-                Walk(other && i < other->size() ? &(*other)[i] : nullptr, i < value->size() ? &(*value)[i] : nullptr,
-                     path + "[" + std::to_string(i) + "]", shape, out);
+                Walk(other && i < other->size() ? &(*other)[i] : nullptr,
+                     i < value->size() ? &(*value)[i] : nullptr, path + "[" + std::to_string(i) + "]", shape,
+                     out);
         }
         return;
     }
@@ -206,7 +214,7 @@ inline bool SetField(json& root, const std::string& path, const std::string& val
 // The lines of a pinned text: "path = value", skipping empty lines and # comments.
 // Unreadable lines are left in `bad`.
 inline std::vector<std::pair<std::string, std::string>> ReadLines(const std::string& text,
-                                                                 std::vector<std::string>& bad) {
+                                                                  std::vector<std::string>& bad) {
     std::vector<std::pair<std::string, std::string>> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -241,8 +249,8 @@ inline std::string FieldMessages(const std::vector<FieldLine>& differing) {
     std::ostringstream out;
     out << differing.size() << (differing.size() == 1 ? " field differs" : " fields differ") << ":\n";
     for (size_t i = 0; i < differing.size() && i < kShown; ++i)
-        out << "  " << differing[i].path << ": golden " << differing[i].other << ", now " << differing[i].value
-            << "\n";
+        out << "  " << differing[i].path << ": golden " << differing[i].other << ", now "
+            << differing[i].value << "\n";
     if (differing.size() > kShown) out << "  ... and " << differing.size() - kShown << " more\n";
     return out.str();
 }
@@ -279,13 +287,8 @@ inline std::string SnapshotMismatch(const std::string& otherText, const std::str
 // Checks the snapshot text `now` against the golden file `name`, a whole snapshot, field
 // by field and then byte for byte; rewrites the file when updating.
 inline void ExpectWholeSnapshot(const std::string& name, const std::string& now) {
-    if (testsupport::UpdatingGolden()) {
-        testsupport::ExpectGolden(name, now);
-        return;
-    }
     std::string golden;
-    ASSERT_TRUE(testsupport::ReadGoldenFile(name, golden))
-        << "no golden file " << testsupport::GoldenPath(name) << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
+    if (!testsupport::GoldenToCompare(name, now, golden)) return;
     const std::string why = SnapshotMismatch(golden, "", now);
     EXPECT_TRUE(why.empty()) << testsupport::GoldenPath(name) << ": " << why
                              << "If the change is intended, rerun with BRENNIC_UPDATE_GOLDEN=1.";
@@ -294,19 +297,15 @@ inline void ExpectWholeSnapshot(const std::string& name, const std::string& now)
 // Checks the snapshot text `now` against the golden file `name`, which holds its fields
 // unlike `otherText` (named `otherName`) under the comment `about`; rewrites the file when
 // updating.
-inline void ExpectSnapshotFields(const std::string& name, const std::string& about, const std::string& otherText,
-                                 const std::string& otherName, const std::string& now) {
+inline void ExpectSnapshotFields(const std::string& name, const std::string& about,
+                                 const std::string& otherText, const std::string& otherName,
+                                 const std::string& now) {
     json other, value;
     ASSERT_TRUE(ParseJson(otherText, other)) << name << ": the snapshot it is set against is no JSON";
     ASSERT_TRUE(ParseJson(now, value)) << name << ": no snapshot now (not JSON)";
     const std::string text = about + LinesText(Differences(other, value));
-    if (testsupport::UpdatingGolden()) {
-        testsupport::ExpectGolden(name, text);
-        return;
-    }
     std::string golden;
-    ASSERT_TRUE(testsupport::ReadGoldenFile(name, golden))
-        << "no golden file " << testsupport::GoldenPath(name) << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
+    if (!testsupport::GoldenToCompare(name, text, golden)) return;
     const std::string why = SnapshotMismatch(otherText, golden, now, otherName);
     EXPECT_TRUE(why.empty()) << testsupport::GoldenPath(name) << ": " << why
                              << "If the change is intended, rerun with BRENNIC_UPDATE_GOLDEN=1.";

@@ -36,6 +36,23 @@ inline bool ReadGoldenFile(const std::string& name, std::string& content) {
     return true;
 }
 
+// Reads the golden file `name` into `golden` to compare `actual` with. When updating, it
+// writes `actual` there instead; a missing file is a failure. Either way there is nothing
+// to compare, and it returns false.
+inline bool GoldenToCompare(const std::string& name, const std::string& actual, std::string& golden) {
+    const auto path = GoldenPath(name);
+    if (UpdatingGolden()) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << actual;
+        EXPECT_TRUE(out.good()) << "cannot write " << path;
+        return false;
+    }
+    if (ReadGoldenFile(name, golden)) return true;
+    ADD_FAILURE() << "no golden file " << path << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
+    return false;
+}
+
 // One line (up to and including its LF) with CR, tabs and bytes outside printable ASCII
 // written as escapes, so two lines that differ only there still look different.
 inline std::string VisibleLine(const std::string& line) {
@@ -94,18 +111,9 @@ inline std::string GoldenDiff(const std::string& expected, const std::string& ac
 // Checks `actual` against the golden file `name` (relative to tests/golden/files), or
 // writes it there when updating.
 inline void ExpectGolden(const std::string& name, const std::string& actual) {
-    const auto path = GoldenPath(name);
-    if (UpdatingGolden()) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << actual;
-        ASSERT_TRUE(out.good()) << "cannot write " << path;
-        return;
-    }
     std::string expected;
-    ASSERT_TRUE(ReadGoldenFile(name, expected))
-        << "no golden file " << path << " (BRENNIC_UPDATE_GOLDEN=1 writes it)";
-    EXPECT_TRUE(expected == actual) << "differs from golden file " << path << ":\n"
+    if (!GoldenToCompare(name, actual, expected)) return;
+    EXPECT_TRUE(expected == actual) << "differs from golden file " << GoldenPath(name) << ":\n"
                                     << GoldenDiff(expected, actual)
                                     << "If the change is intended, rerun with BRENNIC_UPDATE_GOLDEN=1.";
 }

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-
 namespace brennic::gui {
 
 namespace {
@@ -27,6 +26,13 @@ void SetControlText(QWidget* w, const QString& text) {
         if (box->currentText() != text) box->setEditText(text);
         if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
     }
+}
+
+// A parsed number as a store value; nothing when the text was no number of its kind.
+template <class T>
+std::optional<StoreValue> Stored(const std::optional<T>& parsed) {
+    if (parsed) return StoreValue(*parsed);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -81,17 +87,13 @@ std::optional<StoreValue> ReadControl(const Binding& b, const QWidget* w) {
         case BindKind::Text:
             return StoreValue(std::move(text));
         case BindKind::Int:
-            if (auto v = ParseInt(text)) return StoreValue(*v);
-            return std::nullopt;
+            return Stored(ParseInt(text));
         case BindKind::Unsigned:
-            if (auto v = ParseUnsigned(text)) return StoreValue(*v);
-            return std::nullopt;
+            return Stored(ParseUnsigned(text));
         case BindKind::Byte:
-            if (auto v = ParseByte(text)) return StoreValue(*v);
-            return std::nullopt;
+            return Stored(ParseByte(text));
         case BindKind::Float:
-            if (auto v = ParseFloat(text)) return StoreValue(*v);
-            return std::nullopt;
+            return Stored(ParseFloat(text));
         case BindKind::Check:
             break;
     }
