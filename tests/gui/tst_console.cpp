@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <fstream>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "GuiTestSupport.h"
@@ -144,6 +145,10 @@ private slots:
         const QString saved = dir.FilePath(QStringLiteral("transcript.txt"));
         console.SetFileChooser([&] { return saved; });
         QVERIFY(console.SaveTranscript());
+        // Masked or not, the modem's settings are the user's own: nobody else reads the file.
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(saved).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0600u);
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
