@@ -93,8 +93,8 @@ public:
         const std::filesystem::path folder = brennic::AnnouncedSimulatorFolder();
         for (const std::filesystem::path& f : {folder.parent_path(), folder}) {
             if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) {
-                std::cerr << "brennicsetup-sim: cannot announce " << device << ": cannot create " << f.string()
-                          << ": " << std::strerror(errno) << "\n";
+                std::cerr << "brennicsetup-sim: cannot announce " << device << ": cannot create "
+                          << f.string() << ": " << std::strerror(errno) << "\n";
                 return;
             }
         }

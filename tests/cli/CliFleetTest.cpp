@@ -119,7 +119,8 @@ TEST_F(CliFleetTest, FindProbesOnlyTheUsersOwnAnnouncedSimulatorsAndSaysWhichItP
     fs::permissions(folder, fs::perms::owner_all);
     fs::create_symlink(sim, folder / "sim-1");
     fs::create_symlink("/dev/pts/../tty", folder / "sim-2");  // the user's own terminal
-    std::vector<std::string> notes{"skipped " + (folder / "sim-2").string() + ": /dev/tty is not a pseudo-terminal"};
+    std::vector<std::string> notes{"skipped " + (folder / "sim-2").string() +
+                                   ": /dev/tty is not a pseudo-terminal"};
     // A pseudo-terminal of another user, who would read the PIN a send writes.
     int master = -1, slave = -1;
     char name[256] = {};
@@ -238,7 +239,8 @@ TEST_F(CliFleetTest, RetrieveFromSeveralWritesOneFilePerLoggerNamedBySerial) {
     }
     // Each holds the logger's PIN and passwords, so each is the user's alone.
     for (const char* file : {"AB12030041.json", "_._AB12030042.json"})
-        EXPECT_EQ(fs::status(out / file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+        EXPECT_EQ(fs::status(out / file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << file;
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].back(), (out / "AB12030041.json").string());

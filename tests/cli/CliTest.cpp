@@ -77,11 +77,11 @@ TEST_F(CliTest, ConvertWritesTheUsersSecretsForTheUserAlone) {
         mode_t after;
     };
     const Case cases[] = {
-        {"pin.txt", "new.json", 0, 0600},
-        {"pin.txt", "new.txt", 0, 0600},
-        {"plain.txt", "empty-pin.txt", 0, 0600},    // a setup file always has the PIN's line
-        {"pin.txt", "readable.txt", 0644, 0600},    // narrowed: it holds the PIN now
-        {"plain.txt", "readable.json", 0644, 0644}, // no secret in it: the user's choice stands
+        {"pin.txt", "new.json", 0, 0600},            // a new snapshot
+        {"pin.txt", "new.txt", 0, 0600},             // a new setup file
+        {"plain.txt", "empty-pin.txt", 0, 0600},     // a setup file always has the PIN's line
+        {"pin.txt", "readable.txt", 0644, 0600},     // narrowed: it holds the PIN now
+        {"plain.txt", "readable.json", 0644, 0644},  // no secret in it: the user's choice stands
     };
     for (const Case& c : cases) {
         const fs::path out = dir / c.output;
@@ -111,7 +111,8 @@ TEST_F(CliTest, ConvertNeverWritesThroughAnotherUsersLink) {
 
     Result r = Cli({"convert", (dir / "pin.txt").string(), "-o", planted.string()});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "brennicsetup-cli: cannot save through " + planted.string() + ": it is a link owned by another user\n");
+    EXPECT_EQ(r.err, "brennicsetup-cli: cannot save through " + planted.string() +
+                         ": it is a link owned by another user\n");
     EXPECT_EQ(Slurp(dir / "profile"), "export PATH\n");
     EXPECT_TRUE(fs::is_symlink(planted));
 }

@@ -235,7 +235,8 @@ TEST_F(SaveFileTest, ASaveNeverFollowsAnotherUsersLink) {
         const fs::path named = c.named.empty() ? c.saved : c.named;
         FileResult r = doc.SaveFile(c.saved.string());
         EXPECT_EQ(r.status, FileResult::Status::Failed) << c.saved;
-        EXPECT_EQ(r.message, "cannot save through " + named.string() + ": it is a link owned by another user");
+        EXPECT_EQ(r.message,
+                  "cannot save through " + named.string() + ": it is a link owned by another user");
         EXPECT_EQ(r.message, ForeignLinkText(named.string()));
     }
     EXPECT_EQ(Read(profile), "export PATH\n");

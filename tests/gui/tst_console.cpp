@@ -3,6 +3,8 @@
 // before commands that change more than one setting, secrets on screen, in the saved
 // transcript and in the history, and the release of the port.
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <fstream>
-#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "GuiTestSupport.h"

@@ -1,5 +1,9 @@
 // Find Logger and Send to Several Loggers in the window, against simulators.
 
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -9,9 +13,6 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
-#include <pty.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "GuiTestSupport.h"
 #include "app/FindLoggerDialog.h"

@@ -508,8 +508,10 @@ private slots:
         s.boxes->clear();
         QVERIFY(!frame.SaveFile(planted));
         QCOMPARE(s.boxes->size(), size_t{1});
-        QCOMPARE(s.boxes->front().text, QStringLiteral("planted.txt was not saved.\ncannot save through %1: it is a link owned by another user")
-                                             .arg(planted));
+        QCOMPARE(s.boxes->front().text,
+                 QStringLiteral(
+                     "planted.txt was not saved.\ncannot save through %1: it is a link owned by another user")
+                     .arg(planted));
         QCOMPARE(QFileInfo(profile).size(), qint64{0});
     }
 

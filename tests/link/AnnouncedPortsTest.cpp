@@ -116,16 +116,18 @@ TEST_F(AnnouncedPortsTest, AFolderOthersCanWriteToOrDoNotOwnIsIgnored) {
         bool needsRoot = false;
     };
     const std::vector<Case> cases = {
-        {"folder writable by all", [&] { ::chmod(folder.c_str(), 0777); }, [&] { ::chmod(folder.c_str(), 0700); },
-         folder.string() + " can be written by other users"},
+        {"folder writable by all", [&] { ::chmod(folder.c_str(), 0777); },
+         [&] { ::chmod(folder.c_str(), 0700); }, folder.string() + " can be written by other users"},
         {"folder writable by the group", [&] { ::chmod(folder.c_str(), 0770); },
          [&] { ::chmod(folder.c_str(), 0700); }, folder.string() + " can be written by other users"},
-        {"parent writable by all", [&] { ::chmod(parent.c_str(), 01777); }, [&] { ::chmod(parent.c_str(), 0700); },
-         parent.string() + " can be written by other users"},
+        {"parent writable by all", [&] { ::chmod(parent.c_str(), 01777); },
+         [&] { ::chmod(parent.c_str(), 0700); }, parent.string() + " can be written by other users"},
         {"folder of another user", [&] { ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0); },
-         [&] { ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0); }, folder.string() + " belongs to another user", true},
+         [&] { ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0); }, folder.string() + " belongs to another user",
+         true},
         {"parent of another user", [&] { ASSERT_EQ(::chown(parent.c_str(), kOtherUser, kOtherUser), 0); },
-         [&] { ASSERT_EQ(::chown(parent.c_str(), 0, 0), 0); }, parent.string() + " belongs to another user", true},
+         [&] { ASSERT_EQ(::chown(parent.c_str(), 0, 0), 0); }, parent.string() + " belongs to another user",
+         true},
         {"folder is a link",
          [&] {
              fs::rename(folder, tmp.Path() / "kept");

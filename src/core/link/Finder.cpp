@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "link/LinkContext.h"
@@ -49,8 +49,9 @@ std::string NoSimulatorBecause(const fs::path& link, std::string& device) {
     if (ec) return "its target " + fs::read_symlink(link, ec).string() + " does not exist";
     const std::string text = target.string();
     const std::string_view number = std::string_view(text).substr(std::min(text.size(), kPtsFolder.size()));
-    const bool ptsName = text.rfind(kPtsFolder, 0) == 0 && !number.empty() &&
-                         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool ptsName =
+        text.rfind(kPtsFolder, 0) == 0 && !number.empty() &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!ptsName) return text + " is not a pseudo-terminal";
     if (::stat(text.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return text + " is not a character device";
     if (st.st_uid != ::geteuid()) return text + " belongs to another user";

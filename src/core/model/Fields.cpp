@@ -259,7 +259,8 @@ template <class R>
 bool RecordHoldsSecret(const R& record) {
     for (const auto& f : FieldsOf<R>()) {
         if (!f.info.secret) continue;
-        if (const auto* text = std::get_if<std::wstring R::*>(&f.member); text && !(record.**text).empty()) return true;
+        if (const auto* text = std::get_if<std::wstring R::*>(&f.member); text && !(record.**text).empty())
+            return true;
     }
     return false;
 }
@@ -317,8 +318,9 @@ std::optional<FieldPlace> FieldAt(const ConfigurationStore& s, const void* addre
 bool HoldsSecret(const ConfigurationStore& s) {
     return TableHoldsSecret(s.Analog) || TableHoldsSecret(s.Digital) || TableHoldsSecret(s.Internal) ||
            TableHoldsSecret(s.Serial) || TableHoldsSecret(s.Output) || TableHoldsSecret(s.Polynomial) ||
-           TableHoldsSecret(s.Warning) || RecordHoldsSecret(s.System) || RecordHoldsSecret(s.System.LoggerClock) ||
-           RecordHoldsSecret(s.Modem) || RecordHoldsSecret(s.Extra) || RecordHoldsSecret(s.Pc);
+           TableHoldsSecret(s.Warning) || RecordHoldsSecret(s.System) ||
+           RecordHoldsSecret(s.System.LoggerClock) || RecordHoldsSecret(s.Modem) ||
+           RecordHoldsSecret(s.Extra) || RecordHoldsSecret(s.Pc);
 }
 
 }  // namespace brennic::fields

@@ -99,7 +99,8 @@ std::string ForeignLinkText(const std::string& link) {
     return "cannot save through " + link + ": it is a link owned by another user";
 }
 
-std::string WriteFileAtomically(const std::string& requested, const std::string& content, FileSecrets secrets) {
+std::string WriteFileAtomically(const std::string& requested, const std::string& content,
+                                FileSecrets secrets) {
     namespace fs = std::filesystem;
     std::string path, error;
     if (!SaveTarget(requested, path, error)) return error;
@@ -113,7 +114,8 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
     // A file that may carry secrets is never readable by others, not even for a moment:
     // it is made 0600 and widened afterwards only to the mode of a file it replaces.
     std::string name;
-    int fd = CreateTemporary(folder, target.filename().string(), secrets == FileSecrets::None ? 0666 : 0600, name);
+    int fd =
+        CreateTemporary(folder, target.filename().string(), secrets == FileSecrets::None ? 0666 : 0600, name);
     if (fd < 0) return "cannot create a file in " + folder + ": " + ErrnoText(errno);
     auto fail = [&](const std::string& what) {
         const std::string why = ErrnoText(errno);
@@ -124,7 +126,8 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
 
     mode_t mode = 0600;
     if (secrets != FileSecrets::Held && replacing) mode = old.st_mode & 0777;
-    if ((secrets != FileSecrets::None || replacing) && ::fchmod(fd, mode) != 0) return fail("cannot restrict ");
+    if ((secrets != FileSecrets::None || replacing) && ::fchmod(fd, mode) != 0)
+        return fail("cannot restrict ");
 
     const char* p = content.data();
     size_t left = content.size();

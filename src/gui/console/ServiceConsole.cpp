@@ -192,9 +192,9 @@ bool CServiceConsole::SaveTranscript() {
     if (path.isEmpty()) return false;
     // The masked values are still the logger's modem settings: the file is the user's alone.
     const QByteArray bytes = SavedTranscriptText().toUtf8();
-    const std::string error = WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                                                  std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                                  FileSecrets::Possible);
+    const std::string error = WriteFileAtomically(
+        QFile::encodeName(path).toStdString(),
+        std::string(bytes.constData(), static_cast<size_t>(bytes.size())), FileSecrets::Possible);
     if (!error.empty()) {
         QMessageBox::warning(this, tr("Save Transcript"), CoreText(error));
         return false;
