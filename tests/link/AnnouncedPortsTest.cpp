@@ -68,7 +68,9 @@ protected:
 TEST_F(AnnouncedPortsTest, OnlyTheUsersOwnPseudoTerminalsCount) {
     Pty other;
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(other.Path().c_str(), kOtherUser, kOtherUser), 0);
+    if (root) {
+        ASSERT_EQ(::chown(other.Path().c_str(), kOtherUser, kOtherUser), 0);
+    }
     std::ofstream(tmp.Path() / "plain") << "x";
 
     struct Case {
