@@ -54,7 +54,7 @@ constexpr std::array<OptionDef, kOptionCount> kOptions{{
     {Option::Seconds, "--seconds", nullptr, "S", "needs a value", OptionGroup::Live, nullptr},
     {Option::Format, "--format", nullptr, "csv|tsv", "needs a value", OptionGroup::Live, nullptr},
     {Option::Verbose, "--verbose", "-v", nullptr, nullptr, OptionGroup::None,
-     "--verbose belongs to ports and live"},
+     "--verbose belongs to ports, find and live"},
     {Option::NoBackup, "--no-backup", nullptr, nullptr, nullptr, OptionGroup::None,
      "--no-backup belongs to retrieve, reset and diff --port"},
     {Option::BackupFirst, "--backup-first", nullptr, nullptr, nullptr, OptionGroup::None,

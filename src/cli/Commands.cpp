@@ -94,10 +94,10 @@ const std::vector<CommandDef>& Commands() {
          "/dev/serial/by-id name.\n",
          Ports},
         {"find",
-         {{"[--port P]... [--all] [--baud B] [--json]",
+         {{"[--port P]... [--all] [--baud B] [--json] [--verbose]",
            "find the loggers: which port, what speed",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::All, Option::Json},
+           {Option::Port, Option::Baud, Option::All, Option::Json, Option::Verbose},
            {},
            {},
            DocumentUse::None}},
@@ -111,7 +111,9 @@ const std::vector<CommandDef>& Commands() {
          "Nothing is sent to any other port.\n"
          "Prints one line per logger: port, speed, serial number, model (tab-separated);\n"
          "--json lists every port probed with its state instead. Exit code 1 when no logger\n"
-         "answers.\n",
+         "answers. Only simulators of this user, announced in a folder nobody else can write\n"
+         "to, are probed; --verbose says on standard error, a line each, which announcements\n"
+         "were passed over and why.\n",
          Find},
         {"retrieve",
          {{"--port P [--baud B] [-o OUT] [--no-backup]",

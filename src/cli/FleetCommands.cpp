@@ -102,8 +102,12 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
     FindOptions options;
     options.speeds = speeds;
     options.timeScale = TestTimeScale();
+    std::vector<std::string> notes;
     const std::vector<std::string> ports =
-        FindCandidates(in.line.Values(Option::Port), all, options.env, AnnouncedSimulatorFolder());
+        FindCandidates(in.line.Values(Option::Port), all, options.env, AnnouncedSimulatorFolder(), &notes);
+    if (in.line.Has(Option::Verbose))
+        for (const std::string& note : notes)
+            in.err << "brennicsetup-cli " << in.command << ": " << note << "\n";
     ProgressLines lines(in.err, in.host.Drawing(), ports, TerminalSizeOf(STDERR_FILENO));
     std::atomic<bool> stop{false};
     std::vector<FoundPort> results = FindLoggers(ports, options, stop, [&](const ProbeProgress& p) {

@@ -4,13 +4,16 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -82,13 +85,24 @@ void InstallSignals() {
 }
 
 // A link to the device in the folder the tool's search looks in, gone with the program.
+// The folder is made for this user alone, and a folder someone else made or may write to
+// is not used: the search would pass over it anyway.
 class Announcement {
 public:
     explicit Announcement(const std::string& device) {
-        std::error_code ec;
         const std::filesystem::path folder = brennic::AnnouncedSimulatorFolder();
-        std::filesystem::create_directories(folder, ec);
-        std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all, ec);
+        for (const std::filesystem::path& f : {folder.parent_path(), folder}) {
+            if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) {
+                std::cerr << "brennicsetup-sim: cannot announce " << device << ": cannot create "
+                          << f.string() << ": " << std::strerror(errno) << "\n";
+                return;
+            }
+        }
+        if (std::string why = brennic::AnnounceFolderProblem(folder.string()); !why.empty()) {
+            std::cerr << "brennicsetup-sim: cannot announce " << device << ": " << why << "\n";
+            return;
+        }
+        std::error_code ec;
         m_link = folder / ("sim-" + std::to_string(::getpid()));
         std::filesystem::remove(m_link, ec);
         std::filesystem::create_symlink(device, m_link, ec);

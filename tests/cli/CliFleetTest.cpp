@@ -1,7 +1,11 @@
 // find, and the link commands on several loggers at once, against simulators.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -105,6 +109,58 @@ TEST_F(CliFleetTest, FindListsTheLoggersWithTheirSpeedsAndFailsWhenNoneAnswers) 
     EXPECT_EQ(r.err, "brennicsetup-cli find: no logger answered\n");
 }
 
+TEST_F(CliFleetTest, FindProbesOnlyTheUsersOwnAnnouncedSimulatorsAndSaysWhichItPassedOver) {
+    if (fs::exists("/dev/serial/by-id"))
+        GTEST_SKIP() << "this computer has USB serial adapters, which a find without --port would probe";
+    const std::string sim = Sim(L"AB12030042", L"RIVER7");
+    const fs::path folder = dir / "runtime" / "brennicsetup" / "simulators";
+    fs::create_directories(folder);
+    fs::permissions(dir / "runtime" / "brennicsetup", fs::perms::owner_all);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::create_symlink(sim, folder / "sim-1");
+    fs::create_symlink("/dev/pts/../tty", folder / "sim-2");  // the user's own terminal
+    std::vector<std::string> notes{"skipped " + (folder / "sim-2").string() +
+                                   ": /dev/tty is not a pseudo-terminal"};
+    // A pseudo-terminal of another user, who would read the PIN a send writes.
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(name, 4321, 4321), 0);
+        fs::create_symlink(name, folder / "sim-3");
+        notes.push_back("skipped " + (folder / "sim-3").string() + ": " + name + " belongs to another user");
+    }
+
+    Result r = Cli({"find", "--verbose", "--baud", "115200"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, sim + "\t115200\tAB12030042\t" + WideToUtf8(DeviceModelForCode(L"03")) + "\n");
+    std::string expected;
+    for (const std::string& note : notes) expected += "brennicsetup-cli find: " + note + "\n";
+    EXPECT_EQ(r.err, expected);
+    r = Cli({"find", "--baud", "115200"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");  // passed over without a word unless asked
+
+    // Not one byte reached the other user's terminal.
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char byte;
+    EXPECT_EQ(::read(master, &byte, 1), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(slave);
+    ::close(master);
+
+    // A folder others may write to is passed over whole.
+    fs::permissions(folder, fs::perms::all);
+    r = Cli({"find", "--verbose", "--baud", "115200"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.err.rfind("brennicsetup-cli find: announced simulators ignored: " + folder.string() +
+                              " can be written by other users\n",
+                          0),
+              0u)
+        << r.err;
+}
+
 TEST_F(CliFleetTest, SendToSeveralEndsWithATableAndTheHighestCode) {
     const std::string good = Sim(L"AB12030041", L"RIVER1");
     const std::string silent = Sim(L"AB12030042", L"SILENT", {"--service-on-attempt", "1000"});
@@ -181,6 +237,10 @@ TEST_F(CliFleetTest, RetrieveFromSeveralWritesOneFilePerLoggerNamedBySerial) {
         ASSERT_EQ(SnapshotFromJson(text.str(), read), "");
         EXPECT_EQ(read.System.Name, name);
     }
+    // Each holds the logger's PIN and passwords, so each is the user's alone.
+    for (const char* file : {"AB12030041.json", "_._AB12030042.json"})
+        EXPECT_EQ(fs::status(out / file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << file;
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].back(), (out / "AB12030041.json").string());

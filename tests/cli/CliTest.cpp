@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,57 @@ TEST_F(CliTest, ConvertBothWays) {
     std::string back = Slurp(dir / "back.txt");
     EXPECT_NE(back.find("Name LOG7\r\n"), std::string::npos);
     EXPECT_NE(back.find("MeasInterval 60\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ConvertWritesTheUsersSecretsForTheUserAlone) {
+    const mode_t oldMask = ::umask(022);
+    std::ofstream(dir / "pin.txt", std::ios::binary) << "ModemPIN 4711\r\nName LOG7\r\n";
+    std::ofstream(dir / "plain.txt", std::ios::binary) << "Name LOG7\r\n";
+    struct Case {
+        const char* input;
+        const char* output;
+        mode_t before;  // 0: no file yet
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"pin.txt", "new.json", 0, 0600},            // a new snapshot
+        {"pin.txt", "new.txt", 0, 0600},             // a new setup file
+        {"plain.txt", "empty-pin.txt", 0, 0600},     // a setup file always has the PIN's line
+        {"pin.txt", "readable.txt", 0644, 0600},     // narrowed: it holds the PIN now
+        {"plain.txt", "readable.json", 0644, 0644},  // no secret in it: the user's choice stands
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir / c.output;
+        if (c.before) {
+            std::ofstream(out) << "old";
+            ::chmod(out.c_str(), c.before);
+        }
+        Result r = Cli({"convert", (dir / c.input).string(), "-o", out.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        struct stat st{};
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after) << c.output;
+    }
+    ::umask(oldMask);
+}
+
+TEST_F(CliTest, ConvertNeverWritesThroughAnotherUsersLink) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root (chown)";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(dir / "profile") << "export PATH\n";
+    const fs::path planted = shared / "config.txt";
+    fs::create_symlink(dir / "profile", planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 4321, 4321), 0);
+    std::ofstream(dir / "pin.txt", std::ios::binary) << "ModemPIN 4711\r\n";
+
+    Result r = Cli({"convert", (dir / "pin.txt").string(), "-o", planted.string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "brennicsetup-cli: cannot save through " + planted.string() +
+                         ": it is a link owned by another user\n");
+    EXPECT_EQ(Slurp(dir / "profile"), "export PATH\n");
+    EXPECT_TRUE(fs::is_symlink(planted));
 }
 
 TEST_F(CliTest, UsageAndUnreadableInputsExitWithTwo) {

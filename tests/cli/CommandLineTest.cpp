@@ -104,7 +104,7 @@ TEST(CommandLine, OptionProblemsInTheirOrder) {
         {{"live", "--port", "X", "--json", "--no-backup"},
          "brennicsetup-cli live: --no-backup belongs to retrieve, reset and diff --port", false},
         {{"live", "--port", "X", "--backup-first"}, "brennicsetup-cli live: --backup-first belongs to send", false},
-        {{"show", "--verbose"}, "brennicsetup-cli show: --verbose belongs to ports and live", false},
+        {{"show", "--verbose"}, "brennicsetup-cli show: --verbose belongs to ports, find and live", false},
         {{"ports", "--json"}, "brennicsetup-cli ports: --json belongs to diff", false},
         {{"diff", "a", "--baud", "9600"}, "brennicsetup-cli diff: takes no --port, --baud or --set-system-time", false},
         {{"diff", "a", "--no-backup"}, "brennicsetup-cli diff: --no-backup belongs to retrieve, reset and diff --port",

@@ -25,6 +25,7 @@
 #include "link/ServiceSession.h"
 #include "link/TransferFrame.h"
 #include "model/Snapshot.h"
+#include "util/Files.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;
@@ -167,6 +168,9 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
                              "not-object.json", "flag-range.json", "number-as-text.json"})
         list.Add(std::string("open snapshot, ") + name, doc.OpenSnapshot(tmp.File(name)).message);
     list.Add("save snapshot, no folder", doc.SaveSnapshot(tmp.File("no/such/x.json")).message);
+    list.Add("save over a folder", doc.SaveSetupFile(tmp.File("folder")).message);
+    // Made here rather than by a save: another user's link needs root to plant.
+    list.Add("save through another user's link", ForeignLinkText(tmp.File("shared/config.txt")));
     doc.OperationFlags().store(kSendBit);
     list.Add("open setup file during a transfer", doc.OpenSetupFile(tmp.File("missing.set")).message);
     doc.OperationFlags().store(0);

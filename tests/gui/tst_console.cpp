@@ -3,6 +3,8 @@
 // before commands that change more than one setting, secrets on screen, in the saved
 // transcript and in the history, and the release of the port.
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -144,6 +146,10 @@ private slots:
         const QString saved = dir.FilePath(QStringLiteral("transcript.txt"));
         console.SetFileChooser([&] { return saved; });
         QVERIFY(console.SaveTranscript());
+        // Masked or not, the modem's settings are the user's own: nobody else reads the file.
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(saved).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0600u);
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());

@@ -1,5 +1,9 @@
 // Find Logger and Send to Several Loggers in the window, against simulators.
 
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -8,6 +12,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QtTest>
+#include <filesystem>
 
 #include "GuiTestSupport.h"
 #include "app/FindLoggerDialog.h"
@@ -130,6 +135,42 @@ private slots:
                  QStringLiteral("The search was stopped."));
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
         QCOMPARE(qobject_cast<QProgressBar*>(table->cellWidget(0, 1))->format(), QStringLiteral("stopped"));
+    }
+
+    void sendToSeveralOffersOnlyTheUsersOwnAnnouncedSimulators() {
+        TestFolder root("gui-announce");
+        const std::filesystem::path base = root.Path().toStdString();
+        const std::filesystem::path folder = base / "runtime" / "brennicsetup" / "simulators";
+        std::filesystem::create_directories(folder);
+        ::chmod(folder.parent_path().c_str(), 0700);
+        ::chmod(folder.c_str(), 0700);
+        int masters[2] = {-1, -1}, slaves[2] = {-1, -1};
+        char own[256] = {}, other[256] = {};
+        QCOMPARE(::openpty(&masters[0], &slaves[0], own, nullptr, nullptr), 0);
+        QCOMPARE(::openpty(&masters[1], &slaves[1], other, nullptr, nullptr), 0);
+        std::filesystem::create_symlink(own, folder / "sim-1");
+        std::filesystem::create_symlink("/dev/pts/../tty", folder / "sim-2");
+        // Another user's pseudo-terminal, which only root can make here.
+        if (::geteuid() == 0 && ::chown(other, 4321, 4321) == 0)
+            std::filesystem::create_symlink(other, folder / "sim-3");
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((base / "runtime").string()));
+        PortEnvironment env;  // none of this computer's serial ports
+        env.devRoot = (base / "dev").string();
+        env.sysRoot = (base / "sys").string();
+        {
+            SendToSeveralDialog dialog(env, {});
+            dialog.ListPorts();
+            auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("FleetPorts"));
+            QCOMPARE(Column(table, 0), QStringList{QString::fromLatin1(own)});
+            QCOMPARE(table->item(0, 0)->checkState(), Qt::Checked);
+            QCOMPARE(Column(table, 1), QStringList{QStringLiteral("logger simulator")});
+        }
+        if (oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        for (int fd : {masters[0], masters[1], slaves[0], slaves[1]}) ::close(fd);
     }
 
     void closingTheWindowStopsARunningSendToSeveral() {

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "GuiTestSupport.h"
 #include "app/AboutDialog.h"
@@ -473,6 +475,44 @@ private slots:
         QCOMPARE(s.boxes->front().text, QStringLiteral("LiveView Stopped"));
         QCOMPARE(s.Doc().OperationFlags().load(), 0u);
         QVERIFY(frame.FileNew());
+    }
+
+    void savedFilesKeepTheSecretsForTheUser() {
+        TestFolder dir;
+        StartedApp s = StartApp();
+        CMainFrame& frame = s.Frame();
+        const mode_t oldMask = ::umask(022);
+        auto mode = [](const QString& path) {
+            struct stat st{};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+        };
+        // New files are the user's alone, with or without a PIN in them yet.
+        const QString plain = dir.FilePath(QStringLiteral("plain.txt"));
+        QVERIFY(frame.SaveFile(plain));
+        QCOMPARE(mode(plain), 0600u);
+        // A file others could read is narrowed once it holds the PIN.
+        QVERIFY(::chmod(QFile::encodeName(plain).constData(), 0644) == 0);
+        QVERIFY(frame.SaveFile(plain));
+        QCOMPARE(mode(plain), 0644u);
+        s.Store().Modem.ModemPIN = L"4711";
+        QVERIFY(frame.SaveFile(plain));
+        QCOMPARE(mode(plain), 0600u);
+        ::umask(oldMask);
+
+        if (::geteuid() != 0) return;  // another user's link needs root (chown)
+        const QString profile = dir.FilePath(QStringLiteral("profile"));
+        QFile(profile).open(QIODevice::WriteOnly);
+        const QString planted = dir.FilePath(QStringLiteral("planted.txt"));
+        QVERIFY(QFile::link(profile, planted));
+        QCOMPARE(::lchown(QFile::encodeName(planted).constData(), 4321, 4321), 0);
+        s.boxes->clear();
+        QVERIFY(!frame.SaveFile(planted));
+        QCOMPARE(s.boxes->size(), size_t{1});
+        QCOMPARE(s.boxes->front().text,
+                 QStringLiteral(
+                     "planted.txt was not saved.\ncannot save through %1: it is a link owned by another user")
+                     .arg(planted));
+        QCOMPARE(QFileInfo(profile).size(), qint64{0});
     }
 
     void aFailedSaveSaysSoAndKeepsTheOldFile() {

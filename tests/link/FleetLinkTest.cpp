@@ -2,10 +2,13 @@
 // pseudo-terminals: each logger ends with its own outcome and its own wire dialogue.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "../support/SimProcess.h"
@@ -163,6 +166,51 @@ TEST_F(FleetLinkTest, AnAnnouncedSimulatorIsACandidateUntilItEnds) {
     }
     EXPECT_TRUE(FindCandidates({}, false, env, folder).empty());
     EXPECT_TRUE(fs::is_empty(folder));
+    if (saved.empty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+    else
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST_F(FleetLinkTest, TheSimulatorAnnouncesOnlyInAFolderOfItsUsersAlone) {
+    testsupport::TempDir runtime("fleet-runtime");
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const fs::path folder = AnnouncedSimulatorFolder();
+    const fs::path parent = folder.parent_path();
+    PortEnvironment env;
+    env.devRoot = (runtime.Path() / "no-dev").string();
+    auto mode = [](const fs::path& p) {
+        struct stat st{};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    {
+        auto& sim = Sim(LoggerNamed(L"AB12030042", L"RIVER7"), {"--announce"});
+        EXPECT_EQ(mode(parent), 0700u);
+        EXPECT_EQ(mode(folder), 0700u);
+        EXPECT_EQ(FindCandidates({}, false, env, folder.string()), std::vector<std::string>{sim.Path()});
+        EXPECT_EQ(sim.Process().Terminate(), 0);
+    }
+    // A folder another user made first, or may write to: no link is left there.
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"writable by all", [&] { ::chmod(parent.c_str(), 0777); }, false},
+        {"another user's", [&] { ASSERT_EQ(::chown(folder.c_str(), 4321, 4321), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        c.spoil();
+        auto& sim = Sim(LoggerNamed(L"AB12030042", L"RIVER7"), {"--announce"});
+        EXPECT_TRUE(fs::is_empty(folder)) << c.what;
+        EXPECT_EQ(sim.Process().Terminate(), 0) << c.what;
+        ::chmod(parent.c_str(), 0700);
+        ::chown(folder.c_str(), ::geteuid(), ::getegid());
+    }
     if (saved.empty())
         ::unsetenv("XDG_RUNTIME_DIR");
     else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PtyPeer.h"
+#include "link/Finder.h"
 #include "link/SerialPort.h"
 #include "link/ServiceLink.h"
 
@@ -50,6 +51,98 @@ TEST(SerialPort, BaudRatesTheLineCannotTakeAreRefused) {
         EXPECT_EQ(trace[0].rfind("CSerialPort::SetState, Failed in call to SetCommState", 0), 0u);
     }
     EXPECT_EQ(OpenError(port, peer.Path(), 115200), 0u);
+}
+
+namespace {
+
+// A terminal as a shell leaves it: canonical input with echo, at a speed of its own.
+class CookedTerminal {
+public:
+    CookedTerminal() {
+        char name[256] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) return;
+        termios tio{};
+        ::tcgetattr(m_slave, &tio);
+        tio.c_lflag |= ICANON | ECHO | ISIG;
+        tio.c_iflag |= ICRNL | IXON;
+        tio.c_oflag |= OPOST | ONLCR;
+        ::cfsetispeed(&tio, B2400);
+        ::cfsetospeed(&tio, B2400);
+        ::tcsetattr(m_slave, TCSANOW, &tio);
+        m_path = name;
+    }
+    ~CookedTerminal() {
+        ::close(m_slave);
+        ::close(m_master);
+    }
+    CookedTerminal(const CookedTerminal&) = delete;
+    CookedTerminal& operator=(const CookedTerminal&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    termios Settings() const {
+        termios tio{};
+        ::tcgetattr(m_slave, &tio);
+        return tio;
+    }
+
+private:
+    int m_master = -1, m_slave = -1;
+    std::string m_path;
+};
+
+void ExpectSameSettings(const termios& a, const termios& b, const char* what) {
+    EXPECT_EQ(a.c_iflag, b.c_iflag) << what;
+    EXPECT_EQ(a.c_oflag, b.c_oflag) << what;
+    EXPECT_EQ(a.c_cflag, b.c_cflag) << what;
+    EXPECT_EQ(a.c_lflag, b.c_lflag) << what;
+    EXPECT_EQ(cfgetispeed(&a), cfgetispeed(&b)) << what;
+    EXPECT_EQ(cfgetospeed(&a), cfgetospeed(&b)) << what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.c_cc), NCCS),
+              std::string(reinterpret_cast<const char*>(b.c_cc), NCCS))
+        << what;
+}
+
+}  // namespace
+
+TEST(SerialPort, ClosingPutsTheLineSettingsBack) {
+    CookedTerminal terminal;
+    ASSERT_FALSE(terminal.Path().empty());
+    const termios before = terminal.Settings();
+    {
+        CSerialPort port;
+        port.Open(terminal.Path(), 9600);
+        const termios open = terminal.Settings();
+        EXPECT_EQ(open.c_lflag & (ICANON | ECHO), 0u);  // raw while ours
+        EXPECT_EQ(cfgetospeed(&open), static_cast<speed_t>(B9600));
+        port.Close();
+        ExpectSameSettings(terminal.Settings(), before, "Close");
+
+        // Opened again at another speed (which closes first), then left to the destructor.
+        port.Open(terminal.Path(), 115200);
+        port.Open(terminal.Path(), 19200);
+        const termios reopened = terminal.Settings();
+        EXPECT_EQ(cfgetospeed(&reopened), static_cast<speed_t>(B19200));
+    }
+    ExpectSameSettings(terminal.Settings(), before, "destructor");
+
+    // A speed the line cannot take fails before anything is changed; closing changes nothing.
+    CSerialPort refused;
+    EXPECT_EQ(OpenError(refused, terminal.Path(), 12345), static_cast<uint32_t>(EINVAL));
+    refused.Close();
+    ExpectSameSettings(terminal.Settings(), before, "refused speed");
+}
+
+TEST(SerialPort, AProbeLeavesATerminalThatIsNoLoggerAsItFoundIt) {
+    CookedTerminal terminal;
+    ASSERT_FALSE(terminal.Path().empty());
+    const termios before = terminal.Settings();
+    FindOptions options;
+    options.speeds = {9600};
+    options.timeScale = 0.05;
+    std::atomic<bool> stop{false};
+    const FoundPort found = ProbeLogger(terminal.Path(), options, stop);
+    EXPECT_EQ(found.state, FoundPort::State::Silent);
+    ExpectSameSettings(terminal.Settings(), before, "probe");
 }
 
 TEST(SerialPort, APortHeldElsewhereIsInUse) {

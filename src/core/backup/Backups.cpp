@@ -176,7 +176,8 @@ BackupResult WriteBackup(const std::string& root, const ConfigurationStore& stor
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(target, ec)) || sequence >= 1000) break;
     }
-    if (std::string error = WriteFileAtomically(target.string(), SnapshotToJson(store), 0600); !error.empty()) {
+    if (std::string error = WriteFileAtomically(target.string(), SnapshotToJson(store), FileSecrets::Held);
+        !error.empty()) {
         result.error = error;
         return result;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "model/Fields.h"
 #include "model/SensorLibrary.h"
 #include "model/Snapshot.h"
 #include "script/ScriptReader.h"
@@ -21,6 +22,12 @@ constexpr size_t kMaxFileLine = 64 * 1024;
 constexpr size_t kMaxSnapshotBytes = 64 * 1024 * 1024;
 
 const char* const kBusyText = "A transfer with the logger is running. Try again when it has finished.";
+
+// Setup files and snapshots carry the PIN and passwords: never readable by others when
+// the store holds one, and a new file is the user's alone even when it holds none yet.
+FileSecrets SecretsOf(const ConfigurationStore& store) {
+    return fields::HoldsSecret(store) ? FileSecrets::Held : FileSecrets::Possible;
+}
 
 }  // namespace
 
@@ -97,7 +104,12 @@ FileResult CArdvelSetupDoc::SaveSetupFile(const std::string& path) {
     if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
     MemoryArchive archive;
     if (!Serialize(archive)) return {FileResult::Status::Busy, kBusyText};
-    std::string error = WriteFileAtomically(path, archive.Data());
+    FileSecrets secrets;
+    {
+        auto lock = LockStore();
+        secrets = SecretsOf(m_store);
+    }
+    std::string error = WriteFileAtomically(path, archive.Data(), secrets);
     if (!error.empty()) return {FileResult::Status::Failed, error};
     m_pathName = path;
     return {};
@@ -123,11 +135,13 @@ FileResult CArdvelSetupDoc::SaveSnapshot(const std::string& path) {
     if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
     m_host.SaveActivePage();
     std::string json;
+    FileSecrets secrets;
     {
         auto lock = LockStore();
         json = SnapshotToJson(m_store);
+        secrets = SecretsOf(m_store);
     }
-    std::string error = WriteFileAtomically(path, json);
+    std::string error = WriteFileAtomically(path, json, secrets);
     if (!error.empty()) return {FileResult::Status::Failed, error};
     return {};
 }

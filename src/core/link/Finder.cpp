@@ -1,11 +1,14 @@
 #include "link/Finder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "link/LinkContext.h"
@@ -14,12 +17,15 @@
 #include "link/TransferFrame.h"
 #include "model/ConfigurationStore.h"
 #include "script/ScriptReader.h"
+#include "util/Text.h"
 
 namespace brennic {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kPtsFolder = "/dev/pts/";
 
 std::vector<std::string> SortedEntries(const fs::path& folder) {
     std::vector<std::string> out;
@@ -30,17 +36,47 @@ std::vector<std::string> SortedEntries(const fs::path& folder) {
     return out;
 }
 
-// Links left behind by a simulator that is gone point nowhere (its pseudo-terminal is
-// freed) or at a terminal of another program: only links whose target exists and is a
-// pseudo-terminal count, and probing a terminal nobody serves costs only the time.
-std::vector<std::string> AnnouncedSimulators(const std::string& folder) {
+// Why a link in the announcement folder is no simulator of this user's, empty when it
+// is one: its target must be a pseudo-terminal (/dev/pts/<number> once every link and
+// ".." is resolved, a character device) that this user owns. A link another program left
+// could lead to the user's own terminal or a real serial port, and a pseudo-terminal of
+// another user would hear the PIN and passwords a send writes.
+std::string NoSimulatorBecause(const fs::path& link, std::string& device) {
+    struct stat st{};
+    if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "it is not a link";
+    std::error_code ec;
+    const fs::path target = fs::canonical(link, ec);
+    if (ec) return "its target " + fs::read_symlink(link, ec).string() + " does not exist";
+    const std::string text = target.string();
+    const std::string_view number = std::string_view(text).substr(std::min(text.size(), kPtsFolder.size()));
+    const bool ptsName =
+        text.rfind(kPtsFolder, 0) == 0 && !number.empty() &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!ptsName) return text + " is not a pseudo-terminal";
+    if (::stat(text.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return text + " is not a character device";
+    if (st.st_uid != ::geteuid()) return text + " belongs to another user";
+    device = text;
+    return {};
+}
+
+// The simulators announced in `folder`, each by its pseudo-terminal; `notes` gets a line
+// for every entry skipped and for a folder that cannot be trusted.
+std::vector<std::string> AnnouncedSimulators(const std::string& folder, std::vector<std::string>* notes) {
     std::vector<std::string> out;
     if (folder.empty()) return out;
+    struct stat st{};
+    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return out;  // nothing announced
+    if (std::string why = AnnounceFolderProblem(folder); !why.empty()) {
+        if (notes) notes->push_back("announced simulators ignored: " + why);
+        return out;
+    }
     for (const std::string& link : SortedEntries(folder)) {
-        std::error_code ec;
-        fs::path target = fs::read_symlink(link, ec);
-        if (ec || !fs::exists(target, ec) || target.string().rfind("/dev/pts/", 0) != 0) continue;
-        out.push_back(target.string());
+        std::string device;
+        const std::string why = NoSimulatorBecause(link, device);
+        if (why.empty())
+            out.push_back(device);
+        else if (notes)
+            notes->push_back("skipped " + link + ": " + why);
     }
     return out;
 }
@@ -86,13 +122,27 @@ std::string AnnouncedSimulatorFolder() {
     return (base / "simulators").string();
 }
 
+std::string AnnounceFolderProblem(const std::string& folder) {
+    const fs::path path(folder);
+    for (const fs::path& p : {path, path.parent_path()}) {
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0) return p.string() + " cannot be read: " + ErrnoText(errno);
+        if (S_ISLNK(st.st_mode)) return p.string() + " is a link";
+        if (!S_ISDIR(st.st_mode)) return p.string() + " is not a folder";
+        if (st.st_uid != ::geteuid()) return p.string() + " belongs to another user";
+        if (st.st_mode & (S_IWGRP | S_IWOTH)) return p.string() + " can be written by other users";
+    }
+    return {};
+}
+
 std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all,
-                                        const PortEnvironment& env, const std::string& simulatorFolder) {
+                                        const PortEnvironment& env, const std::string& simulatorFolder,
+                                        std::vector<std::string>* notes) {
     std::vector<std::string> candidates = named;
     if (named.empty()) {
         for (const std::string& link : SortedEntries(fs::path(env.devRoot) / "serial" / "by-id"))
             candidates.push_back(link);
-        for (const std::string& sim : AnnouncedSimulators(simulatorFolder)) candidates.push_back(sim);
+        for (const std::string& sim : AnnouncedSimulators(simulatorFolder, notes)) candidates.push_back(sim);
     }
     if (all)
         for (const std::string& device : PreferStableNames(ExistingSerialPorts(env), env))

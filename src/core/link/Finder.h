@@ -48,6 +48,12 @@ struct ProbeProgress {
 // ($XDG_RUNTIME_DIR/brennicsetup/simulators, else /tmp/brennicsetup-<uid>/simulators).
 std::string AnnouncedSimulatorFolder();
 
+// Why the links in `folder` cannot be trusted, empty when they can: the folder and the
+// one it is in must both be real folders (no links) of this user that nobody else may
+// write to. Another user could otherwise make the name in /tmp first and announce a
+// terminal of theirs.
+std::string AnnounceFolderProblem(const std::string& folder);
+
 // The device behind a port's name, so a port named twice (by its path and its by-id
 // link, or COMn and its device) is worked on once: two transfers on one device would
 // find each other busy.
@@ -56,9 +62,13 @@ std::string DeviceKey(const std::string& port);
 // The ports to search: the ports named, or when none is named the USB serial adapters by
 // their by-id names and the simulators announced in `simulatorFolder` (empty: none);
 // with `all` the computer's other serial ports too. Each device once, in that order.
-// Naming ports keeps every other port out of the search: a probe sends bytes.
+// Naming ports keeps every other port out of the search: a probe sends bytes. An
+// announced simulator counts by its pseudo-terminal, and only one of this user's in a
+// folder only this user writes to; `notes` (when given) gets one line per announcement
+// passed over.
 std::vector<std::string> FindCandidates(const std::vector<std::string>& named, bool all,
-                                        const PortEnvironment& env, const std::string& simulatorFolder);
+                                        const PortEnvironment& env, const std::string& simulatorFolder,
+                                        std::vector<std::string>* notes = nullptr);
 
 struct FindOptions {
     std::vector<uint32_t> speeds{kFindSpeeds.begin(), kFindSpeeds.end()};

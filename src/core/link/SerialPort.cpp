@@ -96,6 +96,9 @@ void CSerialPort::Open(const std::string& devicePath, uint32_t baud) {
 
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) Fail("CSerialPort::GetState, Failed in call to GetCommState, Error:%d\n", errno);
+    // Put back at Close: a probe of a terminal that is no logger must not leave it raw.
+    m_saved = tio;
+    m_hasSaved = true;
 
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -116,6 +119,10 @@ void CSerialPort::Open(const std::string& devicePath, uint32_t baud) {
 
 void CSerialPort::Close() {
     if (m_hComm < 0) return;
+    // TCSANOW: a peer that stopped reading must not hold up the close. A line that is gone
+    // refuses, which leaves nothing to put back.
+    if (m_hasSaved) ::tcsetattr(m_hComm, TCSANOW, &m_saved);
+    m_hasSaved = false;
     ::ioctl(m_hComm, TIOCNXCL);  // the exclusive mark outlives us on a pty the peer keeps
     ::flock(m_hComm, LOCK_UN);
     if (::close(m_hComm) != 0) Trace(FormatC("CSerialPort::Close, Failed to close up the comms port, Error:%d\n", errno));

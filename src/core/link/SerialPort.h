@@ -2,8 +2,11 @@
 
 // The port over a serial device through termios: a USB adapter, one of the PC's own
 // ports, the simulator's pseudo-terminal. Raw bytes, 8N1, no flow control; opened for
-// this program alone (flock and TIOCEXCL). Every failed call writes one trace line and
-// throws CSerialException with the errno of the call.
+// this program alone (flock and TIOCEXCL); the line settings it found are put back when
+// it closes. Every failed call writes one trace line and throws CSerialException with the
+// errno of the call.
+
+#include <termios.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +43,8 @@ private:
 
     int m_hComm = -1;
     std::string m_path;
+    termios m_saved{};  // the line settings before Open changed them
+    bool m_hasSaved = false;
     ReadTimeouts m_timeouts;
     TraceSink m_trace;
 };

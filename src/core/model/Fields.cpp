@@ -1,5 +1,7 @@
 #include "model/Fields.h"
 
+#include <algorithm>
+
 namespace brennic::fields {
 
 namespace {
@@ -252,6 +254,22 @@ std::optional<FieldPlace> InRecord(const char* name, const R& record, const void
     return std::nullopt;
 }
 
+// True when a secret text field of `record` is not empty (every secret is a text).
+template <class R>
+bool RecordHoldsSecret(const R& record) {
+    for (const auto& f : FieldsOf<R>()) {
+        if (!f.info.secret) continue;
+        if (const auto* text = std::get_if<std::wstring R::*>(&f.member); text && !(record.**text).empty())
+            return true;
+    }
+    return false;
+}
+
+template <class R, size_t N>
+bool TableHoldsSecret(const std::array<R, N>& table) {
+    return std::any_of(table.begin(), table.end(), [](const R& r) { return RecordHoldsSecret(r); });
+}
+
 }  // namespace
 
 template <> std::span<const Field<AnalogChannel>> FieldsOf() { return kAnalog; }
@@ -295,6 +313,14 @@ std::optional<FieldPlace> FieldAt(const ConfigurationStore& s, const void* addre
                        InRecord("PcLink", s.Pc, address)})
         if (place) return place;
     return std::nullopt;
+}
+
+bool HoldsSecret(const ConfigurationStore& s) {
+    return TableHoldsSecret(s.Analog) || TableHoldsSecret(s.Digital) || TableHoldsSecret(s.Internal) ||
+           TableHoldsSecret(s.Serial) || TableHoldsSecret(s.Output) || TableHoldsSecret(s.Polynomial) ||
+           TableHoldsSecret(s.Warning) || RecordHoldsSecret(s.System) ||
+           RecordHoldsSecret(s.System.LoggerClock) || RecordHoldsSecret(s.Modem) ||
+           RecordHoldsSecret(s.Extra) || RecordHoldsSecret(s.Pc);
 }
 
 }  // namespace brennic::fields

@@ -119,4 +119,8 @@ struct FieldPlace {
 };
 std::optional<FieldPlace> FieldAt(const ConfigurationStore& store, const void* address);
 
+// True when the store holds a PIN or password (a secret field that is not empty): a file
+// written from it is for the user alone.
+bool HoldsSecret(const ConfigurationStore& store);
+
 }  // namespace brennic::fields

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -11,11 +12,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "app/CoreTexts.h"
 #include "console/ConsoleText.h"
 #include "document/ArdvelSetupDoc.h"
+#include "util/Files.h"
 
 namespace brennic::gui {
 
@@ -188,12 +190,13 @@ bool CServiceConsole::SaveTranscript() {
                                       : QFileDialog::getSaveFileName(this, tr("Save Transcript"), QString(),
                                                                      tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) return false;
-    QSaveFile file(path);
+    // The masked values are still the logger's modem settings: the file is the user's alone.
     const QByteArray bytes = SavedTranscriptText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        QMessageBox::warning(
-            this, tr("Save Transcript"),
-            tr("The transcript could not be written to %1: %2").arg(path, file.errorString()));
+    const std::string error = WriteFileAtomically(
+        QFile::encodeName(path).toStdString(),
+        std::string(bytes.constData(), static_cast<size_t>(bytes.size())), FileSecrets::Possible);
+    if (!error.empty()) {
+        QMessageBox::warning(this, tr("Save Transcript"), CoreText(error));
         return false;
     }
     return true;

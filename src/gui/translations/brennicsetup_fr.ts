@@ -259,6 +259,14 @@
         <source>No answer — the logger may have left service mode</source>
         <translation>Pas de réponse — l&apos;enregistreur a peut-être quitté le mode service</translation>
     </message>
+    <message>
+        <source>cannot replace %1: not a regular file</source>
+        <translation>impossible de remplacer %1 : ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>cannot save through %1: it is a link owned by another user</source>
+        <translation>impossible d&apos;enregistrer via %1 : ce lien appartient à un autre utilisateur</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -995,10 +1003,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>Text files (*.txt);;All files (*)</source>
         <translation>Fichiers texte (*.txt);;Tous les fichiers (*)</translation>
-    </message>
-    <message>
-        <source>The transcript could not be written to %1: %2</source>
-        <translation>Impossible d&apos;écrire le journal dans %1 : %2</translation>
     </message>
     <message>
         <source>No Response from Datalogger</source>
