@@ -259,6 +259,26 @@
         <source>No answer — the logger may have left service mode</source>
         <translation>Pas de réponse — l&apos;enregistreur a peut-être quitté le mode service</translation>
     </message>
+    <message>
+        <source>%1 has more than %2 entries</source>
+        <translation>%1 a plus de %2 entrées</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2 characters</source>
+        <translation>%1 dépasse %2 caractères</translation>
+    </message>
+    <message>
+        <source>larger than %1 MB</source>
+        <translation>plus de %1 Mo</translation>
+    </message>
+    <message>
+        <source>nested deeper than %1 levels</source>
+        <translation>imbrication sur plus de %1 niveaux</translation>
+    </message>
+    <message>
+        <source>more than %1 values</source>
+        <translation>plus de %1 valeurs</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
