@@ -193,6 +193,29 @@ TEST(LiveLines, TextWithoutLineEndsIsHeldThenDroppedPastItsLimit) {
     EXPECT_EQ(out.back(), Row(L"01.01.2026 00:00:00", {L"01.01.2026", L"00:00:00"}));
 }
 
+// However the reads fall, a line longer than the limit is never handed over, the text
+// held stays within it, and the rows around it come out whole.
+TEST(LiveLines, ALineBeyondTheLimitIsDroppedWhicheverReadEndsIt) {
+    const std::string row = "01.01.2026 00:00:00\r\n";
+    const std::string bytes = row + std::string(3 * LiveLineReader::kMaxPending, 'x') + "\r\n" + row;
+    for (size_t readSize : {size_t{1}, size_t{512}, size_t{4096}, bytes.size()}) {
+        SCOPED_TRACE(readSize);
+        LiveLineReader reader(LiveSeparator::Blank, 0);
+        std::vector<LiveLine> out;
+        for (size_t at = 0; at < bytes.size(); at += readSize) {
+            reader.Feed(std::string_view(bytes).substr(at, readSize), out);
+            EXPECT_LE(reader.LiveText().size(), LiveLineReader::kMaxPending);
+        }
+        size_t rows = 0;
+        for (const LiveLine& line : out) {
+            EXPECT_LE(line.text.size(), LiveLineReader::kMaxPending);
+            rows += line.measurement;
+        }
+        EXPECT_EQ(rows, 2u);
+        EXPECT_TRUE(out.back().measurement);
+    }
+}
+
 TEST(LiveCsv, CellsReadBackExactly) {
     struct Case {
         std::vector<std::string> cells;
