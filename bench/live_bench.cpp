@@ -1,18 +1,32 @@
 // Figures for the live page on the offscreen platform: how many rows per second the
 // page (model, list and plot) takes in, the resident memory once it holds 100 000 rows,
-// and how long the plot takes to redraw 100 000 points. Prints figures; asserts nothing.
+// and how long the plot takes to redraw 100 000 points; and for the live reader, what a
+// logger printing without a pause at 115 200 bps leaves waiting in the tty. Prints
+// figures; asserts nothing.
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/MessagePresenter.h"
 #include "document/ArdvelSetupDoc.h"
 #include "live/LivePlot.h"
+#include "live/LiveReader.h"
 #include "live/LiveTableModel.h"
 #include "live/LiveView.h"
 #include "pages/PageView.h"
@@ -44,14 +58,17 @@ long ResidentKiB() {
     return -1;
 }
 
-std::wstring Two(int v) { return (v < 10 ? L"0" : L"") + std::to_wstring(v); }
+std::wstring Two(int v) {
+    return (v < 10 ? L"0" : L"") + std::to_wstring(v);
+}
 
 // A pass of the reader: `count` measurement lines of four values, one second apart.
 std::vector<LiveLine> Pass(int first, int count) {
     std::vector<LiveLine> lines;
     for (int i = first; i < first + count; ++i) {
         const int s = i % 86400;
-        std::vector<std::wstring> cells{L"14.03.2026", Two(s / 3600) + L":" + Two(s / 60 % 60) + L":" + Two(s % 60)};
+        std::vector<std::wstring> cells{L"14.03.2026",
+                                        Two(s / 3600) + L":" + Two(s / 60 % 60) + L":" + Two(s % 60)};
         for (int c = 0; c < 4; ++c) {
             wchar_t value[32];
             std::swprintf(value, 32, L"%.3f", 1.0 + c + std::sin(i / 500.0 + c));
@@ -62,6 +79,93 @@ std::vector<LiveLine> Pass(int first, int count) {
         lines.push_back(LiveLine::Measurement(text, cells));
     }
     return lines;
+}
+
+// Counts the rows the reader hands over and the bytes they took (line ends included).
+class CountingSink : public LiveSink {
+public:
+    void LiveStarted(const std::vector<std::wstring>&) override {}
+    void LiveLinesArrived(std::vector<LiveLine> lines) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const LiveLine& line : lines) {
+            m_taken += line.text.size() + 2;
+            m_rows += line.measurement;
+        }
+        m_changed.notify_all();
+    }
+    bool WaitForRows(size_t rows) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_rows >= rows; });
+    }
+    size_t Rows() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_rows;
+    }
+    size_t Taken() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_taken;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_taken = 0, m_rows = 0;
+};
+
+// The live reader on a pseudo-terminal whose far end prints measurement lines without a
+// pause for `seconds`, paced as a 115 200 bps line carries them (a pseudo-terminal has
+// no line speed of its own). A serial tty keeps 4096 bytes unread; a backlog beyond that
+// loses bytes on a real line.
+void ContinuousOutputAt115200(double seconds) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::printf("live reader at 115200 bps: no pseudo-terminal\n");
+        return;
+    }
+    termios tio{};
+    ::tcgetattr(slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    ::close(slave);
+
+    ConfigurationStore store;
+    ResetToDefaults(store);
+    store.Output[0].Input = L"AIN1";
+    store.Output[0].Alias = L"LEVEL";
+    store.System.DataFormat = L"Default";
+    DocumentHost host;
+    CArdvelSetupDoc doc(store, host);
+    size_t sent = 0, largestBacklog = 0;
+    CountingSink sink;
+    if (!doc.StartLive(sink, MakeLinkTarget(std::wstring(name, name + std::strlen(name)), L"115200"))) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reader has the port open by now
+
+    constexpr double kBytesPerSecond = 115200 / 10.0;
+    const auto start = std::chrono::steady_clock::now();
+    size_t rows = 0;
+    for (;;) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed >= seconds) break;
+        while (static_cast<double>(sent) < elapsed * kBytesPerSecond) {
+            const std::string line = "14.03.2026 09:00:00 " + std::to_string(1000 + rows % 9000) + ".125\r\n";
+            if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+            sent += line.size();
+            ++rows;
+            // What the reader has not taken yet: on a serial line it waits in the tty.
+            largestBacklog = std::max(largestBacklog, sent - std::min(sent, sink.Taken()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    sink.WaitForRows(rows);
+    doc.StopLive();
+    doc.WaitForLiveReader();
+    ::close(master);
+    std::printf(
+        "live reader, continuous output at 115200 bps: %zu rows in %.1f s, %zu read, largest backlog %zu "
+        "bytes (a serial tty keeps 4096)\n",
+        rows, seconds, sink.Rows(), largestBacklog);
 }
 
 }  // namespace
@@ -99,8 +203,8 @@ int main(int argc, char** argv) {
     }
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const long after = ResidentKiB();
-    std::printf("rows taken in by the live page: %d rows in %.2f s, %.0f rows/s (%d per pass)\n", kRows, seconds,
-                kRows / seconds, kPerPass);
+    std::printf("rows taken in by the live page: %d rows in %.2f s, %.0f rows/s (%d per pass)\n", kRows,
+                seconds, kRows / seconds, kPerPass);
     std::printf("resident memory: %.1f MB before, %.1f MB at %d rows (+%.1f MB; rows hold %.1f MB)\n",
                 before / 1024.0, after / 1024.0, kRows, (after - before) / 1024.0,
                 page.Model().HeldBytes() / 1048576.0);
@@ -116,7 +220,9 @@ int main(int argc, char** argv) {
     constexpr int kDraws = 30;
     timer.restart();
     for (int i = 0; i < kDraws; ++i) plot->repaint();
-    std::printf("plot redraw of %zu points at %dx%d: %.2f ms each (mean of %d)\n", plot->PointCount(), plot->width(),
-                plot->height(), timer.nsecsElapsed() / 1e6 / kDraws, kDraws);
+    std::printf("plot redraw of %zu points at %dx%d: %.2f ms each (mean of %d)\n", plot->PointCount(),
+                plot->width(), plot->height(), timer.nsecsElapsed() / 1e6 / kDraws, kDraws);
+
+    ContinuousOutputAt115200(5.0);
     return 0;
 }

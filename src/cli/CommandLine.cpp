@@ -60,12 +60,15 @@ constexpr std::array<OptionDef, kOptionCount> kOptions{{
     {Option::BackupFirst, "--backup-first", nullptr, nullptr, nullptr, OptionGroup::None,
      "--backup-first belongs to send"},
     {Option::Json, "--json", nullptr, nullptr, nullptr, OptionGroup::None, "--json belongs to diff"},
-    {Option::Command, "--command", "-c", "CMD", "needs a command", OptionGroup::None, "-c belongs to console"},
+    {Option::Command, "--command", "-c", "CMD", "needs a command", OptionGroup::None,
+     "-c belongs to console"},
     {Option::ShowSecrets, "--show-secrets", nullptr, nullptr, nullptr, OptionGroup::None,
      "--show-secrets belongs to console"},
     {Option::Found, "--found", nullptr, nullptr, nullptr, OptionGroup::None,
      "--found belongs to retrieve, send, reset and diff"},
     {Option::All, "--all", nullptr, nullptr, nullptr, OptionGroup::None, "--all belongs to find"},
+    {Option::RawCells, "--raw-cells", nullptr, nullptr, nullptr, OptionGroup::None,
+     "--raw-cells belongs to live"},
 }};
 
 // kOptions is looked up by an Option's value.
@@ -192,11 +195,14 @@ std::string MainHelp(const std::vector<CommandDef>& commands, const char* header
     return out + footer;
 }
 
+std::wstring ListingCharacters(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) c = L'?';
+    return text;
+}
+
 std::string ListingText(const std::wstring& text) {
-    std::string s = WideToUtf8(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return s;
+    return WideToUtf8(ListingCharacters(text));
 }
 
 }  // namespace brennic::cli

@@ -37,9 +37,10 @@ enum class Option {
     Command,
     ShowSecrets,
     Found,
-    All
+    All,
+    RawCells
 };
-inline constexpr size_t kOptionCount = 15;
+inline constexpr size_t kOptionCount = 16;
 
 // Options that only make sense together: a command that takes none of a group is told
 // so for the whole group, before any single option is.
@@ -116,6 +117,7 @@ struct Invocation {
     CliHost& host;
     std::istream* input = nullptr;  // standard input, or what a test gives instead
     bool inputIsTerminal = false;
+    bool outputIsTerminal = false;  // `out` is standard output on a terminal
 
     // "brennicsetup-cli COMMAND: " + text, and the command's help when asked; exit code 2.
     int Usage(const std::string& text, bool withHelp) const;
@@ -143,7 +145,10 @@ std::string CommandHelp(const CommandDef& command);
 std::string MainHelp(const std::vector<CommandDef>& commands, const char* header, const char* footer);
 
 // A text from a logger or a file, on one line of a listing or table: control characters
-// become '?', so a name cannot move the cursor or break the line.
+// (C0, DEL and C1, which a terminal may take as the start of an escape) become '?', so a
+// name cannot move the cursor, retitle the window or break the line.
 std::string ListingText(const std::wstring& text);
+// The same, kept wide (the cells of a live row before they are written).
+std::wstring ListingCharacters(std::wstring text);
 
 }  // namespace brennic::cli

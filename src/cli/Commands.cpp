@@ -199,10 +199,12 @@ const std::vector<CommandDef>& Commands() {
          "send does.\n",
          Reset},
         {"live",
-         {{"[IN...] --port P [--baud B] [--count N] [--seconds S]\n[--format csv|tsv] [--verbose]",
+         {{"[IN...] --port P [--baud B] [--count N] [--seconds S]\n[--format csv|tsv] [--raw-cells] "
+           "[--verbose]",
            "print the logger's measurement lines as rows",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::Count, Option::Seconds, Option::Format, Option::Verbose},
+           {Option::Port, Option::Baud, Option::Count, Option::Seconds, Option::Format, Option::RawCells,
+            Option::Verbose},
            {Option::Port},
            {},
            DocumentUse::New}},
@@ -214,7 +216,12 @@ const std::vector<CommandDef>& Commands() {
          "\n"
          "Ends after N rows, after S seconds, or at Ctrl-C (exit code 0); the port is closed\n"
          "in every case. --format picks comma- (default) or tab-separated output. With\n"
-         "--verbose the lines that are not measurements go to standard error.\n",
+         "--verbose the lines that are not measurements go to standard error.\n"
+         "\n"
+         "A cell that a spreadsheet would run as a formula (one that starts with =, +, -, @,\n"
+         "a TAB or a CR and is no number) gets a leading apostrophe, as in the window's\n"
+         "Save CSV; --raw-cells leaves every cell as the logger sent it. On a terminal, and\n"
+         "in the --verbose lines, control characters are shown as '?'.\n",
          Live},
         {"console",
          {{"--port P [--baud B] [-c CMD]... [--show-secrets]",
@@ -342,7 +349,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                           nullptr,
                           host,
                           in ? in : &std::cin,
-                          !in && ::isatty(STDIN_FILENO)};
+                          !in && ::isatty(STDIN_FILENO),
+                          &out == &std::cout && ::isatty(STDOUT_FILENO)};
     if (!line.error.empty()) return invocation.Usage(line.error, true);
     const CommandForm& form = SelectForm(*command, line);
     if (auto problem = CheckOptions(form, line)) return invocation.Usage(problem->message, problem->withHelp);

@@ -93,8 +93,9 @@ private:
 
 // What the technician is asked before a command that changes more than one setting;
 // empty for the others.
-std::string Question(const std::string& command) {
-    const console::CommandEffect effect = console::EffectOf(command);
+std::string Question(const std::string& line) {
+    const console::CommandEffect effect = console::EffectOf(line);
+    const std::string command = console::MaskSecrets(line);
     switch (effect.kind) {
         case console::CommandEffect::Kind::ResetsDefaults:
             return "This resets the logger to its defaults. Send " + command + "?";

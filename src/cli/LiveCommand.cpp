@@ -2,15 +2,11 @@
 
 #include <signal.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/TimeScale.h"
-#include "live/LiveCsv.h"
-#include "live/LiveReader.h"
 #include "util/Text.h"
 
 namespace brennic::cli {
@@ -23,70 +19,68 @@ void OnLiveInterrupt(int) {
     g_liveInterrupted = 1;
 }
 
-// The live reader's host on a terminal: rows to standard output as they come, each
-// flushed, so a pipe or a log file sees them at once.
-class CliLiveSink : public LiveSink {
-public:
-    CliLiveSink(std::ostream& out, std::ostream& err, DelimitedForm form, long limit, bool verbose)
-        : m_out(out), m_err(err), m_form(form), m_limit(limit), m_verbose(verbose) {}
-
-    void LiveStarted(const std::vector<std::wstring>& valueColumns) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_table = LiveTableWriter(m_form, valueColumns);
-    }
-    void LiveLinesArrived(std::vector<LiveLine> lines) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const LiveLine& line : lines) {
-            if (!line.measurement) {
-                if (m_verbose) m_err << WideToUtf8(line.text) << "\n" << std::flush;
-                continue;
-            }
-            if (m_limit > 0 && m_rows >= m_limit) continue;
-            PrintHeader();
-            m_out << m_table.Row(line.cells) << std::flush;
-            ++m_rows;
-        }
-        m_changed.notify_all();
-    }
-    void LiveEnded() override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-
-    // Waits a little for rows; true once `limit` rows are out or the reader has ended.
-    bool WaitForEnd(std::chrono::milliseconds slice) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, slice, [&] { return m_ended || (m_limit > 0 && m_rows >= m_limit); });
-        return m_ended || (m_limit > 0 && m_rows >= m_limit);
-    }
-    // A reading that ended without a row still prints its header.
-    void Finish() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        PrintHeader();
-    }
-
-private:
-    void PrintHeader() {
-        if (m_headerDone) return;
-        m_out << m_table.Header() << std::flush;
-        m_headerDone = true;
-    }
-
-    std::ostream& m_out;
-    std::ostream& m_err;
-    DelimitedForm m_form;
-    long m_limit;
-    bool m_verbose;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    LiveTableWriter m_table{m_form};
-    bool m_headerDone = false;
-    long m_rows = 0;
-    bool m_ended = false;
-};
-
 }  // namespace
+
+CliLiveSink::CliLiveSink(std::ostream& out, std::ostream& err, DelimitedForm form, long limit,
+                         const LiveOptions& options)
+    : m_out(out),
+      m_err(err),
+      m_form(form),
+      m_formulas(options.rawCells ? FormulaCells::Raw : FormulaCells::Neutralised),
+      m_limit(limit),
+      m_verbose(options.verbose),
+      m_terminal(options.rowsOnTerminal) {}
+
+void CliLiveSink::LiveStarted(const std::vector<std::wstring>& valueColumns) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_table = LiveTableWriter(m_form, Shown(valueColumns), m_formulas);
+}
+
+void CliLiveSink::LiveLinesArrived(std::vector<LiveLine> lines) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const LiveLine& line : lines) {
+        if (!line.measurement) {
+            if (m_verbose) m_err << ListingText(line.text) << "\n" << std::flush;
+            continue;
+        }
+        if (m_limit > 0 && m_rows >= m_limit) continue;
+        PrintHeader();
+        m_out << m_table.Row(Shown(line.cells)) << std::flush;
+        ++m_rows;
+    }
+    m_changed.notify_all();
+}
+
+void CliLiveSink::LiveEnded() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool CliLiveSink::WaitForEnd(std::chrono::milliseconds slice) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, slice, [&] { return m_ended || (m_limit > 0 && m_rows >= m_limit); });
+    return m_ended || (m_limit > 0 && m_rows >= m_limit);
+}
+
+void CliLiveSink::Finish() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PrintHeader();
+}
+
+std::vector<std::wstring> CliLiveSink::Shown(const std::vector<std::wstring>& cells) const {
+    if (!m_terminal) return cells;
+    std::vector<std::wstring> shown;
+    shown.reserve(cells.size());
+    for (const auto& cell : cells) shown.push_back(ListingCharacters(cell));
+    return shown;
+}
+
+void CliLiveSink::PrintHeader() {
+    if (m_headerDone) return;
+    m_out << m_table.Header() << std::flush;
+    m_headerDone = true;
+}
 
 int RunLive(CArdvelSetupDoc& doc, const LiveOptions& p, std::ostream& out, std::ostream& err) {
     long limit = 0;
@@ -111,7 +105,7 @@ int RunLive(CArdvelSetupDoc& doc, const LiveOptions& p, std::ostream& out, std::
         err << "brennicsetup-cli live: --format needs csv or tsv\n";
         return kExitUsage;
     }
-    CliLiveSink sink(out, err, p.format == "tsv" ? DelimitedForm::Tsv : DelimitedForm::Csv, limit, p.verbose);
+    CliLiveSink sink(out, err, p.format == "tsv" ? DelimitedForm::Tsv : DelimitedForm::Csv, limit, p);
 
     // Ctrl-C ends the reading the way Stop does: the port is flushed and closed first.
     struct sigaction interrupt {};

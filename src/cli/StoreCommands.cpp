@@ -212,8 +212,13 @@ int Live(Invocation& in) {
     if (p.Has(Option::Output)) return in.Usage("prints to standard output", true);
     if (int rc = LoadInputs(*in.doc, p.inputs, in.err)) return rc;
     SetLink(*in.doc, p);
-    const LiveOptions options{p.Value(Option::Count), p.Value(Option::Seconds), p.Value(Option::Format),
-                              p.Has(Option::Verbose), CommandLineTarget(*in.doc, p)};
+    const LiveOptions options{.count = p.Value(Option::Count),
+                              .seconds = p.Value(Option::Seconds),
+                              .format = p.Value(Option::Format),
+                              .verbose = p.Has(Option::Verbose),
+                              .target = CommandLineTarget(*in.doc, p),
+                              .rawCells = p.Has(Option::RawCells),
+                              .rowsOnTerminal = in.outputIsTerminal};
     return RunLive(*in.doc, options, in.out, in.err);
 }
 

@@ -123,6 +123,24 @@ TEST_F(CliConsoleTest, SilenceAndPortFailuresHaveTheLinkExitCodes) {
               brennic::cli::kExitCommError);
 }
 
+// A TAB between the key and the value is a blank on the wire, so the logger takes the
+// PIN and nothing shows it. Dropped, it gave "ModemPIN4711", which the logger refused and
+// the message about it showed.
+TEST_F(CliConsoleTest, APinTypedWithATabIsSentWithABlankAndNeverShown) {
+    StartSim();
+    std::istringstream piped("ModemPIN\t4711\n");
+    const Result results[] = {Console({"-c", "ModemPIN\t4711"}), Console({}, &piped)};
+    for (const Result& r : results) {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Lines(r.out), std::vector<std::string>{"OK"});
+        EXPECT_EQ(r.out.find("4711"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("4711"), std::string::npos) << r.err;
+    }
+    // The simulator's transcript keeps the key of a secret line and hides its value.
+    const auto received = Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), "ModemPIN ***\r"), 2);
+}
+
 namespace {
 // Standard output whose reader went away after the first line (`console ... | head -1`).
 class ClosesAfterOneLine : public std::streambuf {

@@ -12,6 +12,7 @@
 #include "../support/TempDir.h"
 #include "CliTestSupport.h"
 #include "cli/Commands.h"
+#include "cli/LiveCommand.h"
 
 using brennic::cli::Run;
 using testing_cli::Cli;
@@ -46,7 +47,8 @@ TEST_F(CliLiveTest, PrintsAHeaderAndCountRows) {
         testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40",
                                                        "--status-every", "2", "--split-every", "3"});
         ASSERT_FALSE(sim.Path().empty());
-        Result r = Cli({"live", config, "--port", sim.Path(), "--count", "5", "--format", format, "--verbose"});
+        Result r =
+            Cli({"live", config, "--port", sim.Path(), "--count", "5", "--format", format, "--verbose"});
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string sep = std::string(format) == "csv" ? "," : "\t";
         auto lines = Lines(r.out);
@@ -78,6 +80,7 @@ TEST_F(CliLiveTest, LinkFailuresAndUsage) {
         {{"live", "--port", "COM1", "--format", "xml"}, 2, "--format"},
         {{"live", "--port", "COM1", "-o", "x.csv"}, 2, "standard output"},
         {{"retrieve", "--port", "COM1", "--count", "3"}, 2, "belong to live"},
+        {{"retrieve", "--port", "COM1", "--raw-cells"}, 2, "--raw-cells belongs to live"},
     };
     for (const auto& c : cases) {
         Result r = Cli(c.args);
@@ -99,8 +102,8 @@ TEST_F(CliLiveTest, SecondsEndTheReading) {
 TEST_F(CliLiveTest, InterruptClosesThePortAndExitsWithZero) {
     testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
     const std::string out = (dir / "out.csv").string();
-    const std::string script = std::string(CLI_PATH) + " live " + config + " --port " + sim.Path() + " > " + out +
-                               " & p=$!; for i in $(seq 200); do [ $(wc -l < " + out +
+    const std::string script = std::string(CLI_PATH) + " live " + config + " --port " + sim.Path() + " > " +
+                               out + " & p=$!; for i in $(seq 200); do [ $(wc -l < " + out +
                                ") -ge 3 ] && break; sleep 0.05; done; kill -INT $p; wait $p";
     int status = std::system(("sh -c '" + script + "'").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -110,4 +113,66 @@ TEST_F(CliLiveTest, InterruptClosesThePortAndExitsWithZero) {
     // The port is free again: a second reading gets it.
     Result r = Cli({"live", config, "--port", sim.Path(), "--count", "1"});
     EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// What a logger's bytes may do to a spreadsheet or a terminal: formulas are guarded unless
+// --raw-cells asks for the bytes, and on a terminal (and in the --verbose lines) control
+// characters are shown as '?' so an escape can neither retitle nor clear the window.
+TEST(CliLiveSink, GuardsFormulasAndShowsControlCharacters) {
+    using brennic::LiveLine;
+    const std::vector<std::wstring> columns{L"=LEVEL", L"T\x1b[2J"};
+    const LiveLine row = LiveLine::Measurement(
+        L"", {L"01.02.2026", L"\t=HYPERLINK(x)", L"@SUM(A1)\x1b]0;pwned\x07", L"-3.25"});
+    const LiveLine status = LiveLine::Other(
+        L"Status \x1b]0;pwned\x07\x9b"
+        L"2J");
+    struct Case {
+        const char* name;
+        bool raw;
+        bool terminal;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"guarded, to a pipe", false, false,
+         "Date,Time,'=LEVEL,T\x1b[2J\n"
+         "01.02.2026,'\t=HYPERLINK(x),'@SUM(A1)\x1b]0;pwned\x07,-3.25\n"},
+        {"raw, to a pipe", true, false,
+         "Date,Time,=LEVEL,T\x1b[2J\n"
+         "01.02.2026,\t=HYPERLINK(x),@SUM(A1)\x1b]0;pwned\x07,-3.25\n"},
+        {"guarded, on a terminal", false, true,
+         "Date,Time,'=LEVEL,T?[2J\n"
+         "01.02.2026,?=HYPERLINK(x),'@SUM(A1)?]0;pwned?,-3.25\n"},
+        {"raw, on a terminal", true, true,
+         "Date,Time,=LEVEL,T?[2J\n"
+         "01.02.2026,?=HYPERLINK(x),@SUM(A1)?]0;pwned?,-3.25\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        brennic::cli::LiveOptions options;
+        options.verbose = true;
+        options.rawCells = c.raw;
+        options.rowsOnTerminal = c.terminal;
+        std::ostringstream out, err;
+        brennic::cli::CliLiveSink sink(out, err, brennic::DelimitedForm::Csv, 0, options);
+        sink.LiveStarted(columns);
+        sink.LiveLinesArrived({row, status});
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), "Status ?]0;pwned??2J\n");
+    }
+}
+
+// The header's titles come from the configuration: a formula there is guarded by default.
+TEST_F(CliLiveTest, GuardsCellsByDefaultAndNotWithRawCells) {
+    std::string outputs = R"({"Input": "AIN1", "Alias": "=LEVEL"})";
+    for (int i = 1; i < 64; ++i) outputs += ", {}";
+    std::ofstream(config) << R"({"SystemSettings": {"DataFormat": "CSV"}, "OutputChannel": [)" << outputs
+                          << "]}";
+    testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "40"});
+    ASSERT_FALSE(sim.Path().empty());
+    const Result guarded = Cli({"live", config, "--port", sim.Path(), "--count", "1"});
+    ASSERT_EQ(guarded.code, 0) << guarded.err;
+    EXPECT_EQ(Lines(guarded.out).front(), "Date,Time,'=LEVEL");
+    const Result raw = Cli({"live", config, "--port", sim.Path(), "--count", "1", "--raw-cells"});
+    ASSERT_EQ(raw.code, 0) << raw.err;
+    EXPECT_EQ(Lines(raw.out).front(), "Date,Time,=LEVEL");
 }

@@ -15,7 +15,6 @@ using testing_cli::Result;
 using testing_cli::Slurp;
 namespace fs = std::filesystem;
 
-
 TEST(CommandLine, OptionsByTheTable) {
     struct Case {
         const char* name;
@@ -26,13 +25,30 @@ TEST(CommandLine, OptionsByTheTable) {
         std::vector<std::pair<Option, std::string>> values;
     };
     const Case cases[] = {
-        {"the last value counts", {"--port=COM2", "a", "--port", "COM3"}, {"a"}, "", false, {{Option::Port, "COM3"}}},
+        {"the last value counts",
+         {"--port=COM2", "a", "--port", "COM3"},
+         {"a"},
+         "",
+         false,
+         {{Option::Port, "COM3"}}},
         {"an empty value is no value", {"--port", "COM3", "--port="}, {}, "", false, {{Option::Port, ""}}},
-        {"short and long names, either spelling", {"-o", "a", "--output=b.json"}, {}, "", false,
+        {"short and long names, either spelling",
+         {"-o", "a", "--output=b.json"},
+         {},
+         "",
+         false,
          {{Option::Output, "b.json"}}},
-        {"a flag twice is a flag", {"-v", "--verbose", "--json", "--json"}, {}, "", false,
+        {"a flag twice is a flag",
+         {"-v", "--verbose", "--json", "--json"},
+         {},
+         "",
+         false,
          {{Option::Verbose, "yes"}, {Option::Json, "yes"}}},
-        {"a value is taken as it is, even one like an option", {"-o", "--help", "--format", "-x"}, {}, "", false,
+        {"a value is taken as it is, even one like an option",
+         {"-o", "--help", "--format", "-x"},
+         {},
+         "",
+         false,
          {{Option::Output, "--help"}, {Option::Format, "-x"}}},
         {"a lone dash is an input", {"-", "x"}, {"-", "x"}, "", false, {}},
         {"a flag takes no value", {"--verbose=1"}, {}, "unknown option --verbose=1", false, {}},
@@ -93,44 +109,65 @@ TEST(CommandLine, OptionProblemsInTheirOrder) {
     const Case cases[] = {
         {{"send", "--json", "--count", "1"}, "brennicsetup-cli send: needs --port P", true},
         {{"new", "--json", "--count", "1", "--baud", "9600"},
-         "brennicsetup-cli new: takes no --port, --baud or --set-system-time", false},
-        {{"new", "--json", "--count", "1"}, "brennicsetup-cli new: --count, --seconds and --format belong to live",
+         "brennicsetup-cli new: takes no --port, --baud or --set-system-time",
          false},
-        {{"new", "--set-system-time"}, "brennicsetup-cli new: takes no --port, --baud or --set-system-time", false},
+        {{"new", "--json", "--count", "1"},
+         "brennicsetup-cli new: --count, --seconds and --format belong to live",
+         false},
+        {{"new", "--set-system-time"},
+         "brennicsetup-cli new: takes no --port, --baud or --set-system-time",
+         false},
         {{"retrieve", "--port", "X", "--set-system-time", "--count", "1"},
-         "brennicsetup-cli retrieve: --count, --seconds and --format belong to live", false},
+         "brennicsetup-cli retrieve: --count, --seconds and --format belong to live",
+         false},
         {{"retrieve", "--port", "X", "--json", "--set-system-time", "--verbose"},
-         "brennicsetup-cli retrieve: --set-system-time belongs to send", false},
+         "brennicsetup-cli retrieve: --set-system-time belongs to send",
+         false},
         {{"live", "--port", "X", "--json", "--no-backup"},
-         "brennicsetup-cli live: --no-backup belongs to retrieve, reset and diff --port", false},
-        {{"live", "--port", "X", "--backup-first"}, "brennicsetup-cli live: --backup-first belongs to send", false},
+         "brennicsetup-cli live: --no-backup belongs to retrieve, reset and diff --port",
+         false},
+        {{"live", "--port", "X", "--backup-first"},
+         "brennicsetup-cli live: --backup-first belongs to send",
+         false},
         {{"show", "--verbose"}, "brennicsetup-cli show: --verbose belongs to ports, find and live", false},
         {{"ports", "--json"}, "brennicsetup-cli ports: --json belongs to diff", false},
-        {{"diff", "a", "--baud", "9600"}, "brennicsetup-cli diff: takes no --port, --baud or --set-system-time", false},
-        {{"diff", "a", "--no-backup"}, "brennicsetup-cli diff: --no-backup belongs to retrieve, reset and diff --port",
+        {{"diff", "a", "--baud", "9600"},
+         "brennicsetup-cli diff: takes no --port, --baud or --set-system-time",
          false},
-        {{"diff", "a", "--port", "X", "--set-system-time"}, "brennicsetup-cli diff: --set-system-time belongs to send",
+        {{"diff", "a", "--no-backup"},
+         "brennicsetup-cli diff: --no-backup belongs to retrieve, reset and diff --port",
+         false},
+        {{"diff", "a", "--port", "X", "--set-system-time"},
+         "brennicsetup-cli diff: --set-system-time belongs to send",
          false},
         // ports --verbose has always let the flags of other commands pass.
         {{"ports", "--verbose", "x", "--json"}, "brennicsetup-cli ports: takes no arguments", false},
         {{"backups", "--port=", "--json"}, "brennicsetup-cli backups: --json belongs to diff", false},
         {{"new", "--bogus"}, "brennicsetup-cli new: unknown option --bogus", true},
         // Several loggers: --found and --all belong to the commands that search.
-        {{"new", "--found"}, "brennicsetup-cli new: --found belongs to retrieve, send, reset and diff", false},
-        {{"live", "--port", "A", "--found"}, "brennicsetup-cli live: --found belongs to retrieve, send, reset and diff",
+        {{"new", "--found"},
+         "brennicsetup-cli new: --found belongs to retrieve, send, reset and diff",
+         false},
+        {{"live", "--port", "A", "--found"},
+         "brennicsetup-cli live: --found belongs to retrieve, send, reset and diff",
          false},
         {{"show", "--all"}, "brennicsetup-cli show: --all belongs to find", false},
         {{"send", "--found", "--all"}, "brennicsetup-cli send: --all belongs to find", false},
-        {{"find", "--no-backup"}, "brennicsetup-cli find: --no-backup belongs to retrieve, reset and diff --port",
+        {{"find", "--no-backup"},
+         "brennicsetup-cli find: --no-backup belongs to retrieve, reset and diff --port",
          false},
         {{"find", "x"}, "brennicsetup-cli find: takes no arguments", true},
         {{"find", "--baud", "fast"}, "brennicsetup-cli find: --baud fast is no speed", false},
         {{"retrieve", "--port", "A", "--port", "B", "--set-system-time"},
-         "brennicsetup-cli retrieve: --set-system-time belongs to send", false},
+         "brennicsetup-cli retrieve: --set-system-time belongs to send",
+         false},
         {{"retrieve", "--port", "A", "--port", "B"},
-         "brennicsetup-cli retrieve: with several loggers needs -o DIR, a folder for one file per logger", true},
+         "brennicsetup-cli retrieve: with several loggers needs -o DIR, a folder for one file per logger",
+         true},
         {{"retrieve", "--port", "A", "--json"}, "brennicsetup-cli retrieve: --json belongs to diff", false},
-        {{"send", "--port", "A", "--port", "B", "-o", "x"}, "brennicsetup-cli send: writes no output file", true},
+        {{"send", "--port", "A", "--port", "B", "-o", "x"},
+         "brennicsetup-cli send: writes no output file",
+         true},
     };
     for (const auto& c : cases) {
         Result r = Cli(c.args);
@@ -149,34 +186,46 @@ TEST(CommandLine, OptionProblemsInTheirOrder) {
 TEST(CommandLine, HelpIsMadeFromTheTable) {
     const std::string main = Cli({"--help"}).out;
     // Short usages share a line with their summary, long ones stand alone.
-    EXPECT_NE(main.find("\ncommands:\n  new [-o OUT]            a new configuration with all defaults, as a setup "
-                        "file\n  show [IN...]            load"),
-              std::string::npos)
+    EXPECT_NE(
+        main.find("\ncommands:\n  new [-o OUT]            a new configuration with all defaults, as a setup "
+                  "file\n  show [IN...]            load"),
+        std::string::npos)
         << main;
-    EXPECT_NE(main.find("\n  retrieve --port P [--baud B] [-o OUT] [--no-backup]\n                          read the "
-                        "logger's whole configuration\n"),
-              std::string::npos);
-    EXPECT_NE(main.find("\n  diff A [B] [--json]     compare two configurations field by field\n  diff A --port P "),
-              std::string::npos);
-    EXPECT_NE(main.find("\n  ports [--verbose]       list the serial ports that can be opened\n  find [--port P]..."),
-              std::string::npos);
+    EXPECT_NE(
+        main.find(
+            "\n  retrieve --port P [--baud B] [-o OUT] [--no-backup]\n                          read the "
+            "logger's whole configuration\n"),
+        std::string::npos);
+    EXPECT_NE(
+        main.find(
+            "\n  diff A [B] [--json]     compare two configurations field by field\n  diff A --port P "),
+        std::string::npos);
+    EXPECT_NE(
+        main.find(
+            "\n  ports [--verbose]       list the serial ports that can be opened\n  find [--port P]..."),
+        std::string::npos);
     // A command's form for several loggers follows its form for one.
-    EXPECT_NE(main.find("\n  send [IN...] --found|--port P... [--baud B] [--set-system-time] [--backup-first] "
-                        "[--json]\n                          send a configuration to several loggers at once\n  reset"),
-              std::string::npos);
+    EXPECT_NE(
+        main.find(
+            "\n  send [IN...] --found|--port P... [--baud B] [--set-system-time] [--backup-first] "
+            "[--json]\n                          send a configuration to several loggers at once\n  reset"),
+        std::string::npos);
     EXPECT_EQ(Cli({}).err, main);
 
-    EXPECT_EQ(Cli({"live", "-h"}).out.rfind("usage: brennicsetup-cli live [IN...] --port P [--baud B] [--count N] "
-                                            "[--seconds S]\n"
-                                            "                             [--format csv|tsv] [--verbose]\n\nListens",
-                                            0),
-              0u);
-    EXPECT_EQ(Cli({"diff", "--help"}).out.rfind("usage: brennicsetup-cli diff A [B] [--json]\n"
-                                               "       brennicsetup-cli diff A --port P [--baud B] [--json] "
-                                               "[--no-backup]\n"
-                                               "       brennicsetup-cli diff A --found|--port P... [--baud B] "
-                                               "[--json] [--no-backup]\n\nCompares",
-                                               0),
+    EXPECT_EQ(
+        Cli({"live", "-h"})
+            .out.rfind("usage: brennicsetup-cli live [IN...] --port P [--baud B] [--count N] "
+                       "[--seconds S]\n"
+                       "                             [--format csv|tsv] [--raw-cells] [--verbose]\n\nListens",
+                       0),
+        0u);
+    EXPECT_EQ(Cli({"diff", "--help"})
+                  .out.rfind("usage: brennicsetup-cli diff A [B] [--json]\n"
+                             "       brennicsetup-cli diff A --port P [--baud B] [--json] "
+                             "[--no-backup]\n"
+                             "       brennicsetup-cli diff A --found|--port P... [--baud B] "
+                             "[--json] [--no-backup]\n\nCompares",
+                             0),
               0u);
 }
 

@@ -61,11 +61,34 @@ TEST(ConsoleText, CommandsKeepOnlyWhatALineMayCarry) {
         {"System?", "System?"},
         {"  Name X  ", "Name X"},
         {"Name X\rSaveConfig", "Name XSaveConfig"},  // never two commands from one line
-        {"Na\tme\n", "Name"},
+        {"Na\tme\n", "Na me"},                       // a TAB is a blank, other control characters go
         {"Name \x7f\x01X\xc3\xa9", "Name X"},
         {" \r\n ", ""},
     };
     for (const auto& [typed, sent] : cases) EXPECT_EQ(CleanCommand(typed), sent) << typed;
+}
+
+// The mask looks at the line that goes out: a TAB typed between a secret's key and its
+// value must not glue them into a word the mask no longer knows.
+TEST(ConsoleText, ASecretTypedWithControlCharactersIsMaskedAsItIsSent) {
+    struct Case {
+        const char* typed;
+        const char* sent;
+        const char* shown;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"ModemPIN\t4711", "ModemPIN 4711", "ModemPIN ********", "ModemPIN "},
+        {"\tPassword\t\thunter2\t", "Password  hunter2", "Password  ********", "Password  "},
+        {"ModemPIN=\t4711", "ModemPIN= 4711", "ModemPIN= ********", "ModemPIN= "},
+        {"PasswordApn \x01\tap\x7fn", "PasswordApn  apn", "PasswordApn  ********", "PasswordApn  "},
+    };
+    for (const Case& c : cases) {
+        const std::string sent = CleanCommand(c.typed);
+        EXPECT_EQ(sent, c.sent) << c.typed;
+        EXPECT_EQ(MaskSecrets(sent), c.shown) << c.typed;
+        EXPECT_EQ(ForgetSecrets(sent), c.kept) << c.typed;
+    }
 }
 
 TEST(ConsoleText, CommandsThatChangeMoreThanOneSettingAreKnown) {

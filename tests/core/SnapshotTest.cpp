@@ -73,6 +73,62 @@ TEST(Snapshot, FaultsChangeNothingAndNameTheField) {
     }
 }
 
+namespace {
+
+std::string Repeated(const std::string& item, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += (i ? "," : "") + item;
+    return out;
+}
+
+}  // namespace
+
+// What a snapshot could not hold is refused as the parse meets it, before it is kept:
+// the text is no larger than the limit and nothing in it is allocated by a count it
+// claims. A refusal leaves the store as it was.
+TEST(Snapshot, SizesNoSnapshotHasAreRefusedBeforeTheyAreKept) {
+    const std::string device256(kMaxSerialDevicePath, 'd');
+    struct Case {
+        std::string json;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"PcLink": {"SerialDevices": [)" + Repeated(R"("")", kMaxSnapshotBytes / 3) + "]}}",
+         "not a valid snapshot: larger than 4 MB"},
+        {R"({"PcLink": {"SerialDevices": [)" + Repeated(R"("")", kMaxSerialDevices + 1) + "]}}",
+         "PcLink.SerialDevices has more than 256 entries"},
+        {R"({"PcLink": {"SerialDevices": ["a", ")" + device256 + "x\"]}}",
+         "PcLink.SerialDevices[1] is longer than 256 characters"},
+        {R"({"AnalogChannel": [)" + Repeated("{}", kAnalogCount + 1) + "]}",
+         "AnalogChannel has more than 20 entries"},
+        {R"({"WarningRule": [{}, {"Recipients": [)" + Repeated("0", kRecipientCount + 1) + "]}]}",
+         "WarningRule[1].Recipients has more than 16 entries"},
+        {R"({"SerialDriverTable": [)" + Repeated("{}", kDriverEntries + 1) + "]}",
+         "SerialDriverTable has more than 512 entries"},
+        // Places the store has no table at take the largest table's length.
+        {R"({"Later": {"list": [)" + Repeated("0", kDriverEntries + 1) + "]}}",
+         "Later.list has more than 512 entries"},
+        {std::string(1 << 20, '['), "not a valid snapshot: nested deeper than 8 levels"},
+        {R"({"Later": [[[[[[[[[]]]]]]]]]})", "not a valid snapshot: nested deeper than 8 levels"},
+        {R"({"Later": [)" + Repeated("[" + Repeated("0", 500) + "]", 300) + "]}",
+         "not a valid snapshot: more than 131072 values"},
+    };
+    for (const Case& c : cases) {
+        auto s = DefaultStore();
+        const std::string before = SnapshotToJson(s);
+        EXPECT_EQ(SnapshotFromJson(c.json, s), c.error) << c.json.substr(0, 80);
+        EXPECT_EQ(SnapshotToJson(s), before) << c.json.substr(0, 80);
+    }
+
+    // As many devices as a snapshot may hold, each as long as it may be, read back whole.
+    auto s = DefaultStore();
+    s.Pc.SerialDevices.assign(kMaxSerialDevices, std::wstring(kMaxSerialDevicePath, L'd'));
+    const std::string full = SnapshotToJson(s);
+    ConfigurationStore r;
+    ASSERT_EQ(SnapshotFromJson(full, r), "");
+    EXPECT_EQ(r.Pc.SerialDevices, s.Pc.SerialDevices);
+}
+
 TEST(Snapshot, PartialSnapshotKeepsOtherFieldsAndIgnoresUnknownKeys) {
     auto s = DefaultStore();
     s.System.Name = L"KEEP";

@@ -147,6 +147,19 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     std::ofstream(tmp / "short-table.json") << R"({"AnalogChannel": []})";
     std::ofstream(tmp / "flag.json") << R"({"OutputChannel": [{"Min": 2}]})";
     std::ofstream(tmp / "not-object.json") << "[1, 2]";
+    std::ofstream(tmp / "too-large.json") << std::string(kMaxSnapshotBytes + 1, ' ');
+    {
+        std::string devices = R"({"PcLink": {"SerialDevices": [")" + std::string(257, 'x') + "\"";
+        std::ofstream(tmp / "long-device.json") << devices << "]}}";
+        std::string table = R"({"AnalogChannel": [{})";
+        for (int i = 0; i < 20; ++i) table += ", {}";
+        std::ofstream(tmp / "long-table.json") << table << "]}";
+        std::ofstream(tmp / "deep.json")
+            << R"({"Later": )" << std::string(9, '[') << std::string(9, ']') << "}";
+        std::string values = R"({"Later": {"v0": 0)";
+        for (int i = 1; i <= 1 << 17; ++i) values += ", \"v" + std::to_string(i) + "\": 0";
+        std::ofstream(tmp / "many-values.json") << values << "}}";
+    }
     {
         // Whole snapshots with one bad value, so the check of that value is reached.
         auto whole = nlohmann::json::parse(SnapshotToJson(store));
@@ -165,7 +178,8 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Add("open snapshot, missing", doc.OpenSnapshot(tmp.File("missing.json")).message);
     list.Add("open snapshot, folder", doc.OpenSnapshot(tmp.File("folder")).message);
     for (const char* name : {"broken.json", "wrong-type.json", "short-table.json", "flag.json",
-                             "not-object.json", "flag-range.json", "number-as-text.json"})
+                             "not-object.json", "flag-range.json", "number-as-text.json", "too-large.json",
+                             "long-device.json", "long-table.json", "deep.json", "many-values.json"})
         list.Add(std::string("open snapshot, ") + name, doc.OpenSnapshot(tmp.File(name)).message);
     list.Add("save snapshot, no folder", doc.SaveSnapshot(tmp.File("no/such/x.json")).message);
     list.Add("save over a folder", doc.SaveSetupFile(tmp.File("folder")).message);

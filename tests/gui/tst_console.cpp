@@ -137,10 +137,17 @@ private slots:
         QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > ModemPIN ********")));
         QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().trimmed().right(2),
                      QStringLiteral("OK"));
+        // A TAB between key and value goes out as a blank and is masked like one.
+        Type(console, QStringLiteral("PasswordApn\tap9q"));
+        QTRY_VERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > PasswordApn ********")));
+        QTRY_COMPARE(console.TranscriptText().split(QLatin1Char('\n')).last().trimmed().right(2),
+                     QStringLiteral("OK"));
+        QVERIFY(!console.TranscriptText().contains(QStringLiteral("ap9q")));
 
         Child<QCheckBox>(console, "consoleShowSecrets")->setChecked(true);
         QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("    ModemPIN 4711")));
         QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > ModemPIN 2468")));
+        QVERIFY(HasLine(console.TranscriptText(), QStringLiteral("  > PasswordApn ap9q")));
 
         TestFolder dir;
         const QString saved = dir.FilePath(QStringLiteral("transcript.txt"));
@@ -159,13 +166,17 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("4711")));
         QVERIFY(!text.contains(QStringLiteral("2468")));
         QVERIFY(!text.contains(QStringLiteral("hunter2")));
+        QVERIFY(!text.contains(QStringLiteral("ap9q")));
 
-        QCOMPARE(console.History(), (QStringList{QStringLiteral("System?"), QStringLiteral("Modem?"),
-                                                 QStringLiteral("ModemPIN ")}));
+        QCOMPARE(console.History(),
+                 (QStringList{QStringLiteral("System?"), QStringLiteral("Modem?"),
+                              QStringLiteral("ModemPIN "), QStringLiteral("PasswordApn ")}));
         QSettings().sync();
         QFile settings(QSettings().fileName());
         QVERIFY(settings.open(QIODevice::ReadOnly));
-        QVERIFY(!settings.readAll().contains("2468"));
+        const QByteArray stored = settings.readAll();
+        QVERIFY(!stored.contains("2468"));
+        QVERIFY(!stored.contains("ap9q"));
 
         Child<QCheckBox>(console, "consoleShowSecrets")->setChecked(false);
         QVERIFY(!console.TranscriptText().contains(QStringLiteral("4711")));
@@ -287,7 +298,9 @@ private slots:
         ConsoleTranscript t;
         // A logger's byte above 127 is one character (its units print a degree sign), in
         // a plain reply and in a masked one alike; a note is the window's own text.
-        t.AddWire(ConsoleTranscript::Kind::Reply, "Unit \xb0" "C");
+        t.AddWire(ConsoleTranscript::Kind::Reply,
+                  "Unit \xb0"
+                  "C");
         t.AddWire(ConsoleTranscript::Kind::Sent, "Password h\xe9las");
         t.AddNote(QStringLiteral("Now at 9600 bps \u2014 \u00e9"));
         const auto strip = [](const QStringList& lines) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "PtyPeer.h"
 #include "RecordingHost.h"
@@ -151,7 +155,8 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
         EXPECT_EQ(caseHost.Boxes()[0].caption, kErrorCaption);
         EXPECT_EQ(caseHost.Boxes()[0].text.rfind(c.text, 0), 0u) << caseHost.Boxes()[0].text;
         bool traced = false;
-        for (const auto& t : caseHost.Traces()) traced = traced || t.rfind("Handle Exception, Message ", 0) == 0;
+        for (const auto& t : caseHost.Traces())
+            traced = traced || t.rfind("Handle Exception, Message ", 0) == 0;
         EXPECT_TRUE(traced);
         EXPECT_EQ(caseDoc.LastOutcome().kind, c.kind);
         EXPECT_EQ(caseSink.ends, 1);
@@ -185,7 +190,8 @@ TEST_F(LiveReaderTest, StopAndStartWithinOnePassLeaveOneReader) {
     ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
     doc.StopLive();
-    ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));  // the bit is set again before the old reader looks
+    ASSERT_TRUE(
+        doc.StartLive(sink, doc.StoredLinkTarget()));  // the bit is set again before the old reader looks
     // The old reader ends although the bit is as it saw it, and the new one takes over.
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return s.starts.size() == 2 && s.ends == 1; }));
     std::this_thread::sleep_for(200ms);
@@ -228,4 +234,128 @@ TEST_F(LiveReaderTest, ClosingTheDocumentEndsTheReader) {
     EXPECT_EQ(sink.ends, 1);
     CSerialPort other;
     EXPECT_NO_THROW(other.Open(peer->Path(), 115200));
+}
+
+// A megabyte without a line end goes by at the speed the port delivers it (a
+// pseudo-terminal has no line speed), dropped at the reader's limit, and the row after
+// it comes out as soon as it arrives.
+TEST_F(LiveReaderTest, AMegabyteWithoutALineEndHoldsUpNoRow) {
+    Connect();
+    ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));
+    ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
+    std::this_thread::sleep_for(200ms);  // the reader has the port open by now
+    std::atomic<bool> stop{false};
+    std::thread logger(
+        [&] { peer->WriteAll(std::string(1 << 20, 'x') + "\r\n01.02.2026 03:04:05\r\n", stop); });
+    const bool arrived =
+        sink.WaitFor([](auto& s) { return !s.lines.empty() && s.lines.back().measurement; }, 60s);
+    stop = true;
+    logger.join();
+    StopAndWait();
+    ASSERT_TRUE(arrived);
+    for (const LiveLine& line : sink.Lines()) EXPECT_LE(line.text.size(), LiveLineReader::kMaxPending);
+    EXPECT_EQ(sink.Lines().back().text, L"01.02.2026 03:04:05");
+}
+
+namespace {
+
+// A serial line at 115200 bps from a logger that prints without a pause, as the tty holds
+// it: at most 4096 bytes wait unread, and what arrives beyond them is lost. Its clock
+// runs with the reader's calls: the time between two reads as it really passed, and a
+// read as long as the line takes to bring what it asks for (its 100 ms at most), so the
+// bytes that reach the reader do not depend on how fast this machine is.
+class ContinuousLine : public Port {
+public:
+    static constexpr size_t kTtyBuffer = 4096;
+
+    explicit ContinuousLine(std::string output) : m_output(std::move(output)) {}
+
+    void Open(const std::string&, uint32_t baud) override {
+        m_open = true;
+        m_bytesPerSecond = baud / 10.0;  // 8N1: ten bits a byte
+        m_lastRead = std::chrono::steady_clock::now();
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    void ReleaseAfterTransfer(uint32_t) override { Close(); }
+    void SetReadTimeouts(const ReadTimeouts& t) override { m_timeouts = t; }
+    size_t Read(void* buffer, size_t count) override {
+        if (!m_open) throw CSerialException(EBADF);
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastRead).count();
+        Arrive();
+        auto* out = static_cast<char*>(buffer);
+        size_t got = Take(out, count);
+        if (got < count) {
+            // The tty is empty now: the read takes the rest as the line brings it.
+            m_seconds += std::min(m_timeouts.totalMs / 1000.0, (count - got) / m_bytesPerSecond);
+            Arrive();
+            got += Take(out + got, count - got);
+        }
+        m_lastRead = std::chrono::steady_clock::now();
+        return got;
+    }
+    void Write(const void*, size_t) override {}
+    void PurgeInput() override { m_held.clear(); }
+    void Flush() override {}
+
+    // Everything was sent and read.
+    bool Drained() const { return m_sent == m_output.size() && m_held.empty(); }
+    size_t Lost() const { return m_lost; }
+
+private:
+    void Arrive() {
+        const auto due = std::min(m_output.size(), static_cast<size_t>(m_seconds * m_bytesPerSecond));
+        for (; m_sent < due; ++m_sent) {
+            if (m_held.size() < kTtyBuffer) {
+                m_held.push_back(m_output[m_sent]);
+            } else {
+                ++m_lost;
+            }
+        }
+    }
+    size_t Take(char* out, size_t count) {
+        const size_t n = std::min(count, m_held.size());
+        std::copy_n(m_held.begin(), n, out);
+        m_held.erase(0, n);
+        return n;
+    }
+
+    std::string m_output;
+    bool m_open = false;
+    double m_bytesPerSecond = 0;
+    ReadTimeouts m_timeouts;
+    double m_seconds = 0;  // of line time since the port was opened
+    std::chrono::steady_clock::time_point m_lastRead;
+    size_t m_sent = 0, m_lost = 0;
+    std::string m_held;
+};
+
+}  // namespace
+
+// A talkative logger at 115 200 bps: every row it prints reaches the sink, in order.
+TEST(LiveReaderLine, ContinuousOutputAt115200LosesNoRow) {
+    constexpr int kRows = 1000;
+    std::string output;
+    for (int i = 0; i < kRows; ++i) output += "14.03.2026 09:00:00 " + std::to_string(i) + "\r\n";
+    ContinuousLine line(output);
+    ConfigurationStore store;
+    ResetToDefaults(store);
+    store.Output[0].Input = L"AIN1";
+    store.Output[0].Alias = L"N";
+    store.System.DataFormat = L"Default";
+    std::mutex storeMutex;
+    std::atomic<bool> stop{false};
+    RecordingHost host;
+    LinkContext link{line, stop, store, storeMutex, host, PortEnvironment{}, "", 1.0, [](TransferOutcome) {}};
+    RecordingSink sink;
+    RunLiveReader(link, MakeLinkTarget(L"/dev/memory", L"115200"), sink, [&line] { return !line.Drained(); });
+
+    EXPECT_EQ(line.Lost(), 0u);
+    const auto lines = sink.Lines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kRows));
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_TRUE(lines[i].measurement) << i;
+        ASSERT_EQ(lines[i].cells[2], std::to_wstring(i));
+    }
+    EXPECT_TRUE(host.Boxes().empty());
 }

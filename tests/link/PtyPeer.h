@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -66,7 +68,27 @@ public:
 
     // Bytes the logger prints on its own (its measurement lines).
     bool Write(const std::string& bytes) {
-        return m_master >= 0 && ::write(m_master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        return m_master >= 0 &&
+               ::write(m_master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+
+    // Bytes the logger prints without a pause, as fast as the program takes them (a
+    // pseudo-terminal has no line speed). Gives up once `stop` is set: nobody reads then.
+    bool WriteAll(std::string_view bytes, const std::atomic<bool>& stop) {
+        if (m_master < 0) return false;
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        while (!bytes.empty()) {
+            if (stop) return false;
+            const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+        return true;
     }
 
     std::vector<std::string> Lines() {

@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxFolderName = 64;
-// Backups are our own snapshots; anything far larger is not one.
-constexpr size_t kMaxBackupBytes = 16 * 1024 * 1024;
 
 // yyyymmdd-hhmmss[-n].json: its time and its number within that second.
 struct Stamp {
@@ -80,7 +78,7 @@ std::string MakePrivateFolder(const fs::path& path, bool tighten) {
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             return "cannot create " + partial.string() + ": " + ErrnoText(errno);
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path.string() + " is not a folder";
     if (tighten && (st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
         return "cannot restrict " + path.string() + ": " + ErrnoText(errno);
@@ -104,7 +102,8 @@ std::vector<Found> BackupFiles(const fs::path& folder) {
         out.push_back({it->path().string(), stamp});
     }
     std::sort(out.begin(), out.end(), [](const Found& a, const Found& b) {
-        return a.stamp.time != b.stamp.time ? a.stamp.time < b.stamp.time : a.stamp.sequence < b.stamp.sequence;
+        return a.stamp.time != b.stamp.time ? a.stamp.time < b.stamp.time
+                                            : a.stamp.sequence < b.stamp.sequence;
     });
     return out;
 }
@@ -114,7 +113,7 @@ BackupEntry ReadEntry(const Found& found) {
     e.path = found.path;
     e.time = found.stamp.time;
     std::string content, error;
-    if (!ReadWholeFile(found.path, content, error, kMaxBackupBytes)) return e;
+    if (!ReadWholeFile(found.path, content, error, kMaxSnapshotBytes)) return e;
     auto store = std::make_unique<ConfigurationStore>();
     if (!SnapshotFromJson(content, *store).empty()) return e;
     e.readable = true;
@@ -207,7 +206,8 @@ std::vector<BackupLogger> ListBackupLoggers(const std::string& root) {
         }
         out.push_back(std::move(logger));
     }
-    std::sort(out.begin(), out.end(), [](const BackupLogger& a, const BackupLogger& b) { return a.folder < b.folder; });
+    std::sort(out.begin(), out.end(),
+              [](const BackupLogger& a, const BackupLogger& b) { return a.folder < b.folder; });
     return out;
 }
 

@@ -85,8 +85,12 @@ std::string ForgetSecrets(std::string_view line) {
 
 std::string CleanCommand(std::string_view typed) {
     std::string out;
-    for (char c : typed)
-        if (c >= 32 && c <= 126) out.push_back(c);
+    for (char c : typed) {
+        if (c == '\t')
+            out.push_back(' ');
+        else if (c >= 32 && c <= 126)
+            out.push_back(c);
+    }
     const size_t first = out.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     const size_t last = out.find_last_not_of(' ');

@@ -29,8 +29,10 @@ std::string MaskSecrets(std::string_view line);
 std::string ForgetSecrets(std::string_view line);
 
 // What the console sends for a typed line: the bytes a command line may carry (32..126),
-// blanks at both ends trimmed. Control characters would otherwise end the line early and
-// send a second command.
+// a TAB as a blank, blanks at both ends trimmed. Control characters would otherwise end
+// the line early and send a second command. Every host decides what it masks on this
+// line, never on the typed one: a TAB dropped between a secret's key and its value would
+// leave "ModemPIN4711", which no longer reads as a secret.
 std::string CleanCommand(std::string_view typed);
 
 // Longest command line the console sends (the logger's line buffer is larger).

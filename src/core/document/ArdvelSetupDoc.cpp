@@ -1,7 +1,9 @@
 #include "document/ArdvelSetupDoc.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "model/Fields.h"
@@ -18,8 +20,6 @@ namespace {
 
 // A setup line is short; one longer than this is skipped, never buffered whole.
 constexpr size_t kMaxFileLine = 64 * 1024;
-// A real snapshot is a few hundred kilobytes; refuse to swallow anything absurd.
-constexpr size_t kMaxSnapshotBytes = 64 * 1024 * 1024;
 
 const char* const kBusyText = "A transfer with the logger is running. Try again when it has finished.";
 
@@ -87,8 +87,10 @@ bool CArdvelSetupDoc::Serialize(ByteArchive& archive) {
         for (size_t i = 0; i < n; ++i) {
             char c = chunk[i];
             if (!skipping) {
-                if (line.size() < kMaxFileLine) line.push_back(c);
-                else skipping = true;
+                if (line.size() < kMaxFileLine)
+                    line.push_back(c);
+                else
+                    skipping = true;
             }
             if (c == '\n') {
                 if (!skipping) ParseScriptText(line.data(), line.size());
@@ -149,6 +151,13 @@ FileResult CArdvelSetupDoc::SaveSnapshot(const std::string& path) {
 FileResult CArdvelSetupDoc::OpenSnapshot(const std::string& path) {
     if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
     std::string content, error;
+    // A file far larger than any snapshot is refused as one, before a byte is read.
+    std::error_code sizeError;
+    const auto size = std::filesystem::is_regular_file(path, sizeError)
+                          ? std::filesystem::file_size(path, sizeError)
+                          : std::uintmax_t{0};
+    if (!sizeError && size > kMaxSnapshotBytes)
+        return {FileResult::Status::Failed, path + ": " + SnapshotSizeFault(static_cast<size_t>(size))};
     if (!ReadWholeFile(path, content, error, kMaxSnapshotBytes)) return {FileResult::Status::Failed, error};
     auto lock = LockStore();
     error = SnapshotFromJson(content, m_store);

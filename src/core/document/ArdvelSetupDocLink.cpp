@@ -66,7 +66,11 @@ void CArdvelSetupDoc::ProbePorts() {
         for (const auto& path : Glob(pattern))
             if (ProbeDevice(path) == 1) found.push_back(path);
     std::vector<std::wstring> devices;
-    for (const auto& path : PreferStableNames(found, m_portEnv)) devices.push_back(WidenBytes(path));
+    for (const auto& path : PreferStableNames(found, m_portEnv)) {
+        // As many as a snapshot carries back.
+        if (devices.size() == kMaxSerialDevices) break;
+        if (path.size() <= kMaxSerialDevicePath) devices.push_back(WidenBytes(path));
+    }
 
     auto lock = LockStore();
     m_store.Pc.ComPortAvailable = available;

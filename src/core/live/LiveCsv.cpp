@@ -1,6 +1,7 @@
 #include "live/LiveCsv.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <system_error>
 
 #include "util/Text.h"
 
@@ -25,17 +26,27 @@ void AppendTsvCell(std::string& out, std::string_view cell) {
     for (char c : cell) out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
 }
 
-bool IsNumber(const std::string& text) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size();
+bool StartsAFormula(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
 }  // namespace
 
+bool IsPlainNumber(std::string_view text) {
+    // from_chars never skips white space, takes no "+" and no hexadecimal, and reads "inf"
+    // and "nan", which a spreadsheet does not: those characters make no number here.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return false;
+    }
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 std::string NeutraliseFormula(std::string cell) {
-    if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@') && !IsNumber(cell))
+    if (!cell.empty() && StartsAFormula(cell.front()) && !IsPlainNumber(cell))
         cell.insert(cell.begin(), '\'');
     return cell;
 }

@@ -11,10 +11,17 @@ namespace brennic {
 
 enum class DelimitedForm { Csv, Tsv };
 
-// Whether cells are made safe for a spreadsheet: one that starts with =, +, - or @ and is
-// not a number would be run as a formula there, so it gets a leading apostrophe. Files
-// for people's spreadsheets get it; output for programs stays as the logger sent it.
+// Whether cells are made safe for a spreadsheet: one that starts with =, +, -, @, a TAB
+// or a CR and is not a number would be run as a formula there (a spreadsheet drops the
+// leading TAB or CR and reads what follows), so it gets a leading apostrophe. The
+// window's Save CSV and the command-line tool guard; the tool's --raw-cells asks for the
+// logger's bytes as they came.
 enum class FormulaCells { Raw, Neutralised };
+
+// True for a decimal number as a spreadsheet reads one ("-3.25", "+3e2"), read in the C
+// locale whatever the process's locale says: a comma-decimal locale must not turn a
+// logger's "-3.25" into text.
+bool IsPlainNumber(std::string_view text);
 
 // The cell as a spreadsheet should see it (see FormulaCells).
 std::string NeutraliseFormula(std::string cell);

@@ -6,8 +6,12 @@ namespace brennic {
 
 namespace {
 
-bool IsWhite(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsWhite(wchar_t c) {
+    return c == L' ' || (c >= 9 && c <= 13);
+}
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
 
 // One "%Nd" conversion as the C library's scanf does it: white space skipped, then an
 // optional sign and digits, `width` characters at most with the sign; one digit at least.
@@ -148,32 +152,35 @@ void LiveLineReader::Feed(std::string_view bytes, std::vector<LiveLine>& out) {
         // A zero byte is line noise; it must not cut off what follows it in the read.
         if (c != '\0') m_liveText.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
     }
-    size_t end = m_liveText.find(L"\r\n");
-    if (end == std::wstring::npos) {
-        if (m_liveText.size() > kMaxPending) {
-            // Keep a final CR: its LF may be the first byte of the next read.
-            const bool crLast = m_liveText.back() == L'\r';
-            m_liveText.clear();
-            if (crLast) m_liveText.push_back(L'\r');
+    if (m_liveText.find(L"\r\n") != std::wstring::npos) {
+        m_liveText = TrimLeft(m_liveText);
+        // Lines are cut from a moving start instead of erasing the front each time, so a
+        // read full of short lines costs no more than its length.
+        size_t start = 0;
+        size_t end;
+        while ((end = m_liveText.find(L"\r\n", start)) != std::wstring::npos) {
+            const std::wstring_view text = std::wstring_view(m_liveText).substr(start, end - start);
+            // The LF stays and goes as leading white space of the next line.
+            start = end + 1;
+            // As long as a run that the cap drops below: no logger's line, whichever read
+            // brought its end.
+            if (text.size() > kMaxPending) continue;
+            LiveLine line;
+            line.text = Trim(text);
+            if (IsMeasurementLine(line.text)) {
+                auto cells = SplitMeasurementLine(line.text, m_separator, m_valueColumns);
+                line = LiveLine::Measurement(std::move(line.text), std::move(cells));
+            }
+            out.push_back(std::move(line));
         }
-        return;
+        m_liveText.erase(0, start);
     }
-    m_liveText = TrimLeft(m_liveText);
-    // Lines are cut from a moving start instead of erasing the front each time, so a
-    // read full of short lines costs no more than its length.
-    size_t start = 0;
-    while ((end = m_liveText.find(L"\r\n", start)) != std::wstring::npos) {
-        LiveLine line;
-        line.text = Trim(std::wstring_view(m_liveText).substr(start, end - start));
-        // The LF stays and goes as leading white space of the next line.
-        start = end + 1;
-        if (IsMeasurementLine(line.text)) {
-            auto cells = SplitMeasurementLine(line.text, m_separator, m_valueColumns);
-            line = LiveLine::Measurement(std::move(line.text), std::move(cells));
-        }
-        out.push_back(std::move(line));
+    if (m_liveText.size() > kMaxPending) {
+        // Keep a final CR: its LF may be the first byte of the next read.
+        const bool crLast = m_liveText.back() == L'\r';
+        m_liveText.clear();
+        if (crLast) m_liveText.push_back(L'\r');
     }
-    m_liveText.erase(0, start);
 }
 
 }  // namespace brennic

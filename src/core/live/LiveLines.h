@@ -2,7 +2,8 @@
 
 // What the live reading makes of the logger's output: the value columns the
 // configuration gives, the received text cut into CR LF lines, and a measurement line
-// cut into its cells and read as a time and numbers. No port, no thread: the reader, the fuzzer and the tests feed it.
+// cut into its cells and read as a time and numbers. No port, no thread: the reader, the fuzzer and the tests
+// feed it.
 
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +74,8 @@ public:
     const std::wstring& LiveText() const { return m_liveText; }
 
     // A run this long without a line end is not a logger's line; it is dropped so that a
-    // chattering line cannot grow the text without bound.
+    // chattering line cannot grow the text without bound, and a line end that completes
+    // one in the same read does not hand it over either.
     static constexpr size_t kMaxPending = 8192;
 
 private:

@@ -37,14 +37,21 @@ void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
     uint32_t error = 0;
     try {
         OpenLink(link, target.device, target.baud);
+        std::vector<unsigned char> buffer(kLiveReadSize);
         while (keepReading()) {
-            unsigned char buffer[kLiveReadSize];
-            const size_t n = link.port.Read(buffer, sizeof buffer);
+            using namespace std::chrono;
+            const auto passEnd = steady_clock::now() + milliseconds(kLivePassSleepMs);
             std::vector<LiveLine> lines;
-            reader.Feed(std::string_view(reinterpret_cast<const char*>(buffer), n), lines);
+            bool full = false;
+            do {
+                const size_t n = link.port.Read(buffer.data(), buffer.size());
+                reader.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), n), lines);
+                // A full buffer: more is waiting in the tty.
+                full = n == buffer.size();
+            } while (full && steady_clock::now() < passEnd && keepReading());
             // Whole lines only: the user interface never sees a line being built.
             if (!lines.empty()) sink.LiveLinesArrived(std::move(lines));
-            Pause(keepReading, link.timeScale);
+            if (!full) Pause(keepReading, link.timeScale);
         }
         link.port.Flush();
         link.port.Close();

@@ -26,12 +26,16 @@ public:
     virtual void LiveEnded() {}
 };
 
-// Milliseconds between two reads of a pass, as the logger's own tool waits.
+// Milliseconds between two passes, as the logger's own tool waits.
 inline constexpr int kLivePassSleepMs = 100;
-inline constexpr size_t kLiveReadSize = 512;
+// One read takes at most this much: the whole of what a tty keeps unread.
+inline constexpr size_t kLiveReadSize = 4096;
 
 // The reader's whole life on the calling thread; `keepReading` is asked before every
-// pass and during the pause. A port failure is traced, shown through the link's host
+// read and during the pause. A pass reads until a read comes back short of a full
+// buffer (for one pass's time at most), hands over every line that completed and then
+// pauses; after a full read it goes on at once, so a talkative logger at any line speed
+// never fills the tty's buffer. A port failure is traced, shown through the link's host
 // (unless the link is stopping: nobody is there) and handed to the link's owner.
 void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
                    const std::function<bool()>& keepReading);

@@ -177,9 +177,12 @@ struct PcLink {
     // Entry n (1..255) is 1 when COM port n could be opened at the last New.
     std::array<int32_t, kComPortSlots> ComPortAvailable{};
     // Serial devices beyond the COMn names (USB adapters, by-id links) that could be
-    // opened at the last New, by device path.
+    // opened at the last New, by device path: kMaxSerialDevices of at most
+    // kMaxSerialDevicePath characters each.
     std::vector<std::wstring> SerialDevices;
 };
+inline constexpr size_t kMaxSerialDevices = 256;
+inline constexpr size_t kMaxSerialDevicePath = 256;
 
 struct SensorEntry {
     std::wstring Kind;

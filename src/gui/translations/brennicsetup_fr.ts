@@ -267,6 +267,26 @@
         <source>cannot save through %1: it is a link owned by another user</source>
         <translation>impossible d&apos;enregistrer via %1 : ce lien appartient à un autre utilisateur</translation>
     </message>
+    <message>
+        <source>%1 has more than %2 entries</source>
+        <translation>%1 a plus de %2 entrées</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2 characters</source>
+        <translation>%1 dépasse %2 caractères</translation>
+    </message>
+    <message>
+        <source>larger than %1 MB</source>
+        <translation>plus de %1 Mo</translation>
+    </message>
+    <message>
+        <source>nested deeper than %1 levels</source>
+        <translation>imbrication sur plus de %1 niveaux</translation>
+    </message>
+    <message>
+        <source>more than %1 values</source>
+        <translation>plus de %1 valeurs</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
