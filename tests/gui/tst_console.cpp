@@ -48,12 +48,14 @@ public:
     }
     QString Device() const { return m_sim->Device(); }
     QString Transcript() const { return m_dir.FilePath(QStringLiteral("transcript.jsonl")); }
-    // What the logger received, line by line.
+    // What the logger received, line by line. The simulator may be writing its newest
+    // record while we read: a record not yet whole is left for the next look.
     QStringList Received() const {
         QStringList out;
         std::ifstream in(Transcript().toStdString());
         for (std::string line; std::getline(in, line);) {
-            const auto record = nlohmann::json::parse(line);
+            const auto record = nlohmann::json::parse(line, nullptr, false);
+            if (record.is_discarded()) continue;
             if (record.contains("rx")) out << QString::fromStdString(record["rx"].get<std::string>());
         }
         return out;
@@ -209,7 +211,8 @@ private slots:
         Child<QPushButton>(console, "consoleConnect")->click();  // Disconnect
         QTRY_VERIFY(!console.IsConnected());
         QCOMPARE(console.StatusText(), QStringLiteral("Not connected"));
-        QCOMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
+        // The port is closed once Exit is written; the simulator reads it in its own time.
+        QTRY_COMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
         QCOMPARE(logger.Received().count(QStringLiteral("Service\r")), 2);
         // Released at once: another program takes the port.
         CSerialPort other;
@@ -236,7 +239,7 @@ private slots:
                  (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"), QStringLiteral("Service\r")}));
         console.close();  // closing the window leaves service mode
         QTRY_VERIFY(!s.Doc().IsConsoleOpen());
-        QCOMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
+        QTRY_COMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
 
         // A transfer running: Connect does nothing and says why.
         ConsoleLogger silent({QStringLiteral("--silent-after-service")});
