@@ -110,14 +110,15 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
             in.err << "brennicsetup-cli " << in.command << ": " << note << "\n";
     ProgressLines lines(in.err, in.host.Drawing(), ports, TerminalSizeOf(STDERR_FILENO));
     std::atomic<bool> stop{false};
+    // A port's line shows its result as soon as its probe ends, whatever the others do.
     std::vector<FoundPort> results = FindLoggers(ports, options, stop, [&](const ProbeProgress& p) {
-        if (!p.done) lines.Set(p.index, "trying " + std::to_string(p.baud) + " bps");
+        if (!p.done)
+            lines.Set(p.index, "trying " + std::to_string(p.baud) + " bps");
+        else if (p.result.state == FoundPort::State::Found)
+            lines.Set(p.index, "found at " + std::to_string(p.result.baud) + " bps");
+        else
+            lines.Set(p.index, StateText(p.result.state));
     });
-    for (size_t i = 0; i < results.size(); ++i) {
-        const FoundPort& f = results[i];
-        lines.Set(i, f.state == FoundPort::State::Found ? "found at " + std::to_string(f.baud) + " bps"
-                                                        : std::string(StateText(f.state)));
-    }
     lines.End();
     for (const FoundPort& f : results)
         if (!f.message.empty()) ReportLines(in.err, f.port, f.message);

@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
@@ -34,6 +36,9 @@ void Grab(QDialog& dialog, const char* name) {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.grab().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(name))));
 }
+
+// The columns of Send to Several's table.
+enum { kPort, kAdapter, kSpeed, kProgress, kSerial, kOutcome };
 
 QStringList Column(QTableWidget* table, int column) {
     QStringList out;
@@ -220,17 +225,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 90000);
 
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FleetPorts"));
-        QCOMPARE(Column(table, 4), (QStringList{QStringLiteral("configured"),
-                                                QStringLiteral("not sent: no response"), QString()}));
-        QCOMPARE(Column(table, 3), (QStringList{QStringLiteral("AB12030041"), QString(), QString()}));
+        QCOMPARE(Column(table, kOutcome), (QStringList{QStringLiteral("configured"),
+                                                       QStringLiteral("not sent: no response"), QString()}));
+        QCOMPARE(Column(table, kSerial), (QStringList{QStringLiteral("AB12030041"), QString(), QString()}));
         QCOMPARE(dialog->Summary(),
                  QStringLiteral("1 of 2 loggers configured; see the outcome of the others (details in their "
                                 "tool tips)."));
-        QVERIFY(table->item(1, 4)->toolTip().startsWith(QStringLiteral("No Response from Datalogger")));
-        auto bar = [&](int row) { return qobject_cast<QProgressBar*>(table->cellWidget(row, 2)); };
+        QVERIFY(table->item(1, kOutcome)->toolTip().startsWith(QStringLiteral("No Response from Datalogger")));
+        auto bar = [&](int row) { return qobject_cast<QProgressBar*>(table->cellWidget(row, kProgress)); };
         QCOMPARE(bar(0)->value(), 100);
         QCOMPARE(bar(1)->text(), QStringLiteral("failed"));
-        QVERIFY(table->item(0, 4)->toolTip().contains(backups.Path()));
+        QVERIFY(table->item(0, kOutcome)->toolTip().contains(backups.Path()));
         Grab(*dialog, "send-to-several");
 
         // The edited configuration went to the good logger only, after its backup.
@@ -239,6 +244,102 @@ private slots:
         for (const auto& line : Received(silent)) QVERIFY(line != "Name FLEETCFG\r");
         QCOMPARE(s.Doc().OperationFlags().load(), 0u);
         QCOMPARE(s.Frame().StatusText(), QStringLiteral("Ready"));
+        dialog->hide();
+    }
+
+    void aPortsResultShowsAndCanBeUsedWhileOthersAreSearched() {
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& fast = Sim(Logger(L"AB12030042", L"RIVER7"), {}, sims);
+        auto& silent = Sim(Logger(L"AB12030041", L"LAKE"), {"--service-on-attempt", "1000"}, sims);
+        StartedApp s = StartApp();
+        // The logger's own timings: the silent port's seven speeds take seconds.
+        s.Frame().Fleet().UsePorts({fast.Path(), silent.Path()}, 1.0);
+        FindLoggerDialog* dialog = s.Frame().Fleet().FindLogger();
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FindResults"));
+        auto state = [&](int row) {
+            return qobject_cast<QProgressBar*>(table->cellWidget(row, 1))->format();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(state(0), QStringLiteral("found at 115200 bps"), 20000);
+        QVERIFY(dialog->Searching());
+        QVERIFY2(state(1).startsWith(QStringLiteral("trying")), qPrintable(state(1)));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("AB12030042"));
+        auto* use = dialog->findChild<QPushButton*>(QStringLiteral("FindUse"));
+        QCOMPARE(table->currentRow(), 0);
+        QVERIFY(use->isEnabled());
+
+        // Using it ends the search of the other port at once.
+        QElapsedTimer timer;
+        timer.start();
+        use->click();
+        QVERIFY(!dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Searching(), 5000);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(state(1), QStringLiteral("stopped"));
+        auto lock = s.Doc().LockStore();
+        QCOMPARE(QString::fromStdWString(s.Store().Pc.PcComPort), QString::fromStdString(fast.Path()));
+        QCOMPARE(QString::fromStdWString(s.Store().Pc.PcBaudRate), QStringLiteral("115200"));
+    }
+
+    void findSpeedsSendsEachLoggerAtItsOwnSpeed() {
+        TestFolder backups("gui-fleet-speeds");
+        std::vector<std::unique_ptr<testsupport::SimulatedLogger>> sims;
+        auto& fast = Sim(Logger(L"AB12030041", L"OLD1"), {}, sims);
+        auto& slow = Sim(Logger(L"AB12030042", L"OLD2"), {"--baud", "9600"}, sims);
+        auto& silent = Sim(Logger(L"AB12030043", L"OLD3"), {"--service-on-attempt", "1000"}, sims);
+        auto& unticked = Sim(Logger(L"AB12030044", L"OLD4"), {"--baud", "19200"}, sims);
+        StartedApp s = StartApp();
+        {
+            auto lock = s.Doc().LockStore();
+            s.Store().System.Name = L"SPEEDS";
+        }
+        s.Frame().Fleet().UsePorts({}, kShortTimings);
+        SendToSeveralDialog* dialog = s.Frame().Fleet().SendToSeveral();
+        dialog->SetBackupRoot(backups.Path().toStdString());
+        dialog->SetPorts({{fast.Path(), QStringLiteral("logger simulator"), true},
+                          {slow.Path(), QStringLiteral("logger simulator"), true},
+                          {silent.Path(), QStringLiteral("logger simulator"), true},
+                          {unticked.Path(), QStringLiteral("logger simulator"), false}});
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FleetPorts"));
+        auto speed = [&](int row) { return qobject_cast<QComboBox*>(table->cellWidget(row, kSpeed)); };
+        auto ticked = [&](int row) { return table->item(row, kPort)->checkState() == Qt::Checked; };
+        // Until a speed is found, every row takes the dialog's.
+        dialog->SetSpeed(QStringLiteral("38400"));
+        QCOMPARE(speed(1)->currentText(), QStringLiteral("default"));
+        QCOMPARE(dialog->SpeedOf(1), QStringLiteral("38400"));
+
+        auto* find = dialog->findChild<QPushButton*>(QStringLiteral("FleetFindSpeeds"));
+        QVERIFY(find->isEnabled());
+        find->click();
+        QVERIFY(dialog->Finding());
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("FleetSend"))->isEnabled());
+        QVERIFY(!dialog->Start());  // not while searching
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Finding(), 90000);
+
+        QCOMPARE(Column(table, kOutcome),
+                 (QStringList{QStringLiteral("found at 115200 bps"), QStringLiteral("found at 9600 bps"),
+                              QStringLiteral("no logger answered"), QString()}));
+        QCOMPARE(Column(table, kSerial),
+                 (QStringList{QStringLiteral("AB12030041"), QStringLiteral("AB12030042"), QString(), QString()}));
+        QCOMPARE(dialog->SpeedOf(0), QStringLiteral("115200"));
+        QCOMPARE(dialog->SpeedOf(1), QStringLiteral("9600"));
+        QCOMPARE(dialog->SpeedOf(2), QStringLiteral("38400"));
+        QVERIFY(ticked(0) && ticked(1) && !ticked(2) && !ticked(3));
+        QVERIFY(Received(unticked).empty());  // only the ticked ports are searched
+        QCOMPARE(dialog->Summary(),
+                 QStringLiteral("2 of 3 loggers found; the others are unticked (the reason is in their outcome)."));
+
+        // A speed picked by hand counts as well: the unticked logger, ticked again at its own.
+        table->item(3, kPort)->setCheckState(Qt::Checked);
+        speed(3)->setCurrentText(QStringLiteral("19200"));
+        QVERIFY(dialog->Start());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Running(), 90000);
+        QCOMPARE(Column(table, kOutcome),
+                 (QStringList{QStringLiteral("configured"), QStringLiteral("configured"), QString(),
+                              QStringLiteral("configured")}));
+        for (auto* sim : {&fast, &slow, &unticked}) {
+            const auto lines = Received(*sim, true);
+            QVERIFY(std::find(lines.begin(), lines.end(), "Name SPEEDS\r") != lines.end());
+        }
         dialog->hide();
     }
 };

@@ -101,7 +101,12 @@ TEST_F(FleetLinkTest, FindsTheLoggerAtItsSpeedAmongSilentAndBusyPorts) {
     bool slowEnded = false;
     for (const auto& p : seen) {
         if (p.done) {
+            // Each port's end carries its result, so it can be shown before the others end.
             slowEnded = slowEnded || p.index == 1;
+            EXPECT_EQ(p.result.state, results[p.index].state) << p.index;
+            EXPECT_EQ(p.result.baud, results[p.index].baud) << p.index;
+            EXPECT_EQ(p.result.serialNumber, results[p.index].serialNumber) << p.index;
+            EXPECT_EQ(p.result.message, results[p.index].message) << p.index;
             continue;
         }
         (p.index == 0 ? silentSpeeds : slowSpeeds).insert(p.baud);
@@ -113,6 +118,35 @@ TEST_F(FleetLinkTest, FindsTheLoggerAtItsSpeedAmongSilentAndBusyPorts) {
     // Released: the found port opens again at once.
     CSerialPort again;
     EXPECT_NO_THROW(again.Open(slow.Path(), 9600));
+}
+
+TEST_F(FleetLinkTest, EachSpeedGetsTwoShortProbesAndAnAnswerIsConfirmedByTheFullEntry) {
+    auto& second = Sim(LoggerNamed(L"AB12030045", L"WEIR"), {"--baud", "19200", "--service-on-attempt", "2"});
+    auto& silent = Sim(LoggerNamed(L"AB12030046", L"POND"), {"--service-on-attempt", "1000"});
+    FindOptions options;
+    options.speeds = {115200, 19200, 9600};
+    options.timeScale = kShortTimings;
+    const auto results = FindLoggers({second.Path(), silent.Path()}, options, stop);
+    ASSERT_EQ(results.size(), 2u);
+    // Answering only the second "Service" it hears is answering.
+    EXPECT_EQ(results[0].state, FoundPort::State::Found);
+    EXPECT_EQ(results[0].baud, 19200u);
+    EXPECT_EQ(results[0].serialNumber, L"AB12030045");
+    EXPECT_EQ(results[1].state, FoundPort::State::Silent);
+
+    // What the logger heard at its own speed: two probes (the first unanswered), then the
+    // wake-up and service entry a transfer makes, the identity query and the exit.
+    std::vector<std::string> heard;
+    for (const auto& r : second.AwaitTranscript([](const std::vector<nlohmann::json>& records) {
+             return !records.empty() && records.back().value("rx", "") == "Exit\r" &&
+                    !records.back().value("garbled", true);
+         }))
+        if (r.contains("rx") && !r["garbled"].get<bool>()) heard.push_back(r["rx"].get<std::string>());
+    EXPECT_EQ(heard, (std::vector<std::string>{"\r", "Exit\r", "Service\r", "\r", "Exit\r", "Service\r", "\r",
+                                               "Exit\r", "Service\r", "?\r", "Exit\r"}));
+    // A silent port: two probes at each speed, no more.
+    const auto silentLines = ReceivedLines(silent);
+    EXPECT_EQ(std::count(silentLines.begin(), silentLines.end(), "Service\r"), 6);
 }
 
 TEST_F(FleetLinkTest, CandidatesAreTheNamedPortsOrTheAdaptersAndAnnouncedSimulators) {

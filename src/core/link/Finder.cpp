@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -81,14 +82,65 @@ std::vector<std::string> AnnouncedSimulators(const std::string& folder, std::vec
     return out;
 }
 
+// The probe's own timings. A logger wakes on the first CR; "Exit" ends a service mode an
+// earlier session left open. The answer is awaited for as long as the line needs to carry
+// "Service\r" there and "Service mode started\r\n" back at the speed tried, plus the time
+// a logger takes to turn round; the second attempt gives it longer, as a retry does.
+constexpr int kProbeWakeSettleMs = 50;
+constexpr int kProbeExitSettleMs = 10;
+constexpr int kProbeMarginMs[] = {100, 150};
+constexpr std::string_view kProbeCommand = "Service\r";
+constexpr std::string_view kProbeAnswer = "Service mode started";
+constexpr ReadTimeouts kProbeReadTimeouts{10, 20};
+
+// Ten bits a byte (start, eight data, stop), rounded up to whole milliseconds.
+int LineMilliseconds(size_t bytes, uint32_t baud) {
+    return static_cast<int>((bytes * 10 * 1000 + baud - 1) / baud);
+}
+
+// How long a logger at `baud` takes to answer the probe, from the moment it was written.
+std::chrono::milliseconds AnswerWindow(uint32_t baud, int attempt) {
+    const size_t bytes = kProbeCommand.size() + kProbeAnswer.size() + 2;  // its CR LF
+    return std::chrono::milliseconds(LineMilliseconds(bytes, baud) + kProbeMarginMs[attempt]);
+}
+
+// The short probe at one speed: two attempts of the wake-up and "Service\r", each waiting
+// only as long as a logger at this speed needs to answer. The port is open at `baud`.
+bool AnswersAt(Port& port, const ServiceLink& service, uint32_t baud) {
+    using Clock = std::chrono::steady_clock;
+    port.SetReadTimeouts(kProbeReadTimeouts);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        port.PurgeInput();
+        port.Write("\r", 1);
+        service.Sleep(kProbeWakeSettleMs);
+        port.Write("Exit\r", 5);
+        service.Sleep(kProbeExitSettleMs);
+        port.PurgeInput();
+        port.Write(kProbeCommand.data(), kProbeCommand.size());
+        const auto until = Clock::now() + AnswerWindow(baud, attempt);
+        std::string reply;
+        while (Clock::now() < until) {
+            service.CheckStop();
+            unsigned char chunk[128];
+            const size_t n = port.Read(chunk, sizeof chunk);
+            for (size_t i = 0; i < n; ++i)
+                if (IsReplyByte(chunk[i]) && reply.size() < 256) reply.push_back(static_cast<char>(chunk[i]));
+            if (reply.find(kProbeAnswer) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
 enum class Entry { Answered, Silent };
 
-// One speed: open, wake, service entry with the retrieve's timings; on an answer the
-// identity query and the exit. Throws CSerialException when the port fails.
+// One speed: the short probe; on an answer the wake-up and service entry with the
+// retrieve's timings, the identity query and the exit, so that a logger is reported only
+// when the whole entry a transfer makes worked. Throws CSerialException when the port fails.
 Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_t baud, FoundPort& found) {
-    OpenPort(port, device, baud);
-    // The retrieve's wake-up and service entry, without its progress.
-    if (!WakeAndEnterService(service, kRetrieveFrame, [](int) {})) {
+    port.Open(device, baud);
+    const bool answered = AnswersAt(port, service, baud);
+    port.SetReadTimeouts(kTransferReadTimeouts);
+    if (!answered || !WakeAndEnterService(service, kRetrieveFrame, [](int) {})) {
         port.ReleaseAfterTransfer(0);
         return Entry::Silent;
     }
@@ -188,6 +240,7 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
         }
     }
     where.done = true;
+    where.result = found;
     if (progress) progress(where);
     return found;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// Finding loggers: which port a logger is on, and at what speed. A probe is the wake-up
-// and service entry every transfer starts with; a logger that enters service mode is
-// asked what a retrieve asks first ("?": serial number, and from it the model), then
-// left with "Exit" and released. Ports are probed side by side, one thread each, the
-// speeds of a port one after the other.
+// Finding loggers: which port a logger is on, and at what speed. Each speed gets a short
+// probe: the wake-up and "Service\r", twice, each time waiting only as long as a logger at
+// that speed needs to answer. A speed that answers is confirmed by the wake-up and
+// service entry every transfer starts with; the logger is then asked what a retrieve
+// asks first ("?": serial number, and from it the model), left with "Exit" and released.
+// Ports are probed side by side, one thread each, the speeds of a port one after the other.
 
 #include <array>
 #include <atomic>
@@ -36,12 +37,14 @@ struct FoundPort {
     std::string message;  // a busy or failed port: what the user is told
 };
 
-// Where a probe stands: the speed being tried, or its end.
+// Where a probe stands: the speed being tried, or its end with the port's result, which
+// can be shown at once while other ports are still being searched.
 struct ProbeProgress {
     size_t index = 0;  // in the list of ports
     uint32_t baud = 0;
     size_t speedIndex = 0;
     bool done = false;
+    FoundPort result;  // when done
 };
 
 // Running simulators that asked to be found leave a link to their device in this folder

@@ -45,9 +45,10 @@ public:
 
     // Sleeps (scaled) in small steps so that a stop request ends it early.
     void Sleep(int milliseconds) const;
+    // Throws CSerialException(ECANCELED) when a stop was requested.
+    void CheckStop() const;
 
 private:
-    void CheckStop() const;
 
     Port& m_port;
     const std::atomic<bool>& m_stop;

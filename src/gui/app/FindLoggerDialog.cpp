@@ -85,7 +85,8 @@ void FindLoggerDialog::StartSearch() {
     if (m_search.joinable()) m_search.join();
     m_ports = m_fixedPorts.empty() ? FindCandidates({}, m_all->isChecked(), m_env, AnnouncedSimulatorFolder())
                                    : m_fixedPorts;
-    m_results.clear();
+    m_results.assign(m_ports.size(), FoundPort{});
+    for (size_t i = 0; i < m_ports.size(); ++i) m_results[i].port = m_ports[i];
     m_table->setRowCount(0);
     m_table->setRowCount(static_cast<int>(m_ports.size()));
     for (size_t i = 0; i < m_ports.size(); ++i) {
@@ -138,10 +139,45 @@ void FindLoggerDialog::reject() {
 }
 
 void FindLoggerDialog::ShowProgress(const ProbeProgress& p, size_t speeds) {
+    if (!m_searching || p.index >= m_results.size()) return;
+    if (p.done) {
+        m_results[p.index] = p.result;
+        ShowResult(p.index);
+        UpdateButtons();
+        return;
+    }
     auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(static_cast<int>(p.index), kProgressColumn));
-    if (!bar || p.done) return;
+    if (!bar) return;
     bar->setValue(static_cast<int>((p.speedIndex * 100) / speeds));
     bar->setFormat(tr("trying %1 bps").arg(p.baud));
+}
+
+void FindLoggerDialog::ShowResult(size_t index) {
+    const FoundPort& f = m_results[index];
+    const int row = static_cast<int>(index);
+    QString state;
+    switch (f.state) {
+        case FoundPort::State::Found:
+            state = tr("found at %1 bps").arg(f.baud);
+            break;
+        case FoundPort::State::Silent:
+            state = m_stop.load() ? tr("stopped") : tr("no logger answered");
+            break;
+        case FoundPort::State::Busy:
+            state = tr("busy");
+            break;
+        case FoundPort::State::Failed:
+            state = tr("cannot be opened");
+            break;
+    }
+    if (auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn))) {
+        bar->setValue(100);
+        bar->setFormat(state);
+        if (!f.message.empty()) bar->setToolTip(Text(f.message));
+    }
+    m_table->item(row, kSerialColumn)->setText(Text(f.serialNumber));
+    m_table->item(row, kModelColumn)->setText(Text(f.model));
+    if (f.state == FoundPort::State::Found && m_table->selectedItems().isEmpty()) m_table->selectRow(row);
 }
 
 void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
@@ -151,35 +187,8 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
     m_results = std::move(results);
     int found = 0;
     for (size_t i = 0; i < m_results.size(); ++i) {
-        const FoundPort& f = m_results[i];
-        const int row = static_cast<int>(i);
-        auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn));
-        QString state;
-        switch (f.state) {
-            case FoundPort::State::Found:
-                state = tr("found at %1 bps").arg(f.baud);
-                break;
-            case FoundPort::State::Silent:
-                state = stopped ? tr("stopped") : tr("no logger answered");
-                break;
-            case FoundPort::State::Busy:
-                state = tr("busy");
-                break;
-            case FoundPort::State::Failed:
-                state = tr("cannot be opened");
-                break;
-        }
-        if (bar) {
-            bar->setValue(100);
-            bar->setFormat(state);
-            if (!f.message.empty()) bar->setToolTip(Text(f.message));
-        }
-        m_table->item(row, kSerialColumn)->setText(Text(f.serialNumber));
-        m_table->item(row, kModelColumn)->setText(Text(f.model));
-        if (f.state == FoundPort::State::Found) {
-            ++found;
-            if (m_table->selectedItems().isEmpty()) m_table->selectRow(row);
-        }
+        ShowResult(i);
+        if (m_results[i].state == FoundPort::State::Found) ++found;
     }
     if (found) {
         m_summary->setText(found == 1
@@ -197,16 +206,18 @@ void FindLoggerDialog::UpdateButtons() {
     m_searchButton->setEnabled(!m_searching);
     m_all->setEnabled(!m_searching);
     const int row = m_table->currentRow();
-    const bool usable = !m_searching && row >= 0 && static_cast<size_t>(row) < m_results.size() &&
+    // A logger found can be used at once; the ports still searched are then left alone.
+    const bool usable = row >= 0 && static_cast<size_t>(row) < m_results.size() &&
                         m_results[static_cast<size_t>(row)].state == FoundPort::State::Found;
     m_useButton->setEnabled(usable);
 }
 
 void FindLoggerDialog::UseSelected() {
     const int row = m_table->currentRow();
-    if (m_searching || row < 0 || static_cast<size_t>(row) >= m_results.size()) return;
-    const FoundPort& f = m_results[static_cast<size_t>(row)];
+    if (row < 0 || static_cast<size_t>(row) >= m_results.size()) return;
+    const FoundPort f = m_results[static_cast<size_t>(row)];
     if (f.state != FoundPort::State::Found) return;
+    m_stop = true;  // the other probes end at their next poll
     if (m_picked) m_picked(f);
     accept();
 }

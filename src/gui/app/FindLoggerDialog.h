@@ -1,8 +1,9 @@
 #pragma once
 
 // Tools > Find Logger: probes the serial adapters (and, when asked, the built-in ports)
-// for a logger at every speed of the PC COM group, one line per port with its progress.
-// Picking a logger hands its port and speed to whoever opened the dialog.
+// for a logger at every speed of the PC COM group, one line per port with its progress,
+// and its result as soon as that port's probe ends. Picking a logger hands its port and
+// speed to whoever opened the dialog, even while other ports are still being searched.
 
 #include <QDialog>
 #include <atomic>
@@ -36,14 +37,16 @@ public:
 
     void StartSearch();
     bool Searching() const { return m_searching; }
+    // Each port's result; a port still being searched is Silent until its probe ends.
     const std::vector<FoundPort>& Results() const { return m_results; }
-    // Hands the chosen row's logger over and closes.
+    // Hands the chosen row's logger over and closes, stopping a search still running.
     void UseSelected();
     // Closing stops a search: no port gets bytes nobody waits for.
     void reject() override;
 
 private:
     void ShowProgress(const ProbeProgress& p, size_t speeds);
+    void ShowResult(size_t index);
     void SearchEnded(std::vector<FoundPort> results);
     void UpdateButtons();
 

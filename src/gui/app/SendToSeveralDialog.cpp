@@ -20,7 +20,15 @@ namespace brennic::gui {
 
 namespace {
 
-enum Column { kPortColumn, kAdapterColumn, kProgressColumn, kSerialColumn, kOutcomeColumn, kColumnCount };
+enum Column {
+    kPortColumn,
+    kAdapterColumn,
+    kSpeedColumn,
+    kProgressColumn,
+    kSerialColumn,
+    kOutcomeColumn,
+    kColumnCount
+};
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -63,13 +71,14 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName(QStringLiteral("FleetPorts"));
     m_table->setHorizontalHeaderLabels(
-        {tr("Port"), tr("Adapter"), tr("Progress"), tr("Serial number"), tr("Outcome")});
+        {tr("Port"), tr("Adapter"), tr("Speed"), tr("Progress"), tr("Serial number"), tr("Outcome")});
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(kPortColumn, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(kAdapterColumn, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(kOutcomeColumn, QHeaderView::Stretch);
+    m_table->setColumnWidth(kSpeedColumn, 100);
     m_table->setColumnWidth(kProgressColumn, 110);
     m_table->setColumnWidth(kSerialColumn, 120);
     m_table->setAccessibleName(tr("Serial ports"));
@@ -103,17 +112,22 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
     auto* buttons = new QDialogButtonBox(this);
     m_refreshButton = buttons->addButton(tr("&Refresh Ports"), QDialogButtonBox::ActionRole);
     m_refreshButton->setObjectName(QStringLiteral("FleetRefresh"));
+    m_findButton = buttons->addButton(tr("&Find Speeds"), QDialogButtonBox::ActionRole);
+    m_findButton->setObjectName(QStringLiteral("FleetFindSpeeds"));
     m_sendButton = buttons->addButton(tr("&Send"), QDialogButtonBox::AcceptRole);
     m_sendButton->setObjectName(QStringLiteral("FleetSend"));
     buttons->addButton(QDialogButtonBox::Close);
     layout->addWidget(buttons);
     connect(m_refreshButton, &QPushButton::clicked, this, &SendToSeveralDialog::ListPorts);
+    connect(m_findButton, &QPushButton::clicked, this, [this] { FindSpeeds(); });
     connect(m_sendButton, &QPushButton::clicked, this, [this] { Start(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     resize(760, 400);
 }
 
 SendToSeveralDialog::~SendToSeveralDialog() {
+    m_findStop = true;  // each probe ends at its next poll
+    if (m_find.joinable()) m_find.join();
     const bool running = m_run != nullptr;
     m_run.reset();  // stops and joins every logger's thread
     if (running && m_hooks.end) m_hooks.end();
@@ -142,7 +156,7 @@ void SendToSeveralDialog::ListPorts() {
 }
 
 void SendToSeveralDialog::SetPorts(std::vector<Port> ports) {
-    if (Running()) return;
+    if (Running() || m_finding) return;
     m_ports = std::move(ports);
     m_table->setRowCount(0);
     m_table->setRowCount(static_cast<int>(m_ports.size()));
@@ -153,6 +167,13 @@ void SendToSeveralDialog::SetPorts(std::vector<Port> ports) {
         port->setCheckState(m_ports[i].ticked ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(row, kPortColumn, port);
         m_table->setItem(row, kAdapterColumn, new QTableWidgetItem(m_ports[i].description));
+        // The row's own speed, or the dialog's (the first item) until one is found or picked.
+        auto* speed = new QComboBox(m_table);
+        NameDropDown(speed, tr("Speed of %1").arg(Text(m_ports[i].device)));
+        speed->setObjectName(QStringLiteral("FleetRowSpeed"));
+        speed->addItem(tr("default"));
+        speed->addItems(PcSpeedTexts());
+        m_table->setCellWidget(row, kSpeedColumn, speed);
         auto* bar = new QProgressBar(m_table);
         bar->setRange(0, 100);
         bar->setValue(0);
@@ -168,15 +189,105 @@ void SendToSeveralDialog::SetSpeed(const QString& baud) {
     if (!baud.isEmpty()) m_speed->setCurrentText(baud);
 }
 
-bool SendToSeveralDialog::Start() {
-    if (Running()) return false;
-    std::vector<FleetTarget> loggers;
-    m_rowOfLogger.clear();
-    const std::wstring baud = m_speed->currentText().toStdWString();
+QString SendToSeveralDialog::SpeedOf(int row) const {
+    const auto* own = qobject_cast<const QComboBox*>(m_table->cellWidget(row, kSpeedColumn));
+    return own && own->currentIndex() > 0 ? own->currentText() : m_speed->currentText();
+}
+
+bool SendToSeveralDialog::FindSpeeds() {
+    if (Running() || m_finding) return false;
+    if (m_find.joinable()) m_find.join();
+    std::vector<std::string> ports;
+    m_rowOfProbe.clear();
     for (int row = 0; row < m_table->rowCount(); ++row) {
         if (m_table->item(row, kPortColumn)->checkState() != Qt::Checked) continue;
-        loggers.push_back(
-            {MakeLinkTarget(WidenBytes(m_ports[static_cast<size_t>(row)].device), baud), {}, {}});
+        ports.push_back(m_ports[static_cast<size_t>(row)].device);
+        m_rowOfProbe.push_back(row);
+        m_table->item(row, kSerialColumn)->setText(QString());
+        m_table->item(row, kOutcomeColumn)->setText(tr("searching..."));
+        m_table->item(row, kOutcomeColumn)->setToolTip(QString());
+    }
+    if (ports.empty()) {
+        m_summary->setText(tr("Tick the ports of the loggers to search."));
+        return false;
+    }
+    const int searching = static_cast<int>(ports.size());
+    m_summary->setText(searching == 1 ? tr("Searching 1 port...") : tr("Searching %1 ports...").arg(searching));
+    m_finding = true;
+    m_findStop = false;
+    UpdateButtons();
+    FindOptions options;
+    options.timeScale = m_timeScale;
+    options.env = m_env;
+    // The probes report from their own threads; the dialog hears of them on its own.
+    m_find = std::thread([this, ports = std::move(ports), options] {
+        FindLoggers(ports, options, m_findStop, [this](const ProbeProgress& p) {
+            QMetaObject::invokeMethod(this, [this, p] { ShowProbe(p); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [this] { FindEnded(); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void SendToSeveralDialog::ShowProbe(const ProbeProgress& p) {
+    if (!m_finding || p.index >= m_rowOfProbe.size()) return;
+    const int row = m_rowOfProbe[p.index];
+    QTableWidgetItem* outcome = m_table->item(row, kOutcomeColumn);
+    if (!p.done) {
+        outcome->setText(tr("trying %1 bps").arg(p.baud));
+        return;
+    }
+    const FoundPort& f = p.result;
+    m_table->item(row, kSerialColumn)->setText(QString::fromStdWString(f.serialNumber));
+    outcome->setToolTip(Text(f.message));
+    if (f.state == FoundPort::State::Found) {
+        if (auto* speed = qobject_cast<QComboBox*>(m_table->cellWidget(row, kSpeedColumn)))
+            speed->setCurrentText(QString::number(f.baud));
+        outcome->setText(tr("found at %1 bps").arg(f.baud));
+        return;
+    }
+    // Nothing to send to there: the row is left out until the user ticks it again.
+    m_table->item(row, kPortColumn)->setCheckState(Qt::Unchecked);
+    switch (f.state) {
+        case FoundPort::State::Silent:
+            outcome->setText(m_findStop.load() ? tr("stopped") : tr("no logger answered"));
+            break;
+        case FoundPort::State::Busy:
+            outcome->setText(tr("busy"));
+            break;
+        case FoundPort::State::Failed:
+        case FoundPort::State::Found:
+            outcome->setText(tr("cannot be opened"));
+            break;
+    }
+}
+
+void SendToSeveralDialog::FindEnded() {
+    if (m_find.joinable()) m_find.join();
+    m_finding = false;
+    int found = 0;
+    for (int row : m_rowOfProbe) found += m_table->item(row, kPortColumn)->checkState() == Qt::Checked;
+    const int searched = static_cast<int>(m_rowOfProbe.size());
+    m_summary->setText(found == searched
+                           ? (found == 1 ? tr("The logger's speed is set.")
+                                         : tr("The speeds of all %1 loggers are set.").arg(found))
+                           : tr("%1 of %2 loggers found; the others are unticked (the reason is in their "
+                                "outcome).")
+                                 .arg(found)
+                                 .arg(searched));
+    UpdateButtons();
+}
+
+bool SendToSeveralDialog::Start() {
+    if (Running() || m_finding) return false;
+    std::vector<FleetTarget> loggers;
+    m_rowOfLogger.clear();
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (m_table->item(row, kPortColumn)->checkState() != Qt::Checked) continue;
+        loggers.push_back({MakeLinkTarget(WidenBytes(m_ports[static_cast<size_t>(row)].device),
+                                          SpeedOf(row).toStdWString()),
+                           {},
+                           {}});
         m_rowOfLogger.push_back(row);
     }
     if (loggers.empty()) {
@@ -294,15 +405,19 @@ QString SendToSeveralDialog::Summary() const {
 }
 
 void SendToSeveralDialog::UpdateButtons() {
-    const bool running = Running();
-    m_sendButton->setEnabled(!running && !m_ports.empty());
-    m_refreshButton->setEnabled(!running);
-    m_speed->setEnabled(!running);
-    m_backupFirst->setEnabled(!running);
-    // The ticks stay as they were sent while the run goes on.
+    const bool busy = Running() || m_finding;
+    m_sendButton->setEnabled(!busy && !m_ports.empty());
+    m_findButton->setEnabled(!busy && !m_ports.empty());
+    m_refreshButton->setEnabled(!busy);
+    m_speed->setEnabled(!busy);
+    m_backupFirst->setEnabled(!busy);
+    // The ticks and speeds stay as they were sent or searched while the run goes on.
     Qt::ItemFlags flags = Qt::ItemIsUserCheckable;
-    if (!running) flags |= Qt::ItemIsEnabled;
-    for (int row = 0; row < m_table->rowCount(); ++row) m_table->item(row, kPortColumn)->setFlags(flags);
+    if (!busy) flags |= Qt::ItemIsEnabled;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        m_table->item(row, kPortColumn)->setFlags(flags);
+        if (QWidget* speed = m_table->cellWidget(row, kSpeedColumn)) speed->setEnabled(!busy);
+    }
 }
 
 }  // namespace brennic::gui

@@ -2,16 +2,21 @@
 
 // File > Send to Several Loggers: the configuration being edited goes to every ticked
 // serial port at the same time, each logger backed up first unless unticked. A row per
-// port shows what the adapter reports, the progress and the outcome; a summary follows.
-// The dialog is not modal: the window stays usable while the loggers are configured.
+// port shows what the adapter reports, its speed, the progress and the outcome; a summary
+// follows. Find Speeds searches the ticked ports and puts each logger's speed in its row;
+// a row without a speed of its own takes the dialog's. The dialog is not modal: the
+// window stays usable while the loggers are searched and configured.
 
 #include <QDialog>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/Fleet.h"
+#include "link/Finder.h"
 #include "link/SystemPorts.h"
 
 class QCheckBox;
@@ -40,19 +45,24 @@ public:
     };
 
     SendToSeveralDialog(const PortEnvironment& env, Hooks hooks, QWidget* parent = nullptr);
-    // Stops the transfers still running (bounded) before the dialog goes.
+    // Stops the transfers and the search still running (bounded) before the dialog goes.
     ~SendToSeveralDialog() override;
 
     // The computer's serial ports (USB adapters and announced simulators ticked).
     void ListPorts();
     void SetPorts(std::vector<Port> ports);
     void SetSpeed(const QString& baud);
+    // The speed a row's logger gets: its own, else the dialog's.
+    QString SpeedOf(int row) const;
     void SetTimeScale(double scale) { m_timeScale = scale; }
     void SetBackupRoot(std::string root) { m_backupRoot = std::move(root); }
 
     // Sends to the ticked ports; false when nothing started.
     bool Start();
     bool Running() const { return m_run != nullptr; }
+    // Searches the ticked ports for their loggers' speeds; false when nothing started.
+    bool FindSpeeds();
+    bool Finding() const { return m_finding; }
     QString Summary() const;
 
 private:
@@ -60,6 +70,8 @@ private:
     void ShowProgress(size_t logger, int position);
     void LoggerEnded(size_t logger, FleetResult result);
     void RunEnded();
+    void ShowProbe(const ProbeProgress& p);
+    void FindEnded();
     void UpdateButtons();
 
     PortEnvironment m_env;
@@ -72,6 +84,10 @@ private:
     size_t m_ended = 0;
     std::unique_ptr<Observer> m_observer;
     std::unique_ptr<FleetRun> m_run;
+    std::vector<int> m_rowOfProbe;
+    bool m_finding = false;
+    std::atomic<bool> m_findStop{false};
+    std::thread m_find;
 
     QTableWidget* m_table = nullptr;
     QComboBox* m_speed = nullptr;
@@ -79,6 +95,7 @@ private:
     QLabel* m_summary = nullptr;
     QPushButton* m_sendButton = nullptr;
     QPushButton* m_refreshButton = nullptr;
+    QPushButton* m_findButton = nullptr;
 };
 
 }  // namespace brennic::gui

@@ -1485,5 +1485,73 @@ La sauvegarde n&apos;a pas été écrite : %1</translation>
         <source>All %1 loggers configured.</source>
         <translation>Les %1 enregistreurs sont configurés.</translation>
     </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>&amp;Find Speeds</source>
+        <translation>&amp;Trouver les vitesses</translation>
+    </message>
+    <message>
+        <source>Speed of %1</source>
+        <translation>Vitesse de %1</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>par défaut</translation>
+    </message>
+    <message>
+        <source>searching...</source>
+        <translation>recherche...</translation>
+    </message>
+    <message>
+        <source>Tick the ports of the loggers to search.</source>
+        <translation>Cochez les ports des enregistreurs à rechercher.</translation>
+    </message>
+    <message>
+        <source>Searching 1 port...</source>
+        <translation>Recherche sur 1 port...</translation>
+    </message>
+    <message>
+        <source>Searching %1 ports...</source>
+        <translation>Recherche sur %1 ports...</translation>
+    </message>
+    <message>
+        <source>trying %1 bps</source>
+        <translation>essai à %1 bps</translation>
+    </message>
+    <message>
+        <source>found at %1 bps</source>
+        <translation>trouvé à %1 bps</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>no logger answered</source>
+        <translation>aucun enregistreur n&apos;a répondu</translation>
+    </message>
+    <message>
+        <source>busy</source>
+        <translation>occupé</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>impossible à ouvrir</translation>
+    </message>
+    <message>
+        <source>The logger&apos;s speed is set.</source>
+        <translation>La vitesse de l&apos;enregistreur est réglée.</translation>
+    </message>
+    <message>
+        <source>The speeds of all %1 loggers are set.</source>
+        <translation>Les vitesses des %1 enregistreurs sont réglées.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 loggers found; the others are unticked (the reason is in their outcome).</source>
+        <translation>%1 sur %2 enregistreurs trouvés ; les autres sont décochés (la raison figure dans leur résultat).</translation>
+    </message>
 </context>
 </TS>
