@@ -82,13 +82,13 @@ std::vector<std::string> AnnouncedSimulators(const std::string& folder, std::vec
     return out;
 }
 
-// The probe's own timings. A logger wakes on the first CR; "Exit" ends a service mode an
-// earlier session left open. The answer is awaited for as long as the line needs to carry
-// "Service\r" there and "Service mode started\r\n" back at the speed tried, plus the time
-// a logger takes to turn round; the second attempt gives it longer, as a retry does.
+// The probe's own timings. A logger wakes on the first CR (and gets the settle time a
+// transfer gives it); "Exit" ends a service mode an earlier session left open. The answer
+// is awaited for as long as the line needs to carry "Service\r" there and "Service mode
+// started\r\n" back at the speed tried, plus the time a logger takes to turn round.
 constexpr int kProbeWakeSettleMs = 50;
-constexpr int kProbeExitSettleMs = 10;
-constexpr int kProbeMarginMs[] = {100, 150};
+constexpr int kProbeExitSettleMs = 3;
+constexpr int kProbeMarginMs = 100;
 constexpr std::string_view kProbeCommand = "Service\r";
 constexpr std::string_view kProbeAnswer = "Service mode started";
 constexpr ReadTimeouts kProbeReadTimeouts{10, 20};
@@ -99,9 +99,9 @@ int LineMilliseconds(size_t bytes, uint32_t baud) {
 }
 
 // How long a logger at `baud` takes to answer the probe, from the moment it was written.
-std::chrono::milliseconds AnswerWindow(uint32_t baud, int attempt) {
+std::chrono::milliseconds AnswerWindow(uint32_t baud) {
     const size_t bytes = kProbeCommand.size() + kProbeAnswer.size() + 2;  // its CR LF
-    return std::chrono::milliseconds(LineMilliseconds(bytes, baud) + kProbeMarginMs[attempt]);
+    return std::chrono::milliseconds(LineMilliseconds(bytes, baud) + kProbeMarginMs);
 }
 
 // The short probe at one speed: two attempts of the wake-up and "Service\r", each waiting
@@ -117,7 +117,7 @@ bool AnswersAt(Port& port, const ServiceLink& service, uint32_t baud) {
         service.Sleep(kProbeExitSettleMs);
         port.PurgeInput();
         port.Write(kProbeCommand.data(), kProbeCommand.size());
-        const auto until = Clock::now() + AnswerWindow(baud, attempt);
+        const auto until = Clock::now() + AnswerWindow(baud);
         std::string reply;
         while (Clock::now() < until) {
             service.CheckStop();
