@@ -2,11 +2,14 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 
+# lintian checks the .deb. zsh and fish (about 20 MB each, nothing beyond what lintian
+# already pulls in) let the tests read the completion scripts with the shells they are
+# for; without them those checks are skipped.
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   nlohmann-json3-dev libgtest-dev
   qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  desktop-file-utils appstream dpkg-dev ccache
+  desktop-file-utils appstream dpkg-dev ccache lintian zsh fish
 )
 
 missing=()

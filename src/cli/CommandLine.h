@@ -123,11 +123,15 @@ struct Invocation {
     int Usage(const std::string& text, bool withHelp) const;
 };
 
+// What the words that are no option name, for shell completion.
+enum class InputKind { None, Files, Serial };
+
 struct CommandDef {
     const char* name;
     std::vector<CommandForm> forms;  // the first one unless another is selected
     const char* description;         // its help after the usage lines
     int (*run)(Invocation&);
+    InputKind inputs = InputKind::None;
 };
 
 // The form the line selects: the last whose option is given, else the first.

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "cli/BackupsCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliHost.h"
 #include "cli/CommandLine.h"
+#include "cli/Completions.h"
 #include "cli/FleetCommands.h"
 #include "cli/StoreCommands.h"
 #include "util/Version.h"
@@ -30,7 +32,8 @@ const char* const kMainFooter =
     "\n"
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
     "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
-    "6 diff found differences, 7 the logger answered ERROR (console)\n"
+    "6 diff found differences, 7 the logger answered ERROR (console), 8 check found values\n"
+    "a page would refuse\n"
     "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
     "prints the version.\n";
 
@@ -60,7 +63,8 @@ const std::vector<CommandDef>& Commands() {
          "Starts from a new configuration, opens each IN in order as File Open does (a .json\n"
          "IN is a snapshot, anything else a setup file) and prints the whole store as a JSON\n"
          "snapshot on standard output.\n",
-         Show},
+         Show,
+         InputKind::Files},
         {"convert",
          {{"IN... -o OUT",
            "load the inputs over the defaults, write OUT",
@@ -71,7 +75,8 @@ const std::vector<CommandDef>& Commands() {
            DocumentUse::New}},
          "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
          "snapshot when OUT ends in .json, a setup file otherwise.\n",
-         Convert},
+         Convert,
+         InputKind::Files},
         {"ports",
          {{"[--verbose]",
            "list the serial ports that can be opened",
@@ -174,7 +179,8 @@ const std::vector<CommandDef>& Commands() {
          "progress line per logger on a terminal; --backup-first backs up each one first. A\n"
          "table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
          "a list) ends the output; the exit code is the highest any logger ended with.\n",
-         Send},
+         Send,
+         InputKind::Files},
         {"reset",
          {{"--port P [--baud B] [-o OUT] [--no-backup]",
            "reset the logger to its default configuration",
@@ -222,7 +228,8 @@ const std::vector<CommandDef>& Commands() {
          "a TAB or a CR and is no number) gets a leading apostrophe, as in the window's\n"
          "Save CSV; --raw-cells leaves every cell as the logger sent it. On a terminal, and\n"
          "in the --verbose lines, control characters are shown as '?'.\n",
-         Live},
+         Live,
+         InputKind::Files},
         {"console",
          {{"--port P [--baud B] [-c CMD]... [--show-secrets]",
            "talk to the logger in service mode",
@@ -278,7 +285,27 @@ const std::vector<CommandDef>& Commands() {
          "\n"
          "With --port given more than once, or --found, reads every logger at the same time,\n"
          "prints the differences of each under its port and ends with a table as send does.\n",
-         Diff},
+         Diff,
+         InputKind::Files},
+        {"check",
+         {{"FILE... [--json]",
+           "the values the pages would refuse, without the window",
+           std::nullopt,
+           {Option::Json},
+           {},
+           {},
+           DocumentUse::None}},
+         "Opens each FILE over the defaults, as the window's File Open does (.json: snapshot,\n"
+         "anything else a setup file), and runs the field checks of the pages on the values\n"
+         "they would show. Prints one line per message a page would show,\n"
+         "  FILE: Page > Field: message\n"
+         "with the page and field as the window names them; --json prints a JSON array of\n"
+         "{file, page, field, record, index, name, value, messages} instead. Nothing is\n"
+         "printed for a file whose values all pass.\n"
+         "Exit code 0 when every value passes, 8 when a page would refuse one, 2 when a FILE\n"
+         "cannot be read (the others are still checked).\n",
+         Check,
+         InputKind::Files},
         {"backups",
          {{"[SERIAL]",
            "list the automatic backups (of one logger)",
@@ -291,7 +318,8 @@ const std::vector<CommandDef>& Commands() {
          "serial number, name, model). With SERIAL lists that logger's backups, newest first:\n"
          "file, local time, firmware, name. Backups are kept in\n"
          "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n",
-         Backups},
+         Backups,
+         InputKind::Serial},
     };
     return commands;
 }
@@ -328,6 +356,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitOk;
     }
     const auto& commands = Commands();
+    // Not in the help: the shells' completion scripts, made from the tables at build time.
+    if (name == "completions") {
+        std::optional<Shell> shell = args.size() == 2 ? ShellNamed(args[1]) : std::nullopt;
+        if (!shell) {
+            err << "usage: brennicsetup-cli completions bash|zsh|fish\n";
+            return kExitUsage;
+        }
+        out << CompletionScript(commands, *shell);
+        return kExitOk;
+    }
     auto command =
         std::find_if(commands.begin(), commands.end(), [&](const CommandDef& c) { return name == c.name; });
     if (command == commands.end()) {

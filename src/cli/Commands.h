@@ -18,6 +18,7 @@ inline constexpr int kExitCommError = 4;
 inline constexpr int kExitUnacknowledged = 5;
 inline constexpr int kExitDiffers = 6;      // diff: the configurations differ
 inline constexpr int kExitLoggerError = 7;  // console: the logger answered ERROR
+inline constexpr int kExitRefused = 8;      // check: a page would refuse a value
 
 // The exit code of a transfer's outcome.
 int ExitCodeOf(const TransferOutcome& outcome);

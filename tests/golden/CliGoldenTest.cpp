@@ -142,6 +142,7 @@ const std::vector<CliCase>& Cases() {
         {"help-find", {"find", "--help"}},
         {"help-backups", {"backups", "--help"}},
         {"help-console", {"console", "--help"}},
+        {"help-check", {"check", "--help"}},
         {"console-without-port", {"console", "-c", "System?"}},
         // new
         {"new", {"new"}, nullptr, false, SetupFileOfStore(0)},
@@ -192,6 +193,9 @@ const std::vector<CliCase>& Cases() {
         {"diff-no-inputs", {"diff"}},
         {"diff-three-inputs",
          {"diff", "$GOLDEN/setup/store-00.set", "$GOLDEN/setup/store-01.set", "$GOLDEN/setup/store-02.set"}},
+        // check
+        {"check-odd-texts", {"check", "$GOLDEN/setup/store-20.set", "$GOLDEN/setup/store-00.set"}},
+        {"check-missing-file", {"check", "$TMP/missing.set"}},
         // backups (XDG_DATA_HOME is an empty folder of the test)
         {"backups-none", {"backups"}},
         {"backups-of-unknown-logger", {"backups", "2405010042"}},

@@ -2,6 +2,7 @@
 // field, the checked edit fields, the COM port box, the device profile, the driver
 // lists of the serial page and the progress bar.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
+#include "model/PageChecks.h"
 #include "pages/DeviceProfile.h"
 #include "pages/DropDownLists.h"
 #include "pages/FormBuilder.h"
@@ -266,6 +268,64 @@ private slots:
             }
             QVERIFY2(want.empty(), qPrintable(QStringLiteral("page %1 lacks listed fields").arg(number)));
         }
+    }
+
+    // `check` runs the core's list of checked fields without a window: it must be the
+    // window's own, by page caption and field name, with the check and the shown text.
+    void theCoreListsTheFieldsThePagesCheck() {
+        StartedApp s = StartApp();
+        {
+            auto lock = s.Doc().LockStore();
+            s.Store().System.MeasDelay = 60;
+            s.Store().System.LogInterval = 3600;
+            s.Store().Modem.ModemInterval = 2.5f;
+            s.Store().Output[2].Alias = QStringLiteral("LVL_3").toStdWString();
+            s.Store().Warning[15].Alarm = QStringLiteral("-1e3").toStdWString();
+        }
+        std::map<QString, CheckedField> listed;
+        for (CheckedField& c : CheckedFields(s.Store()))
+            listed[QString::fromUtf8(c.page) + QStringLiteral(" > ") + QString::fromStdString(c.name)] = c;
+        const std::map<int, const char*> toolbarIds{{kAnalogPage, "ID_32771"}, {kDigitalPage, "ID_32772"},
+                                                    {kSerialPage, "ID_32773"}, {kInternalPage, "ID_32775"},
+                                                    {kOutputPage, "ID_32776"}, {kEwsPage, "ID_32777"},
+                                                    {kSystemPage, "ID_32778"}, {kModemPage, "ID_32779"},
+                                                    {kLivePage, "ID_32774"},   {kExtraPage, "ID_32781"}};
+        for (const auto& [number, actionName] : toolbarIds) {
+            CPageView* page = s.Frame().Page(number);
+            QVERIFY(page);
+            page->UpdateData(false);
+            auto* action = s.Frame().findChild<QAction*>(QString::fromLatin1(actionName));
+            QVERIFY(action);
+            for (int id : page->Controls().All().keys()) {
+                if (page->EditCheck(id) == FieldCheck::None) continue;
+                auto* edit = page->ControlAs<QLineEdit>(id);
+                QVERIFY(edit);
+                const QString key = action->text() + QStringLiteral(" > ") + edit->accessibleName();
+                const auto it = listed.find(key);
+                QVERIFY2(it != listed.end(), qPrintable(key + QStringLiteral(" is not in the core's list")));
+                QVERIFY2(it->second.place.info->check == page->EditCheck(id), qPrintable(key));
+                QCOMPARE(edit->text(), QString::fromStdWString(it->second.text));
+                listed.erase(it);
+            }
+        }
+        QStringList left;
+        for (const auto& [key, c] : listed) left << key;
+        QVERIFY2(listed.empty(),
+                 qPrintable(QStringLiteral("no page checks ") + left.join(QStringLiteral(", "))));
+        QVERIFY(s.boxes->empty());
+
+        // A value the core refuses shows the core's messages when its page loads it.
+        {
+            auto lock = s.Doc().LockStore();
+            s.Store().System.Name = QStringLiteral("#RIVER12").toStdWString();
+        }
+        const std::vector<RefusedValue> refused = RefusedValues(s.Store());
+        QCOMPARE(refused.size(), size_t{1});
+        s.Frame().Page(kSystemPage)->UpdateData(false);
+        const QStringList shown = s.Texts();
+        QVERIFY(shown.size() >= static_cast<qsizetype>(refused[0].messages.size()));
+        for (size_t i = 0; i < refused[0].messages.size(); ++i)
+            QCOMPARE(shown[static_cast<qsizetype>(i)], QString::fromStdString(refused[0].messages[i]));
     }
 
     void theSerialPageHasNoCheckedFields() {

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary DESTDIR and checks what a user would meet: the
 # programs run from there and find the installed sensor.ini, the desktop entry
-# validates, the manual pages render; then the .deb holds the same and names its
-# runtime dependencies.
+# validates, the manual pages render, the shell completions load; then the .deb holds
+# the same, names its runtime dependencies, and lintian finds neither error nor warning.
 # usage: install_test.sh BUILD_DIR
 set -u
 build=$1
@@ -25,7 +25,12 @@ for f in usr/bin/brennicsetup usr/bin/brennicsetup-cli usr/bin/brennicsetup-sim 
          usr/share/brennicsetup/sensor.ini usr/share/applications/brennicsetup.desktop \
          usr/share/icons/hicolor/scalable/apps/brennicsetup.svg \
          usr/share/metainfo/org.brennicsetup.BrennicSetup.metainfo.xml \
-         usr/share/man/man1/brennicsetup-cli.1.gz usr/share/man/man1/brennicsetup-sim.1.gz; do
+         usr/share/man/man1/brennicsetup-cli.1.gz usr/share/man/man1/brennicsetup-sim.1.gz \
+         usr/share/man/man1/brennicsetup.1.gz \
+         usr/share/doc/brennicsetup/copyright usr/share/doc/brennicsetup/changelog.gz \
+         usr/share/bash-completion/completions/brennicsetup-cli \
+         usr/share/zsh/vendor-completions/_brennicsetup-cli \
+         usr/share/fish/vendor_completions.d/brennicsetup-cli.fish; do
     [ -f "$root/$f" ] || fail "not installed: /$f"
 done
 
@@ -59,6 +64,12 @@ if ! (cd "$work/cwd" && HOME=$work/cwd XDG_CONFIG_HOME=$work/config \
 fi
 grep -q INSTALLMARK "$work/show.json" || fail "installed brennicsetup-cli did not read the installed sensor.ini"
 
+# The installed bash completion is the one the installed program makes, and bash takes it.
+"$root/usr/bin/brennicsetup-cli" completions bash | cmp -s - "$root/usr/share/bash-completion/completions/brennicsetup-cli" ||
+    fail "the installed bash completion is not what brennicsetup-cli completions bash prints"
+bash -c '. "$1" && complete -p brennicsetup-cli' bash "$root/usr/share/bash-completion/completions/brennicsetup-cli" \
+    >"$work/complete.out" 2>&1 || fail "bash cannot load the completion: $(cat "$work/complete.out")"
+
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$root/usr/share/applications/brennicsetup.desktop" || fail "desktop-file-validate"
 else
@@ -91,9 +102,21 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
             done
             dpkg-deb -c "$deb" >"$work/contents"
             for f in ./usr/bin/brennicsetup ./usr/bin/brennicsetup-cli ./usr/share/applications/brennicsetup.desktop \
-                     ./usr/share/icons/hicolor/scalable/apps/brennicsetup.svg ./usr/share/brennicsetup/sensor.ini; do
+                     ./usr/share/icons/hicolor/scalable/apps/brennicsetup.svg ./usr/share/brennicsetup/sensor.ini \
+                     ./usr/share/doc/brennicsetup/copyright ./usr/share/man/man1/brennicsetup.1.gz \
+                     ./usr/share/bash-completion/completions/brennicsetup-cli; do
                 grep -q " $f\$" "$work/contents" || fail ".deb lacks $f"
             done
+            if command -v lintian >/dev/null; then
+                # Every tag of error or warning level fails; lower levels (info, pedantic)
+                # are advice and not shown by default.
+                lintian --no-cfg "$deb" >"$work/lintian.out" 2>&1
+                if grep -q '^[EW]: ' "$work/lintian.out"; then
+                    fail "lintian: $(grep '^[EW]: ' "$work/lintian.out")"
+                fi
+            else
+                fail "lintian is missing (package lintian)"
+            fi
         fi
     else
         cat "$work/cpack.log" >&2
