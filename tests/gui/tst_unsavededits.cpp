@@ -160,7 +160,7 @@ private slots:
         QTest::newRow("a name on the system page")
             << int(kSystemPage) << "type" << kSystemName << "N" << true;
         QTest::newRow("an output's input pick")
-            << int(kOutputPage) << "pick" << kOutputRows[0].input << "SIN1" << true;
+            << int(kOutputPage) << "pick" << kOutputRows[0].input << "" << true;
         QTest::newRow("a polynomial pick")
             << int(kOutputPage) << "pick" << kOutputRows[0].poly << "P2" << true;
         // The port and speed say which link to use, not what the logger holds.
@@ -183,7 +183,10 @@ private slots:
         if (input == QLatin1String("type")) {
             Type(shown, id, value);
         } else if (input == QLatin1String("pick")) {
-            Pick(Box(shown, id), value);
+            // No value: the list's first item, whatever the list holds.
+            QComboBox* box = Box(shown, id);
+            QVERIFY(box->count() > 0);
+            Pick(box, value.isEmpty() ? box->itemText(0) : value);
         } else {
             QTest::mouseClick(shown->ControlAs<QCheckBox>(id), Qt::LeftButton);
         }
