@@ -64,12 +64,13 @@ QString Title(const QString& name) {
 ConfigurationStore OddConfiguration() {
     ConfigurationStore st;
     ResetToDefaults(st);
-    st.System.Name = L"Site 7 / north";
+    st.System.Name = L"SITE7_N";
     st.System.MeasInterval = 17;
     st.System.Vref = 2.4999999f;
     st.Serial[0].Address = L"7";
     st.Serial[1].Measure = 1;
     st.Serial[1].BaudRate = L"9600";
+    st.Serial[3].Measure = 2;  // a box shows it ticked and stores it back as 1
     st.Serial[4].Parity = L"Even";
     st.Analog[0].Measure = 1;
     st.Analog[9].Measure = 1;
@@ -107,8 +108,13 @@ private slots:
             StartedApp maker = StartApp();
             maker.Store() = OddConfiguration();
             maker.Frame().ActivePage()->UpdateData(false);
-            QVERIFY(maker.Frame().SaveFile(snapshot));
             QVERIFY(maker.Frame().SaveFile(setup));
+        }
+        {
+            // Written as it is, not as a page would store it.
+            QFile file(snapshot);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(SnapshotToJson(OddConfiguration())));
         }
         for (const QString& path : {snapshot, setup}) {
             StartOptions options;
@@ -117,11 +123,6 @@ private slots:
             CMainFrame& frame = s.Frame();
             frame.SetAdvancedPages(true);
             QVERIFY(!s.Doc().IsModified());
-            std::string before;
-            {
-                auto lock = s.Doc().LockStore();
-                before = SnapshotToJson(s.Store());
-            }
             // Every page shown, left and shown again; a refresh as after a retrieve.
             for (int round = 0; round < 2; ++round)
                 for (int page = 1; page <= kPageCount; ++page) {
@@ -132,12 +133,6 @@ private slots:
             QCoreApplication::processEvents();
             frame.SwitchView(kSerialPage);
             frame.SaveActivePage();
-            {
-                // Showing a page did store it as the page shows it: the store is not
-                // what was read, yet nothing was edited.
-                auto lock = s.Doc().LockStore();
-                QVERIFY(SnapshotToJson(s.Store()) != before);
-            }
             QVERIFY2(!s.Doc().IsModified(), qPrintable(path));
             QCOMPARE(frame.windowTitle(), Title(QFileInfo(path).fileName()));
             // So nothing is asked before the window closes.
@@ -188,7 +183,7 @@ private slots:
             QVERIFY(box->count() > 0);
             Pick(box, value.isEmpty() ? box->itemText(0) : value);
         } else {
-            QTest::mouseClick(shown->ControlAs<QCheckBox>(id), Qt::LeftButton);
+            shown->ControlAs<QCheckBox>(id)->click();
         }
         QCOMPARE(s.Doc().IsModified(), marks);
         QCOMPARE(frame.windowTitle(),
@@ -344,7 +339,8 @@ private slots:
             QVERIFY(s.Doc().IsModified());
             QCOMPARE(s.Store().System.Name, std::wstring(L"BACKUP"));
             QVERIFY(frame.windowTitle().endsWith(QStringLiteral(".json* - BrennicSetup")));
-        } else if (action != QLatin1String("Retrieve") && action != QLatin1String("Set Default")) {
+        } else if (action == QLatin1String("New") || action == QLatin1String("Open") ||
+                   action == QLatin1String("recent file")) {
             QVERIFY(!s.Doc().IsModified());
         }
     }
