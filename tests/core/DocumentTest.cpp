@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../support/TempDir.h"
 #include "TestSupport.h"
@@ -235,4 +236,48 @@ TEST_F(DocumentTest, SnapshotFileRoundTripAndBadSnapshot) {
     FileResult r = doc.OpenSnapshot((dir / "bad.json").string());
     EXPECT_EQ(r.status, FileResult::Status::Failed);
     EXPECT_NE(r.message.find("SystemSettings.Name"), std::string::npos);
+}
+
+TEST_F(DocumentTest, ModifiedUntilNewOpenOrSave) {
+    doc.OnNewDocument();
+    EXPECT_FALSE(doc.IsModified());
+    const auto setup = (dir / "a.txt").string();
+    const auto snapshot = (dir / "a.json").string();
+    struct Step {
+        const char* name;
+        std::function<bool()> clear;  // false: the step failed
+        bool clears;
+    } steps[] = {
+        {"save a setup file", [&] { return doc.SaveFile(setup).Ok(); }, true},
+        {"save a snapshot", [&] { return doc.SaveFile(snapshot).Ok(); }, true},
+        {"open a setup file", [&] { return doc.OpenFile(setup).Ok(); }, true},
+        {"open a snapshot", [&] { return doc.OpenFile(snapshot).Ok(); }, true},
+        {"New", [&] { return doc.OnNewDocument(); }, true},
+        {"a failed save", [&] { return !doc.SaveFile((dir / "none" / "a.txt").string()).Ok(); }, false},
+        {"a failed open", [&] { return !doc.OpenFile((dir / "none.txt").string()).Ok(); }, false},
+        {"a refused New",
+         [&] {
+             doc.OperationFlags() = kLiveBit;
+             const bool refused = !doc.OnNewDocument();
+             doc.OperationFlags() = 0;
+             return refused;
+         },
+         false},
+        // A transfer that could not even open its port settles nothing.
+        {"a failed retrieve",
+         [&] {
+             LinkTarget target{(dir / "no-such-port").string(), 9600, L"", L"9600"};
+             return doc.StartRetrieve(target) && doc.WaitForTransfer();
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        doc.SetModifiedFlag();
+        doc.SetModifiedFlag();
+        EXPECT_TRUE(doc.IsModified()) << step.name;
+        ASSERT_TRUE(step.clear()) << step.name;
+        EXPECT_EQ(doc.IsModified(), !step.clears) << step.name;
+        doc.SetModifiedFlag(false);
+        EXPECT_FALSE(doc.IsModified()) << step.name;
+    }
 }

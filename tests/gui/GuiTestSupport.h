@@ -51,6 +51,10 @@ public:
             dismissed();
         }
     }
+    SaveAnswer AskToSave(const QString& caption, const QString& text) override {
+        questions->push_back({caption, text, BoxIcon::Warning, false});
+        return saveAnswer;
+    }
     void CloseAll() override {
         auto pending = std::move(*held);
         held->clear();
@@ -63,10 +67,15 @@ public:
     std::shared_ptr<std::vector<std::function<void()>>> held =
         std::make_shared<std::vector<std::function<void()>>>();
     bool holdModeless = false;
+    // "Save changes to ...?" is kept apart from the boxes and answered with `saveAnswer`;
+    // Discard goes on as the window did before it asked.
+    std::shared_ptr<std::vector<ShownBox>> questions = std::make_shared<std::vector<ShownBox>>();
+    SaveAnswer saveAnswer = SaveAnswer::Discard;
 };
 
 struct StartedApp {
     std::shared_ptr<std::vector<ShownBox>> boxes;
+    std::shared_ptr<std::vector<ShownBox>> questions;
     RecordingPresenter* presenter = nullptr;
     std::unique_ptr<CArdvelSetupApp> app;
 
@@ -87,6 +96,7 @@ inline StartedApp StartApp(StartOptions options = {}) {
     auto presenter = std::make_unique<RecordingPresenter>();
     StartedApp s;
     s.boxes = presenter->boxes;
+    s.questions = presenter->questions;
     s.presenter = presenter.get();
     s.app = std::make_unique<CArdvelSetupApp>(std::move(presenter));
     s.app->InitInstance(options);

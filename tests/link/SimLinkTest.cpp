@@ -283,3 +283,37 @@ TEST_F(SimLinkTest, TwoDocumentsTransferSideBySide) {
     Run(&CArdvelSetupDoc::StartRetrieve);
     EXPECT_EQ(store.System.Name, L"RIVER7");
 }
+
+// Unsaved changes: a transfer that ended well leaves the configuration clean, one that
+// did not keeps the mark, and so does an edit made while it ran.
+TEST_F(SimLinkTest, OnlyATransferThatEndedWellSettlesTheEdits) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool (CArdvelSetupDoc::*start)(const LinkTarget&);
+        bool editWhileRunning;
+        bool modifiedAfter;
+    } cases[] = {
+        {"retrieve", {}, &CArdvelSetupDoc::StartRetrieve, false, false},
+        {"set default", {}, &CArdvelSetupDoc::StartSetDefault, false, false},
+        {"send", {}, &CArdvelSetupDoc::StartSend, false, false},
+        {"send, edited meanwhile", {}, &CArdvelSetupDoc::StartSend, true, true},
+        {"retrieve, edited meanwhile", {}, &CArdvelSetupDoc::StartRetrieve, true, true},
+        {"send, lines unacknowledged", {"--no-ack", "^a 5,"}, &CArdvelSetupDoc::StartSend, false, true},
+        {"retrieve, no answer", {"--silent-on", "Config3?"}, &CArdvelSetupDoc::StartRetrieve, false, true},
+    };
+    doc.SetTimeScale(kShortTimings);
+    for (const auto& c : cases) {
+        StartSim(c.args);
+        doc.SetModifiedFlag();
+        ASSERT_TRUE((doc.*c.start)(doc.StoredLinkTarget())) << c.name;
+        // The transfer is still entering service mode: an edit now is one it may miss.
+        if (c.editWhileRunning) doc.SetModifiedFlag();
+        ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2))) << c.name;
+        EXPECT_EQ(doc.IsModified(), c.modifiedAfter) << c.name;
+        // Saved, it is clean whatever the transfer did.
+        ASSERT_TRUE(doc.SaveFile((dir.Path() / "saved.txt").string()).Ok()) << c.name;
+        EXPECT_FALSE(doc.IsModified()) << c.name;
+        sim.reset();
+    }
+}

@@ -46,7 +46,15 @@ bool CArdvelSetupDoc::OnNewDocument() {
     }
     if (m_probeOnNew) ProbePorts();
     LoadSensorLibrary();
+    SetModifiedFlag(false);
     return true;
+}
+
+void CArdvelSetupDoc::SetModifiedFlag(bool modified) {
+    if (modified)
+        ++m_edits;
+    else
+        m_cleanEdits = m_edits;
 }
 
 void CArdvelSetupDoc::ParseScriptText(const char* text, size_t length) {
@@ -114,6 +122,7 @@ FileResult CArdvelSetupDoc::SaveSetupFile(const std::string& path) {
     std::string error = WriteFileAtomically(path, archive.Data(), secrets);
     if (!error.empty()) return {FileResult::Status::Failed, error};
     m_pathName = path;
+    SetModifiedFlag(false);
     return {};
 }
 
@@ -130,6 +139,7 @@ FileResult CArdvelSetupDoc::OpenSetupFile(const std::string& path) {
     if (!done) return {FileResult::Status::Busy, kBusyText};
     if (readError) return {FileResult::Status::Failed, "cannot read " + path};
     m_pathName = path;
+    SetModifiedFlag(false);
     return {};
 }
 
@@ -145,6 +155,7 @@ FileResult CArdvelSetupDoc::SaveSnapshot(const std::string& path) {
     }
     std::string error = WriteFileAtomically(path, json, secrets);
     if (!error.empty()) return {FileResult::Status::Failed, error};
+    SetModifiedFlag(false);
     return {};
 }
 
@@ -159,9 +170,12 @@ FileResult CArdvelSetupDoc::OpenSnapshot(const std::string& path) {
     if (!sizeError && size > kMaxSnapshotBytes)
         return {FileResult::Status::Failed, path + ": " + SnapshotSizeFault(static_cast<size_t>(size))};
     if (!ReadWholeFile(path, content, error, kMaxSnapshotBytes)) return {FileResult::Status::Failed, error};
-    auto lock = LockStore();
-    error = SnapshotFromJson(content, m_store);
+    {
+        auto lock = LockStore();
+        error = SnapshotFromJson(content, m_store);
+    }
     if (!error.empty()) return {FileResult::Status::Failed, path + ": " + error};
+    SetModifiedFlag(false);
     return {};
 }
 

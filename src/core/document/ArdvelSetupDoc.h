@@ -81,6 +81,17 @@ public:
 
     const std::string& PathName() const { return m_pathName; }
 
+    // ---- unsaved changes ----
+    // Whether the pages hold changes not yet saved or sent. New, a successful open or
+    // save, and a transfer that ended well (a retrieve, a set-default, a send whose every
+    // line was acknowledged) leave the configuration clean; an edit made while that
+    // transfer ran keeps the mark. State of the thread that edits, opens and saves (the
+    // window's UI thread); a transfer's end reaches it through one atomic.
+    bool IsModified() const { return m_edits != m_cleanEdits && m_edits != m_settledEdits.load(); }
+    // true: one more change (an edit, a pick, a configuration restored into the pages);
+    // false: the configuration is as it was saved.
+    void SetModifiedFlag(bool modified = true);
+
     // ---- the logger link ----
 
     // COM port n (1..255): 1 when it could be opened and closed again, else -1.
@@ -171,8 +182,9 @@ private:
                      std::function<void(TransferOutcome)> finished);
     // Every failed port call leaves its line in the host's diagnostic trace.
     Port::TraceSink PortTrace() const;
-    // Records a transfer's outcome, frees its bit and wakes whoever waits for it.
-    void TransferFinished(uint32_t bit, TransferOutcome outcome);
+    // Records a transfer's outcome, frees its bit and wakes whoever waits for it. A
+    // transfer that ended well settles the changes made before `editsAtStart`.
+    void TransferFinished(uint32_t bit, TransferOutcome outcome, uint64_t editsAtStart);
 
     ConfigurationStore& m_store;
     DocumentHost& m_host;
@@ -181,6 +193,13 @@ private:
     std::vector<std::string> m_sensorPaths;
     std::string m_pathName;
     bool m_probeOnNew = true;
+    // Changes are counted, not flagged: the configuration is clean while the count is
+    // the one it had at the last New, open or save, or at the start of the last transfer
+    // that ended well. The first two are the editing thread's own; the last is written
+    // by the link thread.
+    uint64_t m_edits = 0;
+    uint64_t m_cleanEdits = 0;
+    std::atomic<uint64_t> m_settledEdits{0};
 
     PortEnvironment m_portEnv;
     std::thread m_worker;

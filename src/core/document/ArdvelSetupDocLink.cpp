@@ -100,7 +100,12 @@ bool CArdvelSetupDoc::StartWorker(uint32_t bit, const std::string& device,
     return true;
 }
 
-void CArdvelSetupDoc::TransferFinished(uint32_t bit, TransferOutcome outcome) {
+void CArdvelSetupDoc::TransferFinished(uint32_t bit, TransferOutcome outcome, uint64_t editsAtStart) {
+    // A send that left lines unacknowledged has not put the whole configuration on the
+    // logger, so the pages still hold something it lacks.
+    if (outcome.kind == TransferOutcome::Kind::Success && outcome.unacknowledged.empty() &&
+        !m_stopRequested.load())
+        m_settledEdits.store(editsAtStart);
     {
         std::lock_guard<std::mutex> lock(m_outcomeMutex);
         m_lastOutcome = std::move(outcome);
@@ -117,20 +122,22 @@ LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
 bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
     return StartWorker(
         kRetrieveBit, target.device, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
-        [this](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o)); });
+        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o), edits); });
 }
 bool CArdvelSetupDoc::StartSend(const LinkTarget& target) {
     // The review talks to the logger itself, so it runs only when the link is free.
     if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
     return StartWorker(
         kSendBit, target.device, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
-        [this](TransferOutcome o) { TransferFinished(kSendBit, std::move(o)); });
+        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kSendBit, std::move(o), edits); });
 }
 bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
     return StartWorker(
         kSetDefaultBit, target.device,
         [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
-        [this](TransferOutcome o) { TransferFinished(kSetDefaultBit, std::move(o)); });
+        [this, edits = m_edits](TransferOutcome o) {
+            TransferFinished(kSetDefaultBit, std::move(o), edits);
+        });
 }
 
 bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {

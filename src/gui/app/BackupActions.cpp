@@ -147,10 +147,13 @@ void BackupActions::TransferEnded() {
 }
 
 void BackupActions::RestoreBackup() {
+    if (!m_frame.SaveModified()) return;
     RestoreBackupDialog dialog(DefaultBackupRoot(), &m_frame);
     if (Run(dialog) != QDialog::Accepted) return;
     const QString path = dialog.SelectedPath();
-    if (!path.isEmpty()) m_frame.OpenFile(path);
+    // The restored configuration is on no logger yet: it counts as unsaved until it is
+    // sent or saved.
+    if (!path.isEmpty() && m_frame.OpenFile(path)) m_frame.MarkModified();
 }
 
 std::unique_ptr<ConfigurationStore> BackupActions::DocumentCopy() {

@@ -282,6 +282,8 @@ void CMainFrame::NoteTransfer(const QString& note) {
 }
 
 void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
+    // A transfer that ended well may have left the configuration clean.
+    UpdateTitle();
     if (!m_transferNoted || (m_doc.OperationFlags().load() & kTransferBits)) return;
     m_transferNoted = false;
     m_statusText->setText(tr("Ready"));
@@ -291,6 +293,8 @@ void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
 
 bool CMainFrame::FileNew() {
     // Refused without a word while a transfer or the live reading runs.
+    if (m_doc.OperationFlags().load() != 0) return false;
+    if (!SaveModified()) return false;
     if (!m_doc.OnNewDocument()) return false;
     m_currentPath.clear();
     InitialUpdateAllPages();
@@ -328,6 +332,7 @@ bool CMainFrame::SaveFile(const QString& path) {
 }
 
 bool CMainFrame::FileOpen() {
+    if (!SaveModified()) return false;
     QString path = AskForFile(FileDialogKind::Open);
     return !path.isEmpty() && OpenFile(path);
 }
@@ -340,6 +345,30 @@ bool CMainFrame::FileSave() {
 bool CMainFrame::FileSaveAs() {
     QString path = AskForFile(FileDialogKind::SaveAs);
     return !path.isEmpty() && SaveFile(path);
+}
+
+bool CMainFrame::OpenRecentFile(const QString& path) {
+    return SaveModified() && OpenFile(path);
+}
+
+bool CMainFrame::SaveModified() {
+    if (!m_doc.IsModified()) return true;
+    switch (
+        m_messages.AskToSave(QString::fromLatin1(kAppTitle), tr("Save changes to %1?").arg(DocumentName()))) {
+        case SaveAnswer::Save:
+            // A cancelled file chooser or a failed save keeps the changes, and the action.
+            return FileSave();
+        case SaveAnswer::Discard:
+            return true;
+        case SaveAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void CMainFrame::MarkModified() {
+    m_doc.SetModifiedFlag();
+    UpdateTitle();
 }
 
 QString CMainFrame::AskForFile(FileDialogKind kind) {
@@ -367,8 +396,14 @@ void CMainFrame::ShowError(const QString& text) {
     m_messages.ShowModal(CoreText(kErrorCaption), text, BoxIcon::Error);
 }
 
+QString CMainFrame::DocumentName() const {
+    return m_currentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_currentPath).fileName();
+}
+
 void CMainFrame::UpdateTitle() {
-    const QString name = m_currentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_currentPath).fileName();
+    // The star is part of the text rather than Qt's "[*]" mark, so the title reads the
+    // same wherever it is read.
+    const QString name = DocumentName() + (m_doc.IsModified() ? QStringLiteral("*") : QString());
     setWindowTitle(QStringLiteral("%1 - %2").arg(name, QString::fromLatin1(kAppTitle)));
 }
 
@@ -417,7 +452,7 @@ void CMainFrame::RebuildRecentMenu() {
         a->setObjectName(QStringLiteral("ID_FILE_MRU_FILE%1").arg(i + 1));
         a->setStatusTip(path);
         a->setData(path);
-        connect(a, &QAction::triggered, this, [this, path] { OpenFile(path); });
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
         m_fileMenu->insertAction(before, a);
         m_recentActions.append(a);
     }
@@ -465,7 +500,10 @@ void CMainFrame::ShowServiceConsole() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // Nothing is ever asked here: the document is never marked as modified.
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
     if (m_serviceConsole) m_serviceConsole->close();
     SaveWindowState();
     event->accept();

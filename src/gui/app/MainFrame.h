@@ -52,6 +52,11 @@ public:
     void ApplyDeviceProfile() override;
     void RequestSerialPage() override;
     void TransferStarted(uint32_t bit) override;
+    void PageEdited() override { UpdateTitle(); }
+    // Asks "Save changes to <name>?" while the document holds unsaved changes: Save saves
+    // (Save As for an untitled document), Discard goes on, Cancel stops. True when the
+    // action that asked may go on: nothing to save, saved, or discarded.
+    bool SaveModified() override;
 
     // ---- pages ----
     void SwitchView(int pageNumber);
@@ -67,6 +72,10 @@ public:
     bool FileOpen();
     bool FileSave();
     bool FileSaveAs();
+    // A recent file, after asking about unsaved changes.
+    bool OpenRecentFile(const QString& path);
+    // Marks changes the pages did not make (a configuration restored into them).
+    void MarkModified();
     QString CurrentPath() const { return m_currentPath; }
     QStringList RecentFiles() const;
     // Tests answer the file dialogs themselves.
@@ -102,6 +111,8 @@ private:
     void ApplyAdvancedPages(bool on);
     void CreateStatusBar();
     void UpdateTitle();
+    // The file's name, or "Untitled".
+    QString DocumentName() const;
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
     void RebuildRecentMenu();

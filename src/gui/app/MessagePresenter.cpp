@@ -49,6 +49,21 @@ void MessagePresenter::ShowModal(const QString& caption, const QString& text, Bo
     box.exec();
 }
 
+SaveAnswer MessagePresenter::AskToSave(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return SaveAnswer::Save;
+        case QMessageBox::Discard:
+            return SaveAnswer::Discard;
+        default:
+            return SaveAnswer::Cancel;
+    }
+}
+
 void MessagePresenter::ShowModeless(const QString& caption, const QString& text, BoxIcon icon,
                                     std::function<void()> dismissed) {
     auto* box = new QMessageBox(ToQt(icon), caption, DisplayText(text), QMessageBox::Ok);

@@ -15,6 +15,8 @@ class QMessageBox;
 namespace brennic::gui {
 
 enum class BoxIcon { None, Error, Information, Warning };
+// The answers to "Save changes to ...?".
+enum class SaveAnswer { Save, Discard, Cancel };
 BoxIcon ToBoxIcon(MessageIcon icon);
 
 class MessagePresenter {
@@ -27,6 +29,9 @@ public:
     // on the user-interface thread once the box is closed, however it is closed.
     virtual void ShowModeless(const QString& caption, const QString& text, BoxIcon icon,
                               std::function<void()> dismissed);
+    // Asks whether to save changes before they would be lost, with Save, Discard and
+    // Cancel; closing the box cancels.
+    virtual SaveAnswer AskToSave(const QString& caption, const QString& text);
     // Closes every modeless box still open (their `dismissed` runs).
     virtual void CloseAll();
 

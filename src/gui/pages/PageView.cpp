@@ -1,5 +1,6 @@
 #include "pages/PageView.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,6 +87,7 @@ void CPageView::SetBindings(BindingList bindings, PcComBindingPlace place) {
     }
     SetTabOrderAlongBindings();
     ConnectCheckedEdits();
+    ConnectUserEdits();
 }
 
 void CPageView::SetTabOrderAlongBindings() {
@@ -193,6 +195,34 @@ void CPageView::ConnectCheckedEdits() {
     }
 }
 
+void CPageView::ConnectUserEdits() {
+    // Only the signals of user input mark the document: typing (textEdited), a pick in a
+    // list (activated) and a click on a box (clicked). Loading a page, refreshing it,
+    // filling its lists and storing it on a page switch set the same controls from code,
+    // which none of these signals report, so showing a configuration never marks it.
+    for (const Binding& b : m_bindings) {
+        // The port and speed choose the link, not the configuration.
+        if (b.id == kComPortBoxId || b.id == kBaudBoxId || m_watchedEdits.contains(b.id)) continue;
+        QWidget* w = Control(b.id);
+        if (!w) continue;
+        m_watchedEdits.insert(b.id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textEdited, this, &CPageView::NoteUserEdit);
+        } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+            connect(box, &QComboBox::activated, this, &CPageView::NoteUserEdit);
+            if (QLineEdit* field = box->lineEdit())
+                connect(field, &QLineEdit::textEdited, this, &CPageView::NoteUserEdit);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            connect(button, &QAbstractButton::clicked, this, &CPageView::NoteUserEdit);
+        }
+    }
+}
+
+void CPageView::NoteUserEdit() {
+    Doc().SetModifiedFlag();
+    Site().PageEdited();
+}
+
 FieldCheck CPageView::EditCheck(int id) const {
     return m_editChecks.value(id, FieldCheck::None);
 }
@@ -252,6 +282,9 @@ void CPageView::OnSend() {
 
 void CPageView::OnRetrieve() {
     UpdateData(true);
+    // What the logger holds replaces the pages: unsaved changes are asked about first,
+    // unless the retrieve would be refused anyway.
+    if (Doc().OperationFlags().load() == 0 && !Site().SaveModified()) return;
     if (Doc().StartRetrieve(Doc().StoredLinkTarget())) Site().TransferStarted(kRetrieveBit);
 }
 

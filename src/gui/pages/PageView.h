@@ -4,6 +4,7 @@
 // group with Send and Retrieve, the device profile and the checked edit fields.
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,11 @@ public:
     virtual void RequestSerialPage() = 0;
     // A transfer has been started from a page (its OperationFlags bit).
     virtual void TransferStarted(uint32_t bit) = 0;
+    // The user changed a field: the document is marked modified already.
+    virtual void PageEdited() {}
+    // Before a retrieve or set-default replaces what the pages hold: asks whether to save
+    // unsaved changes; false when the user cancelled or the save failed.
+    virtual bool SaveModified() { return true; }
 };
 
 struct PageContext {
@@ -107,6 +113,8 @@ private:
     void LoadControls();
     bool SaveControls();
     void ConnectCheckedEdits();
+    void ConnectUserEdits();
+    void NoteUserEdit();
     void ReactToEditChange(FieldCheck check, QLineEdit* edit);
     void SetTabOrderAlongBindings();
     void OnSend();
@@ -119,6 +127,7 @@ private:
     std::optional<PcComIds> m_pcCom;
     std::vector<int> m_tabChain;
     QHash<int, FieldCheck> m_editChecks;  // the edits that check their text
+    QSet<int> m_watchedEdits;             // the fields whose user input marks the document
 };
 
 }  // namespace brennic::gui

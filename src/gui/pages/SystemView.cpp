@@ -118,7 +118,9 @@ void CSystemView::OnUpdate() {
 void CSystemView::OnSetDefaultConfig() {
     // A field that cannot be read has shown its message; the reset goes on all the same.
     UpdateData(true);
-    // No question first, and nothing while another transfer runs.
+    // No question about the reset itself, and nothing while another transfer runs; the
+    // configuration it reads back replaces the pages, so unsaved changes are asked about.
+    if (Doc().OperationFlags().load() == 0 && !Site().SaveModified()) return;
     if (Doc().StartSetDefault(Doc().StoredLinkTarget())) Site().TransferStarted(kSetDefaultBit);
 }
 

@@ -961,6 +961,10 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>Talk to the logger in service mode, command by command</source>
         <translation>Dialoguer avec l&apos;enregistreur en mode service, commande par commande</translation>
     </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Enregistrer les modifications de %1&#xa0;?</translation>
+    </message>
 </context>
 <context>
     <name>brennic::gui::CServiceConsole</name>
