@@ -151,7 +151,7 @@ TEST_F(CliReportTest, PdfOnA4AndLetterReadsAsTheReport) {
 TEST_F(CliReportTest, APageBreakNeverCutsARow) {
     for (const auto& [key, member] : kLongModemTexts) {
         std::wstring value = Utf8ToWide(key + "-begin");
-        for (int i = 0; i < 14; ++i) value += L" filler";
+        for (int i = 0; i < 48; ++i) value += L" filler";
         store.Modem.*member = value + Utf8ToWide(" " + key + "-end");
     }
     const std::string in = WriteSnapshot("long.json");

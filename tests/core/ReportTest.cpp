@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,7 @@ TEST(ReportTest, AVeryLongValueIsCutSoItsRowFitsOnASheet) {
     s.Modem.APN = std::wstring(5000, L'x');
     const ConfigReport r = MakeConfigReport(s, {});
     const std::string& apn = Row(PageNamed(r, "Modem").tables[0], "APN")[1];
-    EXPECT_LT(apn.size(), 200u);
+    EXPECT_LT(apn.size(), 500u);
     EXPECT_EQ(apn.substr(0, 10), "xxxxxxxxxx");
     EXPECT_EQ(apn.substr(apn.size() - 3), "\u2026");
 }
@@ -238,5 +239,5 @@ TEST(ReportTest, ARowCanStartANewSheetUnderItsTablesHead) {
     EXPECT_LT(broken.find(">OUT4</th>"), continued);
     EXPECT_GT(broken.find(">OUT5</th>"), continued);
     EXPECT_NE(broken.find("<h3 class=\"sheet\">Pn = A0"), std::string::npos);
-    EXPECT_EQ(plain.find("continued"), plain.find("p.continued"));  // only the style names it
+    EXPECT_EQ(plain.find("(continued)"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 // Preview paint it.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,7 +37,8 @@ const std::map<std::string, int> kPageOfReportPage = {{"Serial", kSerialPage},
 
 // What a control displays, as the report words it.
 QString Shown(QWidget* w) {
-    if (auto* check = qobject_cast<QCheckBox*>(w)) return check->isChecked() ? "yes" : "no";
+    if (auto* check = qobject_cast<QCheckBox*>(w))
+        return check->isChecked() ? QStringLiteral("yes") : QStringLiteral("no");
     if (auto* box = qobject_cast<QComboBox*>(w)) return box->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->echoMode() == QLineEdit::Password)

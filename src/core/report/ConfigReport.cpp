@@ -16,7 +16,7 @@ namespace brennic {
 namespace {
 
 // A field's text longer than this is cut in the report: a row must fit on a sheet.
-constexpr size_t kMaxShownChars = 160;
+constexpr size_t kMaxShownChars = 400;
 
 std::string Shown(const std::wstring& text) {
     if (text.size() <= kMaxShownChars) return WideToUtf8(text);
