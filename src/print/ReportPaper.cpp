@@ -12,6 +12,7 @@
 #include <QTextOption>
 #include <QTextTable>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "util/Files.h"
@@ -74,7 +75,7 @@ std::optional<QPageSize::PageSizeId> PaperByName(const std::string& name) {
 void PaintReport(const ConfigReport& report, QPagedPaintDevice& device) {
     if (device.pageLayout().margins(QPageLayout::Millimeter).isNull())
         device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-    const QRectF body = device.pageLayout().paintRectPixels(device.resolution());
+    const QRectF body = device.pageLayout().paintRectPixels(device.logicalDpiX());
 
     QFont footerFont(QStringLiteral("sans-serif"));
     footerFont.setStyleHint(QFont::SansSerif);
@@ -89,6 +90,11 @@ void PaintReport(const ConfigReport& report, QPagedPaintDevice& device) {
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
+    // Without ligatures: a word copied out of the PDF, or searched for in it, reads as
+    // typed ("fi", not one glyph for both).
+    QFont font = document.defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    document.setDefaultFont(font);
     // Laid out in the device's own units, so fonts have their sizes on paper.
     document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
@@ -160,6 +166,11 @@ void EnsureGuiApplication() {
     static char platformOption[] = "-platform";
     static char platform[] = "offscreen";
     static char* argv[] = {program, platformOption, platform, nullptr};
+    // Standard error is the tool's own: Qt's notes on its setting up (no runtime folder,
+    // say) stay out of it.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
 }

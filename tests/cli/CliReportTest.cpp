@@ -58,7 +58,7 @@ std::string PdfPageSize(const std::string& pdf) {
 }
 
 // The modem's text fields each hold a long value that wraps over several lines in its
-// cell, from a word "<key>-begin" to a word "<key>-end": the modem table runs over more
+// cell, from a word "begin<key>x" to a word "end<key>x": the modem table runs over more
 // than one sheet, and a row cut by a page break shows as its two words on two pages.
 const std::map<std::string, std::wstring brennic::ModemSettings::*> kLongModemTexts = {
     {"apn", &brennic::ModemSettings::APN},
@@ -98,6 +98,7 @@ protected:
         return path;
     }
 
+    brennic::ConfigurationStore store;
     testsupport::TempDir tmp{"cli-report"};
 };
 
@@ -150,9 +151,9 @@ TEST_F(CliReportTest, PdfOnA4AndLetterReadsAsTheReport) {
 
 TEST_F(CliReportTest, APageBreakNeverCutsARow) {
     for (const auto& [key, member] : kLongModemTexts) {
-        std::wstring value = Utf8ToWide(key + "-begin");
+        std::wstring value = brennic::Utf8ToWide("begin" + key + "x");
         for (int i = 0; i < 48; ++i) value += L" filler";
-        store.Modem.*member = value + Utf8ToWide(" " + key + "-end");
+        store.Modem.*member = value + brennic::Utf8ToWide(" end" + key + "x");
     }
     const std::string in = WriteSnapshot("long.json");
     for (const std::string paper : {"a4", "letter"}) {
@@ -166,8 +167,8 @@ TEST_F(CliReportTest, APageBreakNeverCutsARow) {
         for (int page = 1; page <= pages; ++page) {
             const std::string text = PdfText(out, page);
             for (const auto& [key, member] : kLongModemTexts) {
-                if (text.find(key + "-begin") != std::string::npos) beginPage[key] = page;
-                if (text.find(key + "-end") != std::string::npos) endPage[key] = page;
+                if (text.find("begin" + key + "x") != std::string::npos) beginPage[key] = page;
+                if (text.find("end" + key + "x") != std::string::npos) endPage[key] = page;
             }
         }
         std::set<int> modemPages;

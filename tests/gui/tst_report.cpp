@@ -94,9 +94,11 @@ PageRows ReadGroup(QGroupBox* group) {
         } else {
             // A list of settings: every shown control of the row, side by side.
             QStringList parts;
+            QList<QLayoutItem*> seen;  // a packed row's layout spans every column
             for (int c = 1; c < grid->columnCount(); ++c) {
                 QLayoutItem* item = grid->itemAtPosition(r, c);
-                if (!item) continue;
+                if (!item || seen.contains(item)) continue;
+                seen << item;
                 QList<QWidget*> widgets;
                 if (item->widget()) widgets << item->widget();
                 if (QLayout* packed = item->layout())
@@ -195,7 +197,8 @@ private slots:
             for (const ReportTable& table : page.tables) {
                 const QString title = QString::fromStdString(table.title);
                 reported << title;
-                QVERIFY2(groups.count(title), qPrintable(page.name + ": no group " + title));
+                QVERIFY2(groups.count(title),
+                         qPrintable(QString::fromStdString(page.name) + ": no group " + title));
                 const PageRows shown = ReadGroup(groups[title]);
                 QStringList headings;
                 for (const std::string& h : table.headings) headings << QString::fromStdString(h);
