@@ -116,11 +116,14 @@ void PaintReport(const ConfigReport& report, QPagedPaintDevice& device) {
     for (int page = 0; page < pages; ++page) {
         if (page > 0) device.newPage();
         const QRectF sheet(0, page * pageHeight, body.width(), pageHeight);
+        // A line that starts right at the break belongs to the next sheet only: its text
+        // must not sit, clipped away but still there to copy, on this one.
+        const QRectF clip = sheet.adjusted(0, 0.5, 0, -0.5);
         painter.save();
         painter.translate(0, -sheet.top());
-        painter.setClipRect(sheet);
+        painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = sheet;
+        context.clip = clip;
         context.palette.setColor(QPalette::Text, Qt::black);
         document.documentLayout()->draw(&painter, context);
         painter.restore();

@@ -150,10 +150,24 @@ TEST_F(CliReportTest, PdfOnA4AndLetterReadsAsTheReport) {
 }
 
 TEST_F(CliReportTest, APageBreakNeverCutsARow) {
-    for (const auto& [key, member] : kLongModemTexts) {
+    // Each long text runs from "begin<key>x" to "end<key>x" over several lines of its cell.
+    const auto longText = [](const std::string& key) {
         std::wstring value = brennic::Utf8ToWide("begin" + key + "x");
         for (int i = 0; i < 48; ++i) value += L" filler";
-        store.Modem.*member = value + brennic::Utf8ToWide(" end" + key + "x");
+        return value + brennic::Utf8ToWide(" end" + key + "x");
+    };
+    std::vector<std::string> serialKeys, keys;
+    // The serial table shares its sheet with the header: its tall rows run over a break.
+    for (int n = 1; n <= brennic::kSerialUsed; ++n) {
+        for (const char* column : {"driver", "address"})
+            serialKeys.push_back("sin" + std::to_string(n) + column);
+        store.Serial[static_cast<size_t>(n - 1)].Driver = longText(serialKeys[serialKeys.size() - 2]);
+        store.Serial[static_cast<size_t>(n - 1)].Address = longText(serialKeys.back());
+    }
+    keys = serialKeys;
+    for (const auto& [key, member] : kLongModemTexts) {
+        store.Modem.*member = longText(key);
+        keys.push_back(key);
     }
     const std::string in = WriteSnapshot("long.json");
     for (const std::string paper : {"a4", "letter"}) {
@@ -163,22 +177,24 @@ TEST_F(CliReportTest, APageBreakNeverCutsARow) {
         ASSERT_EQ(r.code, 0) << r.err;
         const int pages = PdfPages(out);
         ASSERT_GT(pages, 0);
-        std::map<std::string, int> beginPage, endPage;
+        // The sheets each word is on: one each, the same for both words of a text.
+        std::map<std::string, std::set<int>> beginPages, endPages;
         for (int page = 1; page <= pages; ++page) {
             const std::string text = PdfText(out, page);
-            for (const auto& [key, member] : kLongModemTexts) {
-                if (text.find("begin" + key + "x") != std::string::npos) beginPage[key] = page;
-                if (text.find("end" + key + "x") != std::string::npos) endPage[key] = page;
+            for (const std::string& key : keys) {
+                if (text.find("begin" + key + "x") != std::string::npos) beginPages[key].insert(page);
+                if (text.find("end" + key + "x") != std::string::npos) endPages[key].insert(page);
             }
         }
-        std::set<int> modemPages;
-        for (const auto& [key, member] : kLongModemTexts) {
-            ASSERT_TRUE(beginPage.count(key) && endPage.count(key)) << key;
-            EXPECT_EQ(beginPage[key], endPage[key]) << key << " is cut by a page break";
-            modemPages.insert(beginPage[key]);
+        for (const std::string& key : keys) {
+            ASSERT_EQ(beginPages[key].size(), 1u) << key;
+            EXPECT_EQ(beginPages[key], endPages[key]) << key << " is cut by a page break";
         }
         // Otherwise there was no page break to cut a row.
-        EXPECT_GE(modemPages.size(), 2u) << "the modem table fits on one sheet";
+        std::set<int> serialPages;
+        for (const std::string& key : serialKeys) serialPages.insert(*beginPages[key].begin());
+        EXPECT_GE(serialPages.size(), 2u) << "the serial table fits on one sheet";
+        EXPECT_NE(PdfText(out).find("SERIAL (continued)"), std::string::npos);
     }
 }
 
