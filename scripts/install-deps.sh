@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev
   qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   desktop-file-utils appstream dpkg-dev ccache lintian zsh fish
+  poppler-utils
 )
 
 missing=()

@@ -69,6 +69,8 @@ constexpr std::array<OptionDef, kOptionCount> kOptions{{
     {Option::All, "--all", nullptr, nullptr, nullptr, OptionGroup::None, "--all belongs to find"},
     {Option::RawCells, "--raw-cells", nullptr, nullptr, nullptr, OptionGroup::None,
      "--raw-cells belongs to live"},
+    {Option::Paper, "--paper", nullptr, "a4|letter", "needs a value", OptionGroup::None,
+     "--paper belongs to report"},
 }};
 
 // kOptions is looked up by an Option's value.

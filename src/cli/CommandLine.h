@@ -38,9 +38,10 @@ enum class Option {
     ShowSecrets,
     Found,
     All,
-    RawCells
+    RawCells,
+    Paper
 };
-inline constexpr size_t kOptionCount = 16;
+inline constexpr size_t kOptionCount = 17;
 
 // Options that only make sense together: a command that takes none of a group is told
 // so for the whole group, before any single option is.

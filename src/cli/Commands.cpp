@@ -11,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Completions.h"
 #include "cli/FleetCommands.h"
+#include "cli/ReportCommand.h"
 #include "cli/StoreCommands.h"
 #include "util/Version.h"
 
@@ -320,6 +321,22 @@ const std::vector<CommandDef>& Commands() {
          "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n",
          Backups,
          InputKind::Serial},
+        {"report",
+         {{"[IN...] -o OUT [--paper a4|letter]",
+           "a report of the configuration to file or print (PDF or HTML)",
+           std::nullopt,
+           {Option::Output, Option::Paper},
+           {Option::Output},
+           {},
+           DocumentUse::New}},
+         "Starts from a new configuration, loads each IN in order (setup files or .json\n"
+         "snapshots) and writes the report the window prints to OUT: a PDF when OUT ends in\n"
+         ".pdf (A4, or Letter with --paper letter), an HTML page when it ends in .html. The\n"
+         "report names the logger, the inputs, when and by whom it was made, and lists each\n"
+         "page's settings as the window shows them, channels in use first. The PIN and the\n"
+         "passwords only show as \"(set)\" or \"(empty)\".\n",
+         Report,
+         InputKind::Files},
     };
     return commands;
 }

@@ -26,7 +26,7 @@ const Layers kCoreLayers = {
     {"util"},                                    // text, files
     {"check"},                                   // field checks
     {"model"},                                   // the store and its field table
-    {"script", "console", "compare", "backup"},  // what reads and writes the store
+    {"script", "console", "compare", "backup", "report"},  // what reads and writes the store
     {"link"},                                    // the port and the transfers
     {"live"},                                    // the live reading on the link thread
     {"document"},                                // the facade every host drives

@@ -143,6 +143,8 @@ const std::vector<CliCase>& Cases() {
         {"help-backups", {"backups", "--help"}},
         {"help-console", {"console", "--help"}},
         {"help-check", {"check", "--help"}},
+        {"help-report", {"report", "--help"}},
+        {"report-without-output", {"report"}},
         {"console-without-port", {"console", "-c", "System?"}},
         // new
         {"new", {"new"}, nullptr, false, SetupFileOfStore(0)},

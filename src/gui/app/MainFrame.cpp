@@ -21,6 +21,7 @@
 #include "app/GoMenu.h"
 #include "app/Language.h"
 #include "app/MessagePresenter.h"
+#include "app/ReportActions.h"
 #include "console/ServiceConsole.h"
 #include "pages/FormLabel.h"
 #include "pages/Logo.h"
@@ -106,11 +107,8 @@ void CMainFrame::CreateMenus() {
     QAction* saveAsAction = MakeAction(this, tr("Save &As..."), "ID_FILE_SAVE_AS",
                                        tr("Save the active document with a new name"));
     connect(saveAsAction, &QAction::triggered, this, [this] { FileSaveAs(); });
-    // Printing has no handler in this tool; the items stay for the familiar menu.
     QAction* printAction = MakeAction(this, tr("&Print...\tCtrl+P"), "ID_FILE_PRINT");
-    printAction->setEnabled(false);
     QAction* previewAction = MakeAction(this, tr("Print Pre&view"), "ID_FILE_PRINT_PREVIEW");
-    previewAction->setEnabled(false);
     QAction* printSetupAction = MakeAction(this, tr("P&rint Setup..."), "ID_FILE_PRINT_SETUP",
                                            tr("Change the printer and printing options"));
     connect(printSetupAction, &QAction::triggered, this, &CMainFrame::PrintSetup);
@@ -120,6 +118,9 @@ void CMainFrame::CreateMenus() {
     m_fileMenu->addActions({newAction, openAction, saveAction, saveAsAction});
     m_fileMenu->addSeparator();
     m_fileMenu->addActions({printAction, previewAction, printSetupAction});
+    m_reportActions =
+        new ReportActions(*this, m_doc, m_messages, [this]() -> QPrinter& { return Printer(); });
+    m_reportActions->AddFileItems(m_fileMenu, printAction, previewAction);
     m_backupActions = new BackupActions(*this, m_doc, m_messages);
     m_backupActions->AddFileItems(m_fileMenu, printAction);
     m_fleetActions = new FleetActions(*this, m_doc);
@@ -465,9 +466,13 @@ void CMainFrame::ShowAbout() {
     about.exec();
 }
 
-void CMainFrame::PrintSetup() {
+QPrinter& CMainFrame::Printer() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>();
-    QPageSetupDialog dialog(m_printer.get(), this);
+    return *m_printer;
+}
+
+void CMainFrame::PrintSetup() {
+    QPageSetupDialog dialog(&Printer(), this);
     dialog.exec();
 }
 

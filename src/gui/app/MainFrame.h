@@ -26,6 +26,7 @@ class CServiceConsole;
 class FleetActions;
 class GoMenu;
 class MessagePresenter;
+class ReportActions;
 
 class CMainFrame : public QMainWindow, public PageSite {
     Q_OBJECT
@@ -91,6 +92,10 @@ public:
     // Backups, restore and the comparisons (their menu items and dialogs).
     BackupActions& Backups() const { return *m_backupActions; }
     FleetActions& Fleet() const { return *m_fleetActions; }
+    // File > Print, Print Preview and Export Report.
+    ReportActions& Reports() const { return *m_reportActions; }
+    // The printer of Print Setup, Print and the report's paper, made at its first use.
+    QPrinter& Printer();
 
     // Tools > Service Console: the console window, made at its first use.
     CServiceConsole& ServiceConsole();
@@ -150,6 +155,7 @@ private:
     BackupActions* m_backupActions = nullptr;
     CServiceConsole* m_serviceConsole = nullptr;
     FleetActions* m_fleetActions = nullptr;
+    ReportActions* m_reportActions = nullptr;
 };
 
 }  // namespace brennic::gui

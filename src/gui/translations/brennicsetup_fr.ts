@@ -1305,6 +1305,43 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     </message>
 </context>
 <context>
+    <name>brennic::gui::ReportActions</name>
+    <message>
+        <source>Print a report of the configuration</source>
+        <translation>Imprimer un rapport de la configuration</translation>
+    </message>
+    <message>
+        <source>Show the report as it will be printed</source>
+        <translation>Afficher le rapport tel qu&apos;il sera imprimé</translation>
+    </message>
+    <message>
+        <source>&amp;Export Report…</source>
+        <translation>&amp;Exporter le rapport…</translation>
+    </message>
+    <message>
+        <source>Save a report of the configuration as a PDF file</source>
+        <translation>Enregistrer un rapport de la configuration en fichier PDF</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Aperçu avant impression</translation>
+    </message>
+    <message>
+        <source>The report was not saved.
+%1</source>
+        <translation>Le rapport n&apos;a pas été enregistré.
+%1</translation>
+    </message>
+    <message>
+        <source>Export Report</source>
+        <translation>Exporter le rapport</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Fichiers PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>brennic::gui::RestoreBackupDialog</name>
     <message>
         <source>Restore Backup</source>
