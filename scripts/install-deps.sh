@@ -2,6 +2,9 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 
+# libtelnet carries the Telnet layer of rfc2217:// ports; ser2net is the real serial
+# server the network tests start on 127.0.0.1. libgit2 writes the logger records; git
+# (and its git daemon) syncs them and serves a remote to the tests.
 # lintian checks the .deb. zsh and fish (about 20 MB each, nothing beyond what lintian
 # already pulls in) let the tests read the completion scripts with the shells they are
 # for; without them those checks are skipped.
@@ -11,6 +14,8 @@ packages=(
   qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   desktop-file-utils appstream dpkg-dev ccache lintian zsh fish
   poppler-utils
+  libtelnet-dev ser2net
+  libgit2-dev git
 )
 
 missing=()
