@@ -120,6 +120,19 @@ TEST_F(CliTest, ConvertNeverWritesThroughAnotherUsersLink) {
 TEST_F(CliTest, UsageAndUnreadableInputsExitWithTwo) {
     std::ofstream(dir / "bad.json") << "{\"AnalogChannel\": [1]}";
     std::ofstream(dir / "keep.txt") << "precious";
+    {
+        // 60 MB of empty device names: refused by its size, before a byte of it is kept.
+        std::ofstream big(dir / "big.json", std::ios::binary);
+        big << R"({"PcLink":{"SerialDevices":["")";
+        const std::string chunk = [] {
+            std::string c;
+            for (int i = 0; i < 1 << 18; ++i) c += R"(,"")";
+            return c;
+        }();
+        for (int i = 0; i < 80; ++i) big << chunk;
+        big << "]}}";
+    }
+    ASSERT_GT(fs::file_size(dir / "big.json"), 60u << 20);
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -131,6 +144,7 @@ TEST_F(CliTest, UsageAndUnreadableInputsExitWithTwo) {
         {{"convert", "x.txt"}, "-o OUT"},
         {{"show", (dir / "missing.txt").string()}, "missing.txt"},
         {{"show", (dir / "bad.json").string()}, "AnalogChannel"},
+        {{"show", (dir / "big.json").string()}, "big.json: not a valid snapshot: larger than 4 MB"},
         {{"convert", (dir / "bad.json").string(), "-o", (dir / "keep.txt").string()}, "AnalogChannel"},
     };
     for (const auto& c : cases) {

@@ -186,6 +186,16 @@ TEST_F(DocumentTest, OpeningBadFilesNeverHurts) {
     WriteFile(dir / "mid.txt", "Name " + std::string(300, 'C') + "\r\nName tail-without-lf\r");
     EXPECT_TRUE(doc.OpenSetupFile((dir / "mid.txt").string()).Ok());
     EXPECT_EQ(store.System.Name, std::wstring(300, L'C'));
+
+    // The cap counts the line end: a line of exactly the cap is read, one byte more is
+    // skipped and the field keeps what the line before it set.
+    for (const size_t length : {kMaxSetupFileLine, kMaxSetupFileLine + 1}) {
+        const std::string value(length - std::string("APN \r\n").size(), 'D');
+        WriteFile(dir / "cap.txt", "APN before\r\nAPN " + value + "\r\n");
+        EXPECT_TRUE(doc.OpenSetupFile((dir / "cap.txt").string()).Ok());
+        const std::wstring kept = length == kMaxSetupFileLine ? std::wstring(value.size(), L'D') : L"before";
+        EXPECT_EQ(store.Modem.APN, kept) << length;
+    }
 }
 
 TEST_F(DocumentTest, OpenAndSaveTellSnapshotsBySuffix) {

@@ -18,9 +18,6 @@ namespace brennic {
 
 namespace {
 
-// A setup line is short; one longer than this is skipped, never buffered whole.
-constexpr size_t kMaxFileLine = 64 * 1024;
-
 const char* const kBusyText = "A transfer with the logger is running. Try again when it has finished.";
 
 // Setup files and snapshots carry the PIN and passwords: never readable by others when
@@ -95,7 +92,7 @@ bool CArdvelSetupDoc::Serialize(ByteArchive& archive) {
         for (size_t i = 0; i < n; ++i) {
             char c = chunk[i];
             if (!skipping) {
-                if (line.size() < kMaxFileLine)
+                if (line.size() < kMaxSetupFileLine)
                     line.push_back(c);
                 else
                     skipping = true;

@@ -30,6 +30,12 @@ class LiveSink;
 class ConsoleSink;
 class ConsoleQueue;
 
+// A setup file's line is short (the logger's own are under 128 bytes); one longer than
+// this, its line end included, is skipped and never buffered whole. Some 700 text fields
+// can each be set by a line of their own, so this also bounds what a file can make the
+// store hold: at 8 KB about 25 MB, where 64 KB let a 45 MB file take 300 MB.
+inline constexpr size_t kMaxSetupFileLine = 8 * 1024;
+
 struct FileResult {
     enum class Status { Ok, Busy, Failed };
     Status status = Status::Ok;
