@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,7 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One connection on a free port of 127.0.0.1, served by `script` on a thread of its own.
+// A free port of 127.0.0.1 whose connections `script` serves, one after the other, on a
+// thread of its own.
 class ScriptedServer {
 public:
     using Script = std::function<void(int fd)>;
@@ -37,16 +39,18 @@ public:
         m_port = ntohs(a.sin_port);
         ::listen(m_listener, 1);
         m_thread = std::thread([this, script = std::move(script)] {
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, 10000) != 1) return;
-            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) return;
-            script(fd);
-            ::close(fd);
+            while (!m_stop) {
+                pollfd p{m_listener, POLLIN, 0};
+                if (::poll(&p, 1, 20) != 1) continue;
+                const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0) continue;
+                script(fd);
+                ::close(fd);
+            }
         });
     }
     ~ScriptedServer() {
-        ::shutdown(m_listener, SHUT_RDWR);
+        m_stop = true;
         if (m_thread.joinable()) m_thread.join();
         ::close(m_listener);
     }
@@ -55,6 +59,7 @@ public:
 private:
     int m_listener = -1;
     uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
@@ -85,9 +90,17 @@ std::string Baud(uint32_t b) {
     return {static_cast<char>(b >> 24), static_cast<char>((b >> 16) & 0xFF), static_cast<char>((b >> 8) & 0xFF),
             static_cast<char>(b & 0xFF)};
 }
-// A server that takes the option and acknowledges the line as `baud` 8N1.
-std::string AgreeingAt(uint32_t baud) {
-    return kDoComPort + Answer(1, Baud(baud)) + Answer(2, "\x08") + Answer(3, "\x01") + Answer(4, "\x01");
+// What a server that takes the option answers to the line settings: `baud` 8N1.
+std::string SettingsAt(uint32_t baud) {
+    return Answer(1, Baud(baud)) + Answer(2, "\x08") + Answer(3, "\x01") + Answer(4, "\x01");
+}
+// The opening as a server goes through it: the option taken, then the client's line
+// settings answered once they came.
+void AgreeAt(int fd, uint32_t baud) {
+    Listen(fd, 100);
+    Send(fd, kDoComPort);
+    Listen(fd, 100);
+    Send(fd, SettingsAt(baud));
 }
 
 uint32_t OpenFails(CNetPort& port, const std::string& url, uint32_t baud) {
@@ -106,8 +119,7 @@ uint32_t OpenFails(CNetPort& port, const std::string& url, uint32_t baud) {
 // The server's acknowledgement is compared with what was asked for; a difference names both.
 TEST(NetPort, ALineSetOtherwiseThanAskedIsAnErrorNamingBoth) {
     ScriptedServer server([](int fd) {
-        Listen(fd, 100);
-        Send(fd, AgreeingAt(9600));
+        AgreeAt(fd, 9600);
         Listen(fd, 500);
     });
     CNetPort port(server.Url("rfc2217"));
@@ -116,22 +128,43 @@ TEST(NetPort, ALineSetOtherwiseThanAskedIsAnErrorNamingBoth) {
         << port.FailureDetail();
 }
 
-// A server that hangs up at once refused us, in its own words when it gave some.
+// A server that hangs up at once refused us, in its own words when it gave some; the
+// opening tries again for a moment (a server still closing our last connection does the
+// same) and then says so.
 TEST(NetPort, AServerThatHangsUpAtOnceMeansThePortIsInUse) {
-    ScriptedServer server([](int fd) { Send(fd, "Port already in use\r\n"); });
+    int connections = 0;
+    auto server = std::make_unique<ScriptedServer>([&connections](int fd) {
+        ++connections;
+        Send(fd, "Port already in use\r\n");
+    });
+    for (const char* scheme : {"socket", "rfc2217"}) {
+        CNetPort port(server->Url(scheme));
+        const auto began = Clock::now();
+        EXPECT_EQ(OpenFails(port, server->Url(scheme), 115200), kPortInUseError) << scheme;
+        EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(kNetBusyRetryMs + 1000)) << scheme;
+        EXPECT_NE(port.FailureDetail().find("another program is connected to this serial server"), std::string::npos)
+            << port.FailureDetail();
+        EXPECT_NE(port.FailureDetail().find("\"Port already in use\""), std::string::npos) << port.FailureDetail();
+    }
+    server.reset();
+    EXPECT_GT(connections, 2);  // tried again before it counted
+}
+
+// A refusal late in a connection's life is a lost connection, not a busy port.
+TEST(NetPort, AServerThatHangsUpLaterLosesTheConnection) {
+    ScriptedServer server([](int fd) { Listen(fd, kNetClosedAtOnceMs + 300); });
     CNetPort port(server.Url("socket"));
     port.Open(server.Url("socket"), 115200);
-    port.SetReadTimeouts({10, 1000});
-    char buf[64];
+    port.SetReadTimeouts({10, 100});
     uint32_t error = 0;
+    char buf[16];
     try {
-        for (int i = 0; i < 10; ++i) port.Read(buf, sizeof buf);
+        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) port.Read(buf, sizeof buf);
     } catch (const CSerialException& e) {
         error = e.m_dwError;
     }
-    EXPECT_EQ(error, kPortInUseError);
-    EXPECT_NE(port.FailureDetail().find("another program is connected to this serial server"), std::string::npos);
-    EXPECT_NE(port.FailureDetail().find("\"Port already in use\""), std::string::npos) << port.FailureDetail();
+    EXPECT_EQ(error, static_cast<uint32_t>(ECONNRESET));
+    EXPECT_NE(port.FailureDetail().find("was lost"), std::string::npos) << port.FailureDetail();
 }
 
 // A server that never takes the option (a raw accepter, a silent box) ends the opening
@@ -152,8 +185,7 @@ TEST(NetPort, AServerWithoutRfc2217EndsTheOpeningInTime) {
 TEST(NetPort, TelnetCommandsAndDoubledFFStayOutOfTheData) {
     std::string received;  // what the server read, once it has ended
     auto server = std::make_unique<ScriptedServer>([&received](int fd) {
-        Listen(fd, 100);
-        Send(fd, AgreeingAt(115200));
+        AgreeAt(fd, 115200);
         received = Listen(fd, 300);
         Send(fd, "OK\xFF\xFF" "A" "\xFF\xF1" "B" + Answer(12, "\x01") + "\xFF\xFA\x2C\x6B\x10\xFF\xF0" + "C\r\n");
         received += Listen(fd, 500);

@@ -157,12 +157,34 @@ void CNetPort::Open(const std::string& device, uint32_t baud) {
         Fail(kOpenTrace, EINVAL, why + "; " + kPortUrlFormsText + ".");
     }
     if (baud == 0) Fail(kOpenTrace, EINVAL, "The PC baud rate names no speed for " + m_url->Text() + ".");
-    Connect(kOpenTrace);
-    m_baud = baud;
-    if (m_url->kind == PortUrl::Kind::Rfc2217) {
-        Negotiate(kOpenTrace);
-        SetLine(baud, kOpenTrace);
+    // A server still closing our previous connection (a transfer right after another,
+    // the finder's next speed) turns the next one away for a moment: a refusal is tried
+    // again for a short while before it counts.
+    const auto retryUntil = Clock::now() + std::chrono::milliseconds(kNetBusyRetryMs);
+    for (;;) {
+        try {
+            Connect(kOpenTrace);
+            m_baud = baud;
+            if (m_url->kind == PortUrl::Kind::Rfc2217) {
+                Negotiate(kOpenTrace);
+                SetLine(baud, kOpenTrace);
+            } else {
+                AwaitRefusal(kOpenTrace);
+            }
+            return;
+        } catch (const CSerialException& e) {
+            // Nothing half-open is left holding the server.
+            Close();
+            if (e.m_dwError != kPortInUseError || Clock::now() >= retryUntil) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kNetBusyPauseMs));
     }
+}
+
+void CNetPort::AwaitRefusal(const char* trace) {
+    // A raw accepter has nothing to negotiate; one that turns us away does it at once.
+    const auto until = Clock::now() + std::chrono::milliseconds(kNetRefusalWaitMs);
+    while (Clock::now() < until) Receive(MillisecondsLeft(until), trace);
 }
 
 void CNetPort::Connect(const char* trace) {

@@ -30,6 +30,11 @@ inline constexpr int kNetConnectMs = 5000;
 inline constexpr int kNetNegotiateMs = 2000;
 // A connection the server ends within this time of its opening was refused, not lost.
 inline constexpr int kNetClosedAtOnceMs = 1500;
+// How long a raw opening waits for a refusal, and how long (in steps of a pause) a
+// refused opening is tried again.
+inline constexpr int kNetRefusalWaitMs = 50;
+inline constexpr int kNetBusyRetryMs = 1000;
+inline constexpr int kNetBusyPauseMs = 100;
 
 class CNetPort : public Port {
 public:
@@ -68,6 +73,7 @@ private:
     void Connect(const char* trace);
     void Negotiate(const char* trace);
     void SetLine(uint32_t baud, const char* trace);
+    void AwaitRefusal(const char* trace);
     // Reads what the socket holds (waiting up to `waitMs`, -1 for no limit) through the
     // Telnet layer into m_in. False on a time-out.
     bool Receive(int waitMs, const char* trace);
