@@ -365,7 +365,7 @@
     </message>
     <message>
         <source>%1; a network port is socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (Telnet with RFC 2217); an IPv6 address goes in brackets, the port number is required.</source>
-        <translation>%1 ; un port réseau s&apos;écrit socket://HÔTE:PORT (TCP brut) ou rfc2217://HÔTE:PORT (Telnet avec RFC 2217) ; une adresse IPv6 se met entre crochets, le numéro de port est obligatoire.</translation>
+        <translation>%1 ; un port réseau s&apos;écrit socket://HOST:PORT (TCP brut) ou rfc2217://HOST:PORT (Telnet avec RFC 2217) ; une adresse IPv6 se met entre crochets, le numéro de port est obligatoire.</translation>
     </message>
     <message>
         <source>%1 has no port number</source>
