@@ -1,7 +1,9 @@
 // Measures a full retrieve and a full send against brennicsetup-sim (no reply delay)
 // and compares the wall time with the protocol's own floor: the settle times and
 // sleeps the exchange mandates, plus the bytes on the wire at the line speed. Then it
-// measures how much CPU a transfer burns while it waits out a silent logger.
+// measures how much CPU a transfer burns while it waits out a silent logger, and what a
+// serial server on the network (ser2net over RFC 2217 on this computer) adds to a
+// retrieve and a send beside the direct pseudo-terminal (the target: at most 5 %).
 
 #include <sys/resource.h>
 
@@ -10,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <string>
 
+#include "../tests/support/Ser2Net.h"
 #include "../tests/support/SimProcess.h"
 #include "document/ArdvelSetupDoc.h"
 
@@ -80,6 +84,58 @@ void Report(const char* name, const Measured& m, const Transcript& t, double fix
 
 class QuietHost : public DocumentHost {};
 
+// The best of `runs` transfers over `port` (the least disturbed by whatever else the
+// machine does), or a negative time when one failed.
+double BestWallMs(CArdvelSetupDoc& doc, ConfigurationStore& store, bool (CArdvelSetupDoc::*start)(const LinkTarget&),
+                  const std::string& port, int runs) {
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        store.Pc.PcComPort = std::wstring(port.begin(), port.end());
+        store.Pc.PcBaudRate = L"115200";
+        store.System.Serial2 = L"115200";
+        const Measured m = Time(doc, start);
+        if (doc.LastOutcome().kind != TransferOutcome::Kind::Success) return -1;
+        if (best < 0 || m.wallMs < best) best = m.wallMs;
+    }
+    return best;
+}
+
+// Retrieve and send through ser2net over RFC 2217 beside the same logger's pseudo-terminal,
+// taken in turn so both see the same machine.
+void CompareWithTheNetwork(CArdvelSetupDoc& doc, ConfigurationStore& store, const std::filesystem::path& dir) {
+    if (testsupport::Ser2NetProgram().empty()) {
+        std::printf("network   skipped: %s\n", testsupport::kNoSer2NetReason);
+        return;
+    }
+    SimProcess sim(BRENNIC_SIM_PATH, {"--interval", "0"});
+    testsupport::Ser2NetServer server(dir, sim.Path());
+    if (sim.Path().empty() || !server.Ready()) {
+        std::printf("network   FAILED: the simulator or ser2net did not start\n");
+        return;
+    }
+    constexpr int kRuns = 3;
+    struct Row {
+        const char* name;
+        bool (CArdvelSetupDoc::*start)(const LinkTarget&);
+    };
+    for (const Row& row : {Row{"retrieve", &CArdvelSetupDoc::StartRetrieve}, Row{"send", &CArdvelSetupDoc::StartSend}}) {
+        double direct = -1, network = -1;
+        for (int i = 0; i < kRuns; ++i) {
+            const double d = BestWallMs(doc, store, row.start, sim.Path(), 1);
+            const double n = BestWallMs(doc, store, row.start, server.Rfc2217Url(), 1);
+            if (d < 0 || n < 0) {
+                std::printf("%-9s FAILED over %s\n", row.name, d < 0 ? "the pseudo-terminal" : "RFC 2217");
+                return;
+            }
+            direct = direct < 0 ? d : std::min(direct, d);
+            network = network < 0 ? n : std::min(network, n);
+        }
+        std::printf("%-9s pty %8.1f ms | rfc2217 via ser2net %8.1f ms | network adds %+.1f %% (best of %d each; "
+                    "target at most 5 %%)\n",
+                    row.name, direct, network, 100.0 * (network - direct) / direct, kRuns);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -136,6 +192,7 @@ int main() {
                     "never answers\n",
                     m.wallMs, m.cpuMs, 100.0 * m.cpuMs / m.wallMs);
     }
+    CompareWithTheNetwork(doc, store, dir);
     fs::remove_all(dir);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "cli/FleetCommands.h"
 #include "cli/ReportCommand.h"
 #include "cli/StoreCommands.h"
+#include "link/PortUrl.h"
 #include "util/Version.h"
 
 namespace brennic::cli {
@@ -29,7 +30,10 @@ const char* const kMainHeader =
 const char* const kMainFooter =
     "\n"
     "Inputs ending in .json are snapshots, anything else a setup file. A port is COMn\n"
-    "(/dev/ttyS<n-1>) or a device path such as /dev/ttyUSB0.\n"
+    "(/dev/ttyS<n-1>), a device path such as /dev/ttyUSB0, or a serial server on the\n"
+    "network: socket://HOST:PORT (raw TCP; the line's speed is the server's) or\n"
+    "rfc2217://HOST:PORT (Telnet with RFC 2217; the speed is set from here). These links\n"
+    "carry every line, the PIN and passwords included, unencrypted: use an SSH tunnel.\n"
     "\n"
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
     "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
@@ -108,7 +112,8 @@ const std::vector<CommandDef>& Commands() {
            {},
            DocumentUse::None}},
          "Looks for loggers on the USB serial adapters (by their /dev/serial/by-id names)\n"
-         "and on simulators started with --announce, or only on the ports P named; --all\n"
+         "and on simulators started with --announce, or only on the ports P named (URLs of\n"
+         "serial servers included; no network is ever scanned); --all\n"
          "adds the computer's other serial ports (ttyS*). Probing sends the logger's wake-up\n"
          "and service-mode bytes (\"\\r\", \"Exit\\r\", \"Service\\r\") at 115200, 57600, 38400,\n"
          "19200, 9600, 2400 and 1200 bps in turn (only B with --baud); a logger that answers\n"
@@ -172,6 +177,8 @@ const std::vector<CommandDef>& Commands() {
          "Without --baud the configuration's PC speed is used (115200 unless a snapshot says\n"
          "otherwise).\n"
          "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"
+         "The logger moves to its Serial2 speed before it saves: over socket:// (which cannot\n"
+         "change speed) a Serial2 unlike B is refused before anything is sent (exit code 4).\n"
          "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
          "sending; when that retrieve fails nothing is sent.\n"
          "\n"
@@ -409,6 +416,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!line.error.empty()) return invocation.Usage(line.error, true);
     const CommandForm& form = SelectForm(*command, line);
     if (auto problem = CheckOptions(form, line)) return invocation.Usage(problem->message, problem->withHelp);
+    for (const std::string& port : line.Values(Option::Port)) {
+        std::string why;
+        if (LooksLikePortUrl(port) && !ParsePortUrl(port, &why))
+            return invocation.Usage(why + "; " + kPortUrlFormsText, false);
+    }
     if (form.document == DocumentUse::None) return command->run(invocation);
 
     ConfigurationStore store;

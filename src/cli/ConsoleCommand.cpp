@@ -210,6 +210,13 @@ int RunConsole(CArdvelSetupDoc& doc, const ConsoleOptions& o, std::ostream& out,
                     rc = kExitLoggerError;
                     break;
                 }
+            } else if (*end == ConsoleReplyEnd::SpeedRefused) {
+                err << "brennicsetup-cli console: "
+                    << FixedSpeedText(o.target.device, o.target.baud, console::LinkSpeedAfter(command)) << "\n";
+                if (!o.interactive) {
+                    rc = kExitCommError;
+                    break;
+                }
             } else if (*end == ConsoleReplyEnd::SpeedChanged && o.interactive) {
                 err << "Now at " << sink.Baud() << " bps.\n";
             }

@@ -179,6 +179,36 @@ TEST_F(CliTest, AMissingPortIsNamedWithThePortsThatExist) {
         << second;
 }
 
+// Every command that names a port takes the two URL forms and refuses anything else
+// that looks like a URL before it touches the network.
+TEST_F(CliTest, APortThatOnlyLooksLikeAUrlIsAUsageError) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"retrieve"}, {"send"}, {"reset"}, {"live"}, {"console", "-c", "?"}, {"diff", "x.txt"}, {"find"},
+    };
+    for (const auto& command : commands) {
+        for (const char* port : {"socket://gauge", "rfc2217://::1:2217", "telnet://gauge:23"}) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--port", port});
+            Result r = Cli(args);
+            EXPECT_EQ(r.code, 2) << command[0] << " " << port << ": " << r.err;
+            EXPECT_NE(r.err.find("socket://HOST:PORT"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("rfc2217://HOST:PORT"), std::string::npos) << r.err;
+        }
+    }
+    // Several loggers: one bad URL among good ports stops the whole run.
+    Result r = Cli({"retrieve", "--port", "/dev/ttyUSB9", "--port", "socket://gauge:x", "-o", dir.string()});
+    EXPECT_EQ(r.code, 2) << r.err;
+}
+
+TEST_F(CliTest, ANetworkPortThatRefusesIsNamedInTheMessage) {
+    // Port 1 on this computer: nothing of ours listens there.
+    Result r = Cli({"retrieve", "--port", "rfc2217://127.0.0.1:1"});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_EQ(r.err,
+              "brennicsetup-cli: Communication Error. Check PC baud rate setting, please.\n"
+              "127.0.0.1:1 refused the connection: no serial server listens there.\n");
+}
+
 TEST_F(CliTest, VerbosePortsListEveryDeviceWithItsState) {
     Result r = Cli({"ports", "--verbose"});
     EXPECT_EQ(r.code, 0);

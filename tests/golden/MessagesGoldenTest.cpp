@@ -20,6 +20,7 @@
 #include "compare/Compare.h"
 #include "console/ConsoleText.h"
 #include "document/ArdvelSetupDoc.h"
+#include "link/NetPort.h"
 #include "link/PortDiagnosis.h"
 #include "link/SerialPort.h"
 #include "link/ServiceSession.h"
@@ -192,6 +193,26 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Section("backups");
     std::ofstream(tmp / "a-file") << "";
     list.Add("backup into a file", WriteBackup(tmp.File("a-file"), store, 0).error);
+
+    // A serial server on the network says itself what failed (the port's own words).
+    list.Section("network port");
+    auto netFailure = [&](const std::string& url, uint32_t baud, Kind kind) {
+        CNetPort port(url);
+        try {
+            port.Open(url, baud);
+        } catch (const CSerialException& e) {
+            return OutcomeMessage(env, kind, e.m_dwError, url, port.FailureDetail());
+        }
+        return std::string("opened");
+    };
+    list.Add("malformed URL", netFailure("socket://gauge", 115200, Kind::CommunicationError));
+    list.Add("IPv6 address without brackets", netFailure("rfc2217://fe80::1:2217", 115200, Kind::CommunicationError));
+    list.Add("no speed", netFailure("rfc2217://127.0.0.1:1", 0, Kind::CommunicationError));
+    // Port 1 of this computer: nothing listens there.
+    list.Add("connection refused", netFailure("rfc2217://127.0.0.1:1", 115200, Kind::CommunicationError));
+    list.Add("raw link and a Serial2 speed change",
+             OutcomeMessage(env, Kind::CommunicationError, 0, "socket://gauge:4001",
+                            FixedSpeedText("socket://gauge:4001", 115200, 9600)));
 
     list.Section("comparison");
     list.Add("not in file", kNotInFile);

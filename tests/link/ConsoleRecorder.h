@@ -35,6 +35,8 @@ public:
     }
     void ConsoleReplyEnded(brennic::ConsoleReplyEnd end) override {
         Note([&] {
+            // A refused line ends without having been sent.
+            if (replies.empty() || replies.back().ended) replies.push_back({});
             replies.back().end = end;
             replies.back().ended = true;
         });

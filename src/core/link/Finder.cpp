@@ -14,6 +14,7 @@
 
 #include "link/LinkContext.h"
 #include "link/Port.h"
+#include "link/PortUrl.h"
 #include "link/ServiceLink.h"
 #include "link/TransferFrame.h"
 #include "model/ConfigurationStore.h"
@@ -162,6 +163,11 @@ Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_
 }  // namespace
 
 std::string DeviceKey(const std::string& port) {
+    // A network port is its server, however the URL's scheme was written.
+    if (LooksLikePortUrl(port)) {
+        const auto url = ParsePortUrl(port);
+        return url ? url->Text() : port;
+    }
     std::error_code ec;
     fs::path real = fs::canonical(port, ec);
     return ec ? port : real.string();
@@ -235,7 +241,7 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
             found.message = OutcomeMessage(
                 options.env,
                 busy ? TransferOutcome::Kind::PortInUse : TransferOutcome::Kind::CommunicationError,
-                e.m_dwError, portName);
+                e.m_dwError, portName, port->FailureDetail());
             break;
         }
     }

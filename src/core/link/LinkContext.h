@@ -36,6 +36,9 @@ struct TransferOutcome {
     // A successful retrieve or set-default with backups on: the file written, or why not.
     std::string backupPath;
     std::string backupError;
+    // What the link knows of a failure beyond its kind (a network port's words, a send
+    // refused before it began): the message's second line. Empty: the port diagnosis.
+    std::string detail;
 };
 
 // Messages of a transfer, as the user sees them.
@@ -45,6 +48,10 @@ inline constexpr const char* kPortInUseText = "COM port used by another applicat
 inline constexpr const char* kCommErrorText = "Communication Error. Check PC baud rate setting, please.";
 inline constexpr const char* kNoResponseListCaption = "Commands with no response";
 
+// Why a link that cannot change its speed (Port::CanChangeSpeed) refuses to move the
+// logger from `linkBaud` to `newBaud`, and what to do instead.
+std::string FixedSpeedText(const std::string& device, uint32_t linkBaud, uint32_t newBaud);
+
 // The port and speed a transfer uses, as the caller gives them (the window: PcComPort
 // and PcBaudRate at the press; the command-line tool: --port and --baud).
 struct LinkTarget {
@@ -53,12 +60,14 @@ struct LinkTarget {
     std::wstring comPort, baudText;  // the texts it came from, for the host that remembers them
 };
 
-// "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a device path; a speed that
-// is no number is 0, which the port refuses.
+// "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a device path, a URL
+// (socket://, rfc2217://) a serial server on the network; a speed that is no number is
+// 0, which the port refuses.
 LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudText);
 
 // Where PcComPort points: "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a
-// device path. Empty when it names no port (COM0, no number).
+// device path, a text holding "://" a network port's URL (checked when it is opened).
+// Empty when it names no port (COM0, no number).
 std::string LinkDevicePath(const std::wstring& pcComPort);
 
 // The scale of the link's pauses: 1 keeps the logger's timings; tests may shorten them.

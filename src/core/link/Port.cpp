@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "link/NetPort.h"
+#include "link/PortUrl.h"
 #include "link/SerialPort.h"
 #include "util/Text.h"
 
@@ -18,7 +20,8 @@ std::string CSerialException::GetErrorMessage() const {
 
 std::string CSerialException::Dump() const { return FormatC("m_dwError = %u\n", m_dwError); }
 
-std::unique_ptr<Port> MakePort(const std::string& /*device*/, Port::TraceSink trace) {
+std::unique_ptr<Port> MakePort(const std::string& device, Port::TraceSink trace) {
+    if (LooksLikePortUrl(device)) return std::make_unique<CNetPort>(device, std::move(trace));
     return std::make_unique<CSerialPort>(std::move(trace));
 }
 

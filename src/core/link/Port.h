@@ -2,10 +2,11 @@
 
 // One end of the line to a logger, as the transfers, the finder, the live reader and the
 // service console use it: opened at a speed (8 data bits, no parity, one stop bit), read
-// within time-outs, written, rid of unread input, flushed, released, closed. A serial
-// device is one kind of port (link/SerialPort.h); anything else that carries the
-// logger's bytes can stand behind the same calls. A failed call throws CSerialException
-// with an errno, which the transfers turn into their outcome and message.
+// within time-outs, written, rid of unread input, flushed, released, closed. Two kinds
+// stand behind the same calls: a serial device (link/SerialPort.h) and a serial device
+// server on the network (link/NetPort.h, named by a URL, link/PortUrl.h). A failed call
+// throws CSerialException with an errno, which the transfers turn into their outcome and
+// message; the transfers never ask which kind they talk through.
 
 #include <cerrno>
 #include <cstddef>
@@ -69,10 +70,24 @@ public:
     virtual void PurgeInput() = 0;
     // Waits, for a bounded time, until everything written has left.
     virtual void Flush() = 0;
+
+    // Whether the line's speed can be set from here. A raw network link carries the
+    // logger's bytes at whatever speed its server's serial line runs.
+    virtual bool CanChangeSpeed() const { return true; }
+    // The logger moves to another speed (a Serial2 line): the line goes down while it
+    // does and comes up again at `baud`. A serial device is closed and opened again; a
+    // network link keeps its connection and has its server change the line's speed.
+    virtual void LineDown() { Close(); }
+    virtual void LineUpAt(const std::string& device, uint32_t baud) { Open(device, baud); }
+
+    // The port's own words for its last failure beyond the errno (a network port names
+    // its server and what went wrong there); empty when the errno says it all.
+    virtual std::string FailureDetail() const { return {}; }
 };
 
 // The port a device name stands for (the device of a LinkTarget, a port to search),
-// whose failed calls write their lines to `trace`. Every name is a serial device today.
+// whose failed calls write their lines to `trace`: a network port for a socket:// or
+// rfc2217:// URL, a serial device for anything else.
 std::unique_ptr<Port> MakePort(const std::string& device, Port::TraceSink trace = {});
 
 }  // namespace brennic

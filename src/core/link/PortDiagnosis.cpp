@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/Port.h"
+#include "link/PortUrl.h"
 #include "util/Text.h"
 
 namespace brennic {
@@ -84,6 +85,9 @@ std::string MissingText(const std::string& device, const PortEnvironment& env) {
 }  // namespace
 
 std::string DiagnosePort(const std::string& device, uint32_t error, const PortEnvironment& env, bool noResponse) {
+    // A network port says itself what went wrong (Port::FailureDetail); nothing of this
+    // computer's serial devices concerns it.
+    if (LooksLikePortUrl(device)) return {};
     if (noResponse) return ModemManagerConcerned(device, env) ? ModemManagerHint(device, env) : std::string();
     if (device.empty()) {
         auto ports = ExistingSerialPorts(env);

@@ -193,6 +193,20 @@ bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, con
 }  // namespace
 
 void SendWorker(LinkContext& link, const LinkTarget& target) {
+    // A link that cannot follow the logger to its Serial2 speed would lose it halfway:
+    // refused before a byte is sent, the store left as it is.
+    uint32_t serial2 = 0;
+    {
+        auto lock = link.LockStore();
+        serial2 = static_cast<uint32_t>(ReadInt(link.store.System.Serial2));
+    }
+    if (!link.port.CanChangeSpeed() && serial2 != target.baud) {
+        TransferOutcome refused;
+        refused.kind = TransferOutcome::Kind::CommunicationError;
+        refused.detail = FixedSpeedText(target.device, target.baud, serial2);
+        EndLink(link, target, std::move(refused), 0, LinkEnding{kSendBit, false, false, false, {}});
+        return;
+    }
     std::string unacknowledged;
     TransferSteps steps;
     steps.bit = kSendBit;

@@ -77,6 +77,10 @@ public:
 
     void Command(const std::string& line) {
         const uint32_t newBaud = console::LinkSpeedAfter(line);
+        if (newBaud > 0 && newBaud != m_target.baud && !m_link.port.CanChangeSpeed()) {
+            m_sink.ConsoleReplyEnded(ConsoleReplyEnd::SpeedRefused);
+            return;
+        }
         const std::string wire = line + "\r";
         m_link.port.PurgeInput();
         m_link.port.Write(wire.data(), wire.size());

@@ -25,6 +25,8 @@ enum class ConsoleReplyEnd {
     Quiet,         // text without an end marker, then kConsoleQuietMs of silence
     NoAnswer,      // nothing but the echo within kConsoleAnswerMs
     SpeedChanged,  // a Serial2 line: the link moved to the new speed, no reply awaited
+    SpeedRefused,  // a Serial2 line the link cannot follow (a raw network link): not
+                   // sent, so no ConsoleSent came before it
     Closing,       // the host closed the console while the reply came in
 };
 

@@ -143,7 +143,9 @@ UsbInfo UsbInfoOf(const std::string& device, const PortEnvironment& env) {
 }
 
 std::string StablePortName(const std::string& comPortText, const std::string& device, const PortEnvironment& env) {
-    if (device.empty() || device.rfind("/dev/serial/by-id/", 0) == 0) return comPortText;
+    // A network port's URL is as stable as it gets.
+    if (device.empty() || device.rfind("/dev/serial/by-id/", 0) == 0 || device.find("://") != std::string::npos)
+        return comPortText;
     std::string byId = UsbInfoOf(device, env).byIdPath;
     return byId.empty() ? comPortText : byId;
 }

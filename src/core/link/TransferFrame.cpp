@@ -48,7 +48,7 @@ bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
 }
 
 std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
-                           const std::string& device) {
+                           const std::string& device, const std::string& detail) {
     std::string text;
     switch (kind) {
         case Kind::NoResponse: text = kNoResponseText; break;
@@ -58,7 +58,7 @@ std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kin
     }
     // The first line stays what it always was; the next names the device and the cause,
     // which on Linux is rarely the baud rate.
-    std::string why = DiagnosePort(device, error, env, kind == Kind::NoResponse);
+    std::string why = !detail.empty() ? detail : DiagnosePort(device, error, env, kind == Kind::NoResponse);
     if (!why.empty()) text += "\n" + why;
     return text;
 }
@@ -73,7 +73,8 @@ LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudT
 }
 
 std::string LinkDevicePath(const std::wstring& pcComPort) {
-    if (StartsWith(pcComPort, L"/")) {
+    // A device path, or a URL of a serial server on the network, is the port itself.
+    if (StartsWith(pcComPort, L"/") || pcComPort.find(L"://") != std::wstring::npos) {
         auto bytes = NarrowToBytes(pcComPort);
         return bytes ? *bytes : std::string();
     }
@@ -94,11 +95,20 @@ void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& dev
                  const std::function<void()>& whileDown) {
     link.port.Flush();
     service.Sleep(50);
-    link.port.Close();
+    link.port.LineDown();
     if (whileDown) whileDown();
     service.Sleep(500);
-    OpenLink(link, device, baud);
+    link.port.LineUpAt(device, baud);
+    link.port.SetReadTimeouts(kTransferReadTimeouts);
     service.Sleep(500);
+}
+
+std::string FixedSpeedText(const std::string& device, uint32_t linkBaud, uint32_t newBaud) {
+    const std::string from = std::to_string(linkBaud), to = std::to_string(newBaud);
+    return device + " carries the logger's bytes at its serial server's speed and cannot change it, but Serial2 " +
+           to + " would move the logger away from the link's " + from +
+           " bps. Nothing was sent. Use an rfc2217:// port (a server that speaks RFC 2217), or keep Serial2 at " +
+           from + ".";
 }
 
 Kind OutcomeOf(LinkContext& link, const CSerialException& e) {
@@ -129,6 +139,8 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
 
 void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
              const LinkEnding& ending) {
+    if (outcome.kind != Kind::Success && outcome.detail.empty() && error != 0)
+        outcome.detail = link.port.FailureDetail();
     // Before any message box: the port must not stay locked while the user reads it.
     link.port.ReleaseAfterTransfer(error);
     if (ending.afterRelease) ending.afterRelease(outcome);
@@ -151,7 +163,7 @@ void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcom
         outcome.backupError = backup.error;
     }
     if (!stopping && outcome.kind != Kind::Success)
-        link.host.ShowMessage(kErrorCaption, OutcomeMessage(link.portEnv, outcome.kind, error, device),
+        link.host.ShowMessage(kErrorCaption, OutcomeMessage(link.portEnv, outcome.kind, error, device, outcome.detail),
                               MessageIcon::Error);
     if (!stopping && !outcome.unacknowledged.empty())
         link.host.ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);

@@ -56,8 +56,9 @@ struct TransferSteps {
 
 // What the user is told of a failed outcome: the message's first line as it always was,
 // then the device and the cause when they can be found. Empty for a success.
+// `detail`, when given, says more than the port diagnosis could.
 std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
-                           const std::string& device);
+                           const std::string& device, const std::string& detail = {});
 
 // A transfer's whole life on the calling thread, inside the port-failure handler.
 void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
@@ -75,8 +76,9 @@ void OpenPort(Port& port, const std::string& device, uint32_t baud);
 void OpenLink(LinkContext& link, const std::string& device, uint32_t baud);
 
 // The logger takes a new speed at once when it is given a Serial2 line: the port is
-// flushed and closed, stays down for half a second and opens again at `baud` (the send's
-// reconnection, the console's speed change). `whileDown` runs while it is closed.
+// flushed and its line goes down (a serial device is closed), stays down for half a
+// second and comes up again at `baud` (the send's reconnection, the console's speed
+// change). `whileDown` runs while it is down.
 void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& device, uint32_t baud,
                  const std::function<void()>& whileDown = {});
 

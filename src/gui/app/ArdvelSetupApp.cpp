@@ -10,6 +10,7 @@
 #include "app/WindowStyle.h"
 #include "document/ArdvelSetupDoc.h"
 #include "link/LinkContext.h"
+#include "link/PortUrl.h"
 
 namespace brennic::gui {
 
@@ -34,7 +35,9 @@ CArdvelSetupApp::~CArdvelSetupApp() {
 
 std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList& arguments, QString* error) {
     QCommandLineParser parser;
-    QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use PATH (or COMn) as the PC COM port."),
+    QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use PATH (COMn, a device, or a serial server's "
+                                                           "socket://HOST:PORT or rfc2217://HOST:PORT) "
+                                                           "as the PC COM port."),
                             QStringLiteral("PATH"));
     QCommandLineOption noProbe(QStringLiteral("no-probe"),
                                QStringLiteral("Do not look for serial ports at start."));
@@ -56,6 +59,11 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
     StartOptions options;
     options.file = parser.positionalArguments().value(0);
     options.port = parser.value(port);
+    std::string why;
+    if (LooksLikePortUrl(options.port.toStdString()) && !ParsePortUrl(options.port.toStdString(), &why)) {
+        if (error) *error = QString::fromStdString(why + "; " + kPortUrlFormsText + ".");
+        return std::nullopt;
+    }
     options.probePorts = !parser.isSet(noProbe);
     options.showVersion = parser.isSet(version);
     options.showHelp = parser.isSet(help);
@@ -68,7 +76,8 @@ QString UsageText() {
         "Edits a data logger's configuration in a window.\n"
         "\n"
         "  FILE             a setup file (or .json snapshot) to open at start\n"
-        "  --port PATH      use PATH (or COMn) as the PC COM port\n"
+        "  --port PATH      use PATH (or COMn) as the PC COM port; a serial server on the\n"
+        "                   network is socket://HOST:PORT or rfc2217://HOST:PORT\n"
         "  --no-probe       do not look for serial ports at start\n"
         "  --version        print the version and exit\n"
         "  -h, --help       print this help and exit\n"
@@ -106,8 +115,10 @@ void CArdvelSetupApp::RestoreRememberedLink() {
     const std::wstring baud = settings.value(QLatin1String(kLastBaudKey)).toString().toStdWString();
     const std::string device = LinkDevicePath(port);
     // A USB adapter is remembered by its by-id name, which is only there while it is
-    // plugged in (in whichever socket).
-    if (device.empty() || ::access(device.c_str(), F_OK) != 0) return;
+    // plugged in (in whichever socket). A serial server on the network is taken as it
+    // is: nothing is sent to it before the user starts a transfer.
+    const bool network = ParsePortUrl(device).has_value();
+    if (device.empty() || (!network && ::access(device.c_str(), F_OK) != 0)) return;
     auto lock = m_doc->LockStore();
     m_store.Pc.PcComPort = port;
     if (!baud.empty()) m_store.Pc.PcBaudRate = baud;

@@ -44,6 +44,48 @@ const char* const kForms[] = {
         "CoreText",
         "ModemManager is running and probes USB modem ports such as %1; make it leave the logger "
         "alone with a udev rule in %2: %3 (then: %4)."),
+    // Serial servers on the network (socket://, rfc2217://).
+    QT_TRANSLATE_NOOP("CoreText", "%1 refused the connection: no serial server listens there."),
+    QT_TRANSLATE_NOOP("CoreText", "%1 did not answer within 5 s."),
+    QT_TRANSLATE_NOOP("CoreText", "%1 cannot be reached: %2."),
+    QT_TRANSLATE_NOOP("CoreText", "The host %1 is not known: %2."),
+    QT_TRANSLATE_NOOP("CoreText", "The name %1 could not be looked up (%2): %3."),
+    QT_TRANSLATE_NOOP("CoreText", "The name %1 was not resolved within 5 s: %2."),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "The server at %1 does not speak RFC 2217 (it did not take the COM-PORT-OPTION within "
+                      "2 s); if it is a raw TCP port, use socket://%1."),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "The server at %1 did not confirm the line settings within 2 s (RFC 2217); if it is a "
+                      "raw TCP port, use socket://%1."),
+    QT_TRANSLATE_NOOP("CoreText", "The serial server at %1 set %2."),
+    QT_TRANSLATE_NOOP("CoreText", "another program is connected to this serial server (%1)."),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "another program is connected to this serial server (%1): it said \"%2\" and closed "
+                      "the connection."),
+    QT_TRANSLATE_NOOP("CoreText", "The connection to %1 was lost."),
+    QT_TRANSLATE_NOOP("CoreText", "The server at %1 broke the Telnet protocol."),
+    QT_TRANSLATE_NOOP("CoreText", "The server at %1 took nothing for 2 s."),
+    QT_TRANSLATE_NOOP("CoreText", "The server at %1 took nothing for 5 s."),
+    QT_TRANSLATE_NOOP("CoreText", "The PC baud rate names no speed for %1."),
+    QT_TRANSLATE_NOOP("CoreText", "No speed was given for %1."),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "%1 carries the bytes at its server's speed and cannot change it to %2 bps; use "
+                      "rfc2217://%3."),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "%1 carries the logger's bytes at its serial server's speed and cannot change it, but "
+                      "Serial2 %2 would move the logger away from the link's %3 bps. Nothing was sent. Use an "
+                      "rfc2217:// port (a server that speaks RFC 2217), or keep Serial2 at %3."),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "%1; a network port is socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (Telnet with "
+                      "RFC 2217); an IPv6 address goes in brackets, the port number is required."),
+    QT_TRANSLATE_NOOP("CoreText", "%1 has no port number"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 has no port number from 1 to 65535"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 has no closing bracket"),
+    QT_TRANSLATE_NOOP("CoreText", "%1: only an IPv6 address goes in brackets"),
+    QT_TRANSLATE_NOOP("CoreText", "%1: an IPv6 address goes in brackets"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 has no valid host name"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 names no host"),
+    QT_TRANSLATE_NOOP("CoreText", "unknown kind of port %1"),
     // Field checks and the prompts of fields that cannot be read.
     QT_TRANSLATE_NOOP("CoreText", "Not allowed character."),
     QT_TRANSLATE_NOOP("CoreText", "Use only letters a..z, A..Z, numbers 0..9 or \"_\"."),

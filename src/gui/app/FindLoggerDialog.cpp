@@ -3,12 +3,18 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "link/PortUrl.h"
 #include "util/Text.h"
 
 namespace brennic::gui {
@@ -40,6 +46,17 @@ FindLoggerDialog::FindLoggerDialog(const PortEnvironment& env, Picked picked, QW
     m_all = new QCheckBox(tr("Search the built-in serial ports (ttyS) too"), this);
     m_all->setObjectName(QStringLiteral("FindAllPorts"));
     layout->addWidget(m_all);
+    // Serial servers on the network are never looked for: only the ones named here.
+    auto* extraRow = new QHBoxLayout;
+    auto* extraLabel = new QLabel(tr("Also search:"), this);
+    m_extra = new QLineEdit(this);
+    m_extra->setObjectName(QStringLiteral("FindExtraPorts"));
+    m_extra->setPlaceholderText(tr("more ports or serial servers, e.g. rfc2217://gateway:2217"));
+    m_extra->setAccessibleName(tr("More ports to search"));
+    extraLabel->setBuddy(m_extra);
+    extraRow->addWidget(extraLabel);
+    extraRow->addWidget(m_extra, 1);
+    layout->addLayout(extraRow);
 
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName(QStringLiteral("FindResults"));
@@ -83,8 +100,29 @@ FindLoggerDialog::~FindLoggerDialog() {
 void FindLoggerDialog::StartSearch() {
     if (m_searching) return;
     if (m_search.joinable()) m_search.join();
-    m_ports = m_fixedPorts.empty() ? FindCandidates({}, m_all->isChecked(), m_env, AnnouncedSimulatorFolder())
-                                   : m_fixedPorts;
+    std::vector<std::string> extra;
+    for (const QString& word : m_extra->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")),
+                                                     Qt::SkipEmptyParts)) {
+        std::string why;
+        if (LooksLikePortUrl(word.toStdString()) && !ParsePortUrl(word.toStdString(), &why)) {
+            m_summary->setText(tr("Not searched: %1").arg(Text(why + "; " + kPortUrlFormsText + ".")));
+            return;
+        }
+        extra.push_back(word.toStdString());
+    }
+    if (m_fixedPorts.empty()) {
+        m_ports = FindCandidates({}, m_all->isChecked(), m_env, AnnouncedSimulatorFolder());
+        // The ports named go after the ones found, each device once.
+        std::vector<std::string> keys;
+        for (const std::string& p : m_ports) keys.push_back(DeviceKey(p));
+        for (const std::string& p : extra)
+            if (std::find(keys.begin(), keys.end(), DeviceKey(p)) == keys.end()) {
+                keys.push_back(DeviceKey(p));
+                m_ports.push_back(p);
+            }
+    } else {
+        m_ports = m_fixedPorts;
+    }
     m_results.assign(m_ports.size(), FoundPort{});
     for (size_t i = 0; i < m_ports.size(); ++i) m_results[i].port = m_ports[i];
     m_table->setRowCount(0);
@@ -105,8 +143,9 @@ void FindLoggerDialog::StartSearch() {
     }
     if (m_ports.empty()) {
         m_summary->setText(m_all->isChecked() ? tr("No serial port was found on this computer.")
-                                              : tr("No USB serial adapter is plugged in. Plug one in, or "
-                                                   "search the built-in serial ports too."));
+                                              : tr("No USB serial adapter is plugged in. Plug one in, "
+                                                   "search the built-in serial ports too, or name a port "
+                                                   "or serial server to search."));
         UpdateButtons();
         return;
     }
@@ -205,6 +244,7 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
 void FindLoggerDialog::UpdateButtons() {
     m_searchButton->setEnabled(!m_searching);
     m_all->setEnabled(!m_searching);
+    m_extra->setEnabled(!m_searching);
     const int row = m_table->currentRow();
     // A logger found can be used at once; the ports still searched are then left alone.
     const bool usable = row >= 0 && static_cast<size_t>(row) < m_results.size() &&

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -61,6 +62,7 @@ private:
     std::thread m_search;
 
     QCheckBox* m_all = nullptr;
+    QLineEdit* m_extra = nullptr;  // ports and URLs named besides the ones found
     QTableWidget* m_table = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_searchButton = nullptr;

@@ -7,6 +7,7 @@
 #include "app/CoreTexts.h"
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
+#include "pages/PcComGroup.h"
 
 Q_LOGGING_CATEGORY(lcTrace, "brennic.trace", QtWarningMsg)
 
@@ -118,6 +119,7 @@ void QtDocumentHost::LinkWorked(const std::string& port, const std::string& baud
     QSettings settings;
     settings.setValue(QLatin1String(kLastPortKey), QString::fromStdString(port));
     settings.setValue(QLatin1String(kLastBaudKey), QString::fromStdString(baud));
+    RememberNetworkPort(QString::fromStdString(port));
 }
 
 void QtDocumentHost::Trace(const std::string& line) {

@@ -249,6 +249,11 @@ void CServiceConsole::OnReplyLines(const std::vector<std::string>& lines) {
 }
 
 void CServiceConsole::OnReplyEnded(ConsoleReplyEnd end) {
+    if (end == ConsoleReplyEnd::SpeedRefused) {
+        AddNote(tr("Not sent: this network link cannot change the line's speed. Use an rfc2217:// port, "
+                   "or keep Serial2 at the link's speed."));
+        return;
+    }
     if (end == ConsoleReplyEnd::NoAnswer) {
         AddNote(tr("No answer \u2014 the logger may have left service mode"));
         m_note = tr("no answer; Enter Service Mode tries again");

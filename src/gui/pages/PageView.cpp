@@ -13,6 +13,7 @@
 #include "app/MessagePresenter.h"
 #include "check/FieldCheck.h"
 #include "check/NumericText.h"
+#include "pages/PcComGroup.h"
 #include "pages/BindingValues.h"
 #include "pages/DeviceProfile.h"
 #include "pages/DropDownLists.h"
@@ -252,6 +253,7 @@ void CPageView::FillComPortBox() {
         for (const std::wstring& device : pc.SerialDevices) names << QString::fromStdWString(device);
         stored = QString::fromStdWString(pc.PcComPort);
     }
+    names << RememberedNetworkPorts();
     ClearList(box);
     for (const QString& name : names) AddListItem(box, name);
     AddComPortHints(box);

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QSettings>
 
 #include "link/Finder.h"
 #include "link/PortDiagnosis.h"
+#include "link/PortUrl.h"
 #include "pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -100,6 +102,26 @@ void AddComPortHints(QComboBox* box) {
                 << PageText(QT_TRANSLATE_NOOP("Pages", "serial %1")).arg(QString::fromStdString(usb.serial));
         if (!parts.isEmpty()) box->setItemData(i, parts.join(QLatin1Char(' ')), Qt::ToolTipRole);
     }
+}
+
+namespace {
+constexpr const char* kNetworkPortsKey = "Link/NetworkPorts";
+constexpr qsizetype kNetworkPortsKept = 8;
+}  // namespace
+
+QStringList RememberedNetworkPorts() {
+    QStringList out;
+    for (const QString& url : QSettings().value(QLatin1String(kNetworkPortsKey)).toStringList())
+        if (ParsePortUrl(url.toStdString()) && !out.contains(url)) out << url;
+    return out.mid(0, kNetworkPortsKept);
+}
+
+void RememberNetworkPort(const QString& url) {
+    if (!ParsePortUrl(url.toStdString())) return;
+    QStringList list = RememberedNetworkPorts();
+    list.removeAll(url);
+    list.prepend(url);
+    QSettings().setValue(QLatin1String(kNetworkPortsKey), list.mid(0, kNetworkPortsKept));
 }
 
 }  // namespace brennic::gui

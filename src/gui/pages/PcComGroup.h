@@ -46,4 +46,11 @@ BindingList PcComBindings(ConfigurationStore& store, const PcComIds& ids,
 // adapters apart.
 void AddComPortHints(QComboBox* box);
 
+// The serial servers on the network (socket:// and rfc2217:// URLs) that completed a
+// transfer, newest first, kept in QSettings: the PC COM port box offers them beside the
+// computer's own ports. A URL can be typed into the box like any port.
+QStringList RememberedNetworkPorts();
+// Puts `url` first in that list (a text that is no URL is left out).
+void RememberNetworkPort(const QString& url);
+
 }  // namespace brennic::gui

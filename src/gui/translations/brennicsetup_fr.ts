@@ -287,6 +287,118 @@
         <source>more than %1 values</source>
         <translation>plus de %1 valeurs</translation>
     </message>
+    <message>
+        <source>%1 refused the connection: no serial server listens there.</source>
+        <translation>%1 a refusé la connexion : aucun serveur série n&apos;écoute à cette adresse.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer within 5 s.</source>
+        <translation>%1 n&apos;a pas répondu en 5 s.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached: %2.</source>
+        <translation>%1 est injoignable : %2.</translation>
+    </message>
+    <message>
+        <source>The host %1 is not known: %2.</source>
+        <translation>L&apos;hôte %1 est inconnu : %2.</translation>
+    </message>
+    <message>
+        <source>The name %1 could not be looked up (%2): %3.</source>
+        <translation>Le nom %1 n&apos;a pas pu être résolu (%2) : %3.</translation>
+    </message>
+    <message>
+        <source>The name %1 was not resolved within 5 s: %2.</source>
+        <translation>Le nom %1 n&apos;a pas été résolu en 5 s : %2.</translation>
+    </message>
+    <message>
+        <source>The server at %1 does not speak RFC 2217 (it did not take the COM-PORT-OPTION within 2 s); if it is a raw TCP port, use socket://%1.</source>
+        <translation>Le serveur %1 ne parle pas RFC 2217 (il n&apos;a pas accepté l&apos;option COM-PORT-OPTION en 2 s) ; si c&apos;est un port TCP brut, utilisez socket://%1.</translation>
+    </message>
+    <message>
+        <source>The server at %1 did not confirm the line settings within 2 s (RFC 2217); if it is a raw TCP port, use socket://%1.</source>
+        <translation>Le serveur %1 n&apos;a pas confirmé les réglages de la ligne en 2 s (RFC 2217) ; si c&apos;est un port TCP brut, utilisez socket://%1.</translation>
+    </message>
+    <message>
+        <source>The serial server at %1 set %2.</source>
+        <translation>Le serveur série %1 a réglé %2.</translation>
+    </message>
+    <message>
+        <source>another program is connected to this serial server (%1).</source>
+        <translation>un autre programme est connecté à ce serveur série (%1).</translation>
+    </message>
+    <message>
+        <source>another program is connected to this serial server (%1): it said &quot;%2&quot; and closed the connection.</source>
+        <translation>un autre programme est connecté à ce serveur série (%1) : il a répondu « %2 » et fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost.</source>
+        <translation>La connexion à %1 a été perdue.</translation>
+    </message>
+    <message>
+        <source>The server at %1 broke the Telnet protocol.</source>
+        <translation>Le serveur %1 n&apos;a pas respecté le protocole Telnet.</translation>
+    </message>
+    <message>
+        <source>The server at %1 took nothing for 2 s.</source>
+        <translation>Le serveur %1 n&apos;a rien accepté pendant 2 s.</translation>
+    </message>
+    <message>
+        <source>The server at %1 took nothing for 5 s.</source>
+        <translation>Le serveur %1 n&apos;a rien accepté pendant 5 s.</translation>
+    </message>
+    <message>
+        <source>The PC baud rate names no speed for %1.</source>
+        <translation>La vitesse du PC n&apos;indique aucune vitesse pour %1.</translation>
+    </message>
+    <message>
+        <source>No speed was given for %1.</source>
+        <translation>Aucune vitesse n&apos;a été donnée pour %1.</translation>
+    </message>
+    <message>
+        <source>%1 carries the bytes at its server&apos;s speed and cannot change it to %2 bps; use rfc2217://%3.</source>
+        <translation>%1 transmet les octets à la vitesse de son serveur et ne peut pas la passer à %2 bps ; utilisez rfc2217://%3.</translation>
+    </message>
+    <message>
+        <source>%1 carries the logger&apos;s bytes at its serial server&apos;s speed and cannot change it, but Serial2 %2 would move the logger away from the link&apos;s %3 bps. Nothing was sent. Use an rfc2217:// port (a server that speaks RFC 2217), or keep Serial2 at %3.</source>
+        <translation>%1 transmet les octets de l&apos;enregistreur à la vitesse de son serveur série et ne peut pas la changer, mais Serial2 %2 ferait quitter à l&apos;enregistreur les %3 bps de la liaison. Rien n&apos;a été envoyé. Utilisez un port rfc2217:// (un serveur qui parle RFC 2217), ou gardez Serial2 à %3.</translation>
+    </message>
+    <message>
+        <source>%1; a network port is socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (Telnet with RFC 2217); an IPv6 address goes in brackets, the port number is required.</source>
+        <translation>%1 ; un port réseau s&apos;écrit socket://HOST:PORT (TCP brut) ou rfc2217://HOST:PORT (Telnet avec RFC 2217) ; une adresse IPv6 se met entre crochets, le numéro de port est obligatoire.</translation>
+    </message>
+    <message>
+        <source>%1 has no port number</source>
+        <translation>%1 n&apos;a pas de numéro de port</translation>
+    </message>
+    <message>
+        <source>%1 has no port number from 1 to 65535</source>
+        <translation>%1 n&apos;a pas de numéro de port entre 1 et 65535</translation>
+    </message>
+    <message>
+        <source>%1 has no closing bracket</source>
+        <translation>%1 n&apos;a pas de crochet fermant</translation>
+    </message>
+    <message>
+        <source>%1: only an IPv6 address goes in brackets</source>
+        <translation>%1 : seule une adresse IPv6 se met entre crochets</translation>
+    </message>
+    <message>
+        <source>%1: an IPv6 address goes in brackets</source>
+        <translation>%1 : une adresse IPv6 se met entre crochets</translation>
+    </message>
+    <message>
+        <source>%1 has no valid host name</source>
+        <translation>%1 n&apos;a pas de nom d&apos;hôte valable</translation>
+    </message>
+    <message>
+        <source>%1 names no host</source>
+        <translation>%1 ne nomme aucun hôte</translation>
+    </message>
+    <message>
+        <source>unknown kind of port %1</source>
+        <translation>type de port inconnu %1</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1092,6 +1204,10 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <source>Send &quot;%1&quot;?</source>
         <translation>Envoyer « %1 » ?</translation>
     </message>
+    <message>
+        <source>Not sent: this network link cannot change the line&apos;s speed. Use an rfc2217:// port, or keep Serial2 at the link&apos;s speed.</source>
+        <translation>Non envoyé : cette liaison réseau ne peut pas changer la vitesse de la ligne. Utilisez un port rfc2217://, ou gardez Serial2 à la vitesse de la liaison.</translation>
+    </message>
 </context>
 <context>
     <name>brennic::gui::CompareDialog</name>
@@ -1203,10 +1319,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <translation>Aucun port série n&apos;a été trouvé sur cet ordinateur.</translation>
     </message>
     <message>
-        <source>No USB serial adapter is plugged in. Plug one in, or search the built-in serial ports too.</source>
-        <translation>Aucun adaptateur série USB n&apos;est branché. Branchez-en un, ou cherchez aussi sur les ports série intégrés.</translation>
-    </message>
-    <message>
         <source>trying %1 bps</source>
         <translation>essai à %1 bps</translation>
     </message>
@@ -1253,6 +1365,26 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>%1 loggers found. Pick one to use its port and speed.</source>
         <translation>%1 enregistreurs trouvés. Choisissez-en un pour utiliser son port et sa vitesse.</translation>
+    </message>
+    <message>
+        <source>Also search:</source>
+        <translation>Chercher aussi :</translation>
+    </message>
+    <message>
+        <source>more ports or serial servers, e.g. rfc2217://gateway:2217</source>
+        <translation>d&apos;autres ports ou serveurs série, p. ex. rfc2217://passerelle:2217</translation>
+    </message>
+    <message>
+        <source>More ports to search</source>
+        <translation>Autres ports à chercher</translation>
+    </message>
+    <message>
+        <source>Not searched: %1</source>
+        <translation>Pas de recherche : %1</translation>
+    </message>
+    <message>
+        <source>No USB serial adapter is plugged in. Plug one in, search the built-in serial ports too, or name a port or serial server to search.</source>
+        <translation>Aucun adaptateur série USB n&apos;est branché. Branchez-en un, cherchez aussi sur les ports série intégrés, ou indiquez un port ou un serveur série à chercher.</translation>
     </message>
 </context>
 <context>
