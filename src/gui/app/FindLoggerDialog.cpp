@@ -110,19 +110,16 @@ void FindLoggerDialog::StartSearch() {
         }
         extra.push_back(word.toStdString());
     }
-    if (m_fixedPorts.empty()) {
-        m_ports = FindCandidates({}, m_all->isChecked(), m_env, AnnouncedSimulatorFolder());
-        // The ports named go after the ones found, each device once.
-        std::vector<std::string> keys;
-        for (const std::string& p : m_ports) keys.push_back(DeviceKey(p));
-        for (const std::string& p : extra)
-            if (std::find(keys.begin(), keys.end(), DeviceKey(p)) == keys.end()) {
-                keys.push_back(DeviceKey(p));
-                m_ports.push_back(p);
-            }
-    } else {
-        m_ports = m_fixedPorts;
-    }
+    m_ports = m_fixedPorts.empty() ? FindCandidates({}, m_all->isChecked(), m_env, AnnouncedSimulatorFolder())
+                                   : m_fixedPorts;
+    // The ports named go after the ones found, each device once.
+    std::vector<std::string> keys;
+    for (const std::string& p : m_ports) keys.push_back(DeviceKey(p));
+    for (const std::string& p : extra)
+        if (std::find(keys.begin(), keys.end(), DeviceKey(p)) == keys.end()) {
+            keys.push_back(DeviceKey(p));
+            m_ports.push_back(p);
+        }
     m_results.assign(m_ports.size(), FoundPort{});
     for (size_t i = 0; i < m_ports.size(); ++i) m_results[i].port = m_ports[i];
     m_table->setRowCount(0);
