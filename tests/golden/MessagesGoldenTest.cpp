@@ -16,6 +16,7 @@
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
 #include "backup/Backups.h"
+#include "records/Records.h"
 #include "check/FieldCheck.h"
 #include "compare/Compare.h"
 #include "console/ConsoleText.h"
@@ -192,6 +193,12 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Section("backups");
     std::ofstream(tmp / "a-file") << "";
     list.Add("backup into a file", WriteBackup(tmp.File("a-file"), store, 0).error);
+
+    list.Section("records");
+    list.Add("send not recorded", kNotRecordedText);
+    RecordRequest record;
+    record.held = &store;
+    list.Add("record into a file", RecordFailureLine(WriteRecord(tmp.File("a-file"), record)));
 
     list.Section("comparison");
     list.Add("not in file", kNotInFile);

@@ -11,6 +11,7 @@
 #include "document/ArdvelSetupDoc.h"
 #include "document/Fleet.h"
 #include "records/Records.h"
+#include "util/Text.h"
 
 using namespace brennic;
 using namespace recordstest;
@@ -96,6 +97,12 @@ TEST_F(RecordsLinkTest, RetrieveSendAndSetDefaultLeaveTheirCommits) {
     EXPECT_EQ(sent.recordNote, "");
     EXPECT_FALSE(sent.recordCommit.empty());
 
+    // The reset's reply names no serial number: it is the one the pages hold, as after a
+    // retrieve.
+    {
+        auto lock = doc.LockStore();
+        store.System.SerialNumber = L"AB12030042";
+    }
     TransferOutcome reset = Run(&CArdvelSetupDoc::StartSetDefault);
     ASSERT_EQ(reset.kind, TransferOutcome::Kind::Success);
     EXPECT_FALSE(reset.recordCommit.empty());

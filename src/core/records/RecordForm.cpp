@@ -1,5 +1,6 @@
 #include "records/RecordForm.h"
 
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -15,12 +16,16 @@ namespace {
 
 using nlohmann::json;
 
+// A secret already written as its word: a record read back is masked again unchanged.
+bool IsSecretWord(const std::string& value) { return value == kSecretSet || value == kSecretEmpty; }
+bool IsSecretWord(const std::wstring& value) { return value == L"(set)" || value == L"(empty)"; }
+
 // Replaces the secrets of one record object (a table row or a plain record).
 void MaskObject(const std::string& record, json& object) {
     if (!object.is_object()) return;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const fields::FieldInfo* info = fields::FindField(record, it.key());
-        if (info && info->secret && it->is_string())
+        if (info && info->secret && it->is_string() && !IsSecretWord(it->get_ref<const std::string&>()))
             *it = it->get_ref<const std::string&>().empty() ? kSecretEmpty : kSecretSet;
     }
 }
@@ -33,7 +38,7 @@ public:
     template <class T> void operator()(const char* name, T& value) {
         if constexpr (std::is_same_v<T, std::wstring>) {
             const fields::FieldInfo* info = fields::FindField(m_record, name);
-            if (info && info->secret)
+            if (info && info->secret && (m_clear || !IsSecretWord(value)))
                 value = m_clear ? std::wstring() : Utf8ToWide(value.empty() ? kSecretEmpty : kSecretSet);
         }
     }
@@ -55,7 +60,7 @@ private:
 };
 
 std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
     size_t start = s.find_first_not_of(" \t");
     return start == std::string::npos ? std::string() : s.substr(start);
 }

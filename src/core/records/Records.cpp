@@ -618,6 +618,7 @@ std::string RecordFailureLine(const RecordResult& result) {
 }
 
 bool ListRecordedLoggers(const std::string& root, std::vector<RecordedLogger>& out, std::string& error) {
+    error.clear();
     out.clear();
     Repository repo = OpenRecords(root, false, error);
     if (!repo) return false;
@@ -663,6 +664,7 @@ bool ListRecordedLoggers(const std::string& root, std::vector<RecordedLogger>& o
 
 bool RecordTimeline(const std::string& root, const std::string& folder, std::vector<RecordEntry>& out,
                     std::string& error) {
+    error.clear();
     out.clear();
     Repository repo = OpenRecords(root, false, error);
     if (!repo) return false;
@@ -684,6 +686,7 @@ bool RecordTimeline(const std::string& root, const std::string& folder, std::vec
 
 bool RecordAt(const std::string& root, const std::string& folder, const std::string& at, std::string& json,
               std::string& commit, std::string& error) {
+    error.clear();
     std::time_t date = 0;
     if (ParseDate(at, date)) {
         std::vector<RecordEntry> timeline;
@@ -733,6 +736,7 @@ bool RecordPair(const std::string& root, const std::string& folder, const std::s
 }
 
 bool IntegrateRecords(const std::string& root, const std::string& theirs, std::string& what, std::string& error) {
+    error.clear();
     RecordsLock lock(root);
     if (!lock.Held()) {
         error = lock.Error();
@@ -784,13 +788,29 @@ ImportResult ImportBackups(const std::string& root, const std::string& backupRoo
     if (!repo) return result;
     Commit head = HeadCommit(repo.get(), result.error);
     if (!result.error.empty()) return result;
-    std::set<std::string> done;
+    // Backups imported before, and every record each logger already has: a backup of a
+    // configuration already in that logger's history (the retrieve that wrote it was
+    // recorded too) would only repeat it.
+    std::set<std::string> done, known;
     if (head)
         WalkFrom(
             repo.get(), git_commit_id(head.get()),
             [&](git_commit* c) {
                 const char* m = git_commit_message(c);
                 if (std::string name = RecordBackupTrailer(m ? m : ""); !name.empty()) done.insert(name);
+                Tree tree = TreeOf(c);
+                const size_t n = git_tree_entrycount(tree.get());
+                for (size_t i = 0; i < n; ++i) {
+                    const git_tree_entry* e = git_tree_entry_byindex(tree.get(), i);
+                    git_tree_entry* file = nullptr;
+                    const std::string folder = git_tree_entry_name(e);
+                    if (git_tree_entry_bypath(&file, tree.get(), RecordPath(folder).c_str()) != 0) {
+                        git_error_clear();
+                        continue;
+                    }
+                    TreeEntry owned(file);
+                    known.insert(folder + ":" + Oid(git_tree_entry_id(file)));
+                }
                 return true;
             },
             result.error);
@@ -815,6 +835,12 @@ ImportResult ImportBackups(const std::string& root, const std::string& backupRoo
         }
         const std::string folder = BackupFolderName(store->System.SerialNumber);
         const std::string json = RecordJson(*store);
+        git_oid blobId;
+        git_odb_hash(&blobId, json.data(), json.size(), GIT_OBJECT_BLOB);
+        if (known.count(folder + ":" + Oid(&blobId))) {
+            ++result.skipped;
+            continue;
+        }
         RecordMessageParts parts;
         parts.serial = WideToUtf8(store->System.SerialNumber);
         parts.name = WideToUtf8(store->System.Name);
@@ -837,7 +863,7 @@ ImportResult ImportBackups(const std::string& root, const std::string& backupRoo
         }
         // The new tree: the tip's with this logger's folder replaced.
         Tree base = TreeOf(tip.get());
-        git_oid blobId, folderId, rootId;
+        git_oid folderId, rootId;
         if (git_blob_create_from_buffer(&blobId, repo.get(), json.data(), json.size()) != 0) {
             result.error = "cannot import " + item.name + ": " + LastGitError();
             return result;
@@ -880,6 +906,7 @@ ImportResult ImportBackups(const std::string& root, const std::string& backupRoo
         git_commit_lookup(&next, repo.get(), &commitId);
         tip.reset(next);
         lastText[folder] = json;
+        known.insert(folder + ":" + Oid(&blobId));
         ++result.imported;
     }
     if (!tip) return result;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "records/Records.h"
+#include "records/RecordsSync.h"
 
 class QLabel;
 class QLineEdit;
