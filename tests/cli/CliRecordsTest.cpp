@@ -112,7 +112,8 @@ TEST_F(CliRecordsTest, TransfersLeaveRecordsThatHistoryAndDiffRead) {
     EXPECT_EQ(entries[0]["port"], port);
     EXPECT_EQ(entries[0]["changes"], (nlohmann::json{"SystemSettings.LogInterval: 300 -> 900", "ModemPIN changed"}));
     EXPECT_EQ(entries[1]["action"], "retrieve");
-    EXPECT_EQ(entries[1]["changes"], (nlohmann::json{"SystemSettings.LogInterval: 60 -> 300", "ModemPIN changed"}));
+    // A retrieve sees the PIN "(set)" before and after: only a send knows it changed.
+    EXPECT_EQ(entries[1]["changes"], (nlohmann::json{"SystemSettings.LogInterval: 60 -> 300"}));
     Result text = Cli({"history", "AB12030042", "--records", records});
     EXPECT_NE(text.out.find("\tsend\t"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\n  SystemSettings.LogInterval: 300 -> 900\n"), std::string::npos) << text.out;
