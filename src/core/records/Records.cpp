@@ -127,7 +127,8 @@ Repository OpenRecords(const std::string& root, bool create, std::string& error)
                        : "no records at " + root;
         return nullptr;
     }
-    git_repository_init_options opts = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+    git_repository_init_options opts;
+    git_repository_init_options_init(&opts, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
     opts.flags = GIT_REPOSITORY_INIT_MKPATH | GIT_REPOSITORY_INIT_NO_REINIT;
     opts.initial_head = "main";
     opts.description = "Logger records of brennicsetup";
@@ -340,7 +341,8 @@ std::time_t ObservedAt(git_repository* repo, const git_oid* start, const std::st
 }
 
 bool CheckoutHead(git_repository* repo, std::string& error) {
-    git_checkout_options opts = GIT_CHECKOUT_OPTIONS_INIT;
+    git_checkout_options opts;
+    git_checkout_options_init(&opts, GIT_CHECKOUT_OPTIONS_VERSION);
     opts.checkout_strategy = GIT_CHECKOUT_FORCE;
     if (git_checkout_head(repo, &opts) != 0) {
         error = "cannot write the records' files: " + LastGitError();
@@ -388,7 +390,8 @@ bool Integrate(git_repository* repo, const std::string& root, const git_oid* the
     }
     Commit otherCommit(other);
     git_index* index = nullptr;
-    git_merge_options opts = GIT_MERGE_OPTIONS_INIT;
+    git_merge_options opts;
+    git_merge_options_init(&opts, GIT_MERGE_OPTIONS_VERSION);
     if (git_merge_commits(&index, repo, head.get(), other, &opts) != 0) {
         error = "cannot join the records: " + LastGitError();
         return false;

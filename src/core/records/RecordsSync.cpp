@@ -129,7 +129,8 @@ bool SetRecordsRemote(const std::string& root, const std::string& url, std::stri
     git_repository* r = nullptr;
     if (git_repository_open_ext(&r, root.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) {
         // The remote may be named before the first record: make the records now.
-        git_repository_init_options opts = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+        git_repository_init_options opts;
+        git_repository_init_options_init(&opts, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
         opts.flags = GIT_REPOSITORY_INIT_MKPATH | GIT_REPOSITORY_INIT_NO_REINIT;
         opts.initial_head = "main";
         opts.mode = 0;
