@@ -71,6 +71,12 @@ constexpr std::array<OptionDef, kOptionCount> kOptions{{
      "--raw-cells belongs to live"},
     {Option::Paper, "--paper", nullptr, "a4|letter", "needs a value", OptionGroup::None,
      "--paper belongs to report"},
+    {Option::Records, "--records", nullptr, "DIR", "needs a folder", OptionGroup::None,
+     "--records belongs to retrieve, send, reset, diff, history and records"},
+    {Option::NoRecord, "--no-record", nullptr, nullptr, nullptr, OptionGroup::None,
+     "--no-record belongs to retrieve, send, reset and diff"},
+    {Option::At, "--at", nullptr, "REV|DATE", "needs a revision or date", OptionGroup::None,
+     "--at belongs to history"},
 }};
 
 // kOptions is looked up by an Option's value.

@@ -39,9 +39,12 @@ enum class Option {
     Found,
     All,
     RawCells,
-    Paper
+    Paper,
+    Records,
+    NoRecord,
+    At
 };
-inline constexpr size_t kOptionCount = 17;
+inline constexpr size_t kOptionCount = 20;
 
 // Options that only make sense together: a command that takes none of a group is told
 // so for the whole group, before any single option is.

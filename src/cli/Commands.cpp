@@ -11,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Completions.h"
 #include "cli/FleetCommands.h"
+#include "cli/RecordsCommands.h"
 #include "cli/ReportCommand.h"
 #include "cli/StoreCommands.h"
 #include "link/PortUrl.h"
@@ -38,7 +39,7 @@ const char* const kMainFooter =
     "exit codes: 0 success, 1 no response from the logger, 2 usage or unreadable input,\n"
     "3 port in use, 4 communication error, 5 sent but some lines were not acknowledged,\n"
     "6 diff found differences, 7 the logger answered ERROR (console), 8 check found values\n"
-    "a page would refuse\n"
+    "a page would refuse, 9 records sync failed\n"
     "Run 'brennicsetup-cli COMMAND --help' for a command's options; 'brennicsetup-cli --version'\n"
     "prints the version.\n";
 
@@ -127,17 +128,18 @@ const std::vector<CommandDef>& Commands() {
          "were passed over and why.\n",
          Find},
         {"retrieve",
-         {{"--port P [--baud B] [-o OUT] [--no-backup]",
+         {{"--port P [--baud B] [-o OUT] [--no-backup] [--records DIR|--no-record]",
            "read the logger's whole configuration",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::Output, Option::NoBackup},
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Records, Option::NoRecord},
            {Option::Port},
            {},
            DocumentUse::New},
-          {"--found|--port P... [--baud B] -o DIR [--no-backup] [--json]",
+          {"--found|--port P... [--baud B] -o DIR [--no-backup] [--json]\n[--records DIR|--no-record]",
            "read several loggers at once, one file each",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json, Option::Found},
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json, Option::Found,
+            Option::Records, Option::NoRecord},
            {},
            {},
            DocumentUse::New,
@@ -148,6 +150,9 @@ const std::vector<CommandDef>& Commands() {
          "transfer fails.\n"
          "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
          "(the newest 100 per logger) unless --no-backup is given.\n"
+         "What the logger holds is recorded in the loggers' records (a git repository,\n"
+         "$XDG_DATA_HOME/brennicsetup/records, or DIR with --records) when it differs from\n"
+         "that logger's last record; --no-record leaves them alone. See history and records.\n"
          "\n"
          "With --port given more than once, or --found (every logger find finds), reads them\n"
          "all at the same time into DIR, one snapshot per logger named by its serial number.\n"
@@ -155,18 +160,20 @@ const std::vector<CommandDef>& Commands() {
          "a list) ends the output; the exit code is the highest any logger ended with.\n",
          Retrieve},
         {"send",
-         {{"[IN...] --port P [--baud B] [--set-system-time] [--backup-first]",
+         {{"[IN...] --port P [--baud B] [--set-system-time] [--backup-first]\n[--records DIR|--no-record]",
            "send a configuration to the logger and have it saved",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst},
+           {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst, Option::Records,
+            Option::NoRecord},
            {Option::Port},
            {},
            DocumentUse::New},
-          {"[IN...] --found|--port P... [--baud B] [--set-system-time]\n[--backup-first] [--json]",
+          {"[IN...] --found|--port P... [--baud B] [--set-system-time]\n[--backup-first] [--json] "
+           "[--records DIR|--no-record]",
            "send a configuration to several loggers at once",
            std::nullopt,
            {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst, Option::Json,
-            Option::Found},
+            Option::Found, Option::Records, Option::NoRecord},
            {},
            {},
            DocumentUse::New,
@@ -180,7 +187,9 @@ const std::vector<CommandDef>& Commands() {
          "The logger moves to its Serial2 speed before it saves: over socket:// (which cannot\n"
          "change speed) a Serial2 unlike B is refused before anything is sent (exit code 4).\n"
          "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
-         "sending; when that retrieve fails nothing is sent.\n"
+         "sending; when that retrieve fails nothing is sent. The send is then recorded in the\n"
+         "loggers' records under the serial number that retrieve read (lines left\n"
+         "unacknowledged as a partial send); without --backup-first it is not recorded.\n"
          "\n"
          "With --port given more than once, or --found (every logger find finds, at the speed\n"
          "it answered at), sends to all at the same time, each as with one logger, with a\n"
@@ -190,23 +199,24 @@ const std::vector<CommandDef>& Commands() {
          Send,
          InputKind::Files},
         {"reset",
-         {{"--port P [--baud B] [-o OUT] [--no-backup]",
+         {{"--port P [--baud B] [-o OUT] [--no-backup] [--records DIR|--no-record]",
            "reset the logger to its default configuration",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::Output, Option::NoBackup},
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Records, Option::NoRecord},
            {Option::Port},
            {},
            DocumentUse::New},
-          {"--found|--port P... [--baud B] [-o DIR] [--no-backup] [--json]",
+          {"--found|--port P... [--baud B] [-o DIR] [--no-backup] [--json]\n[--records DIR|--no-record]",
            "reset several loggers at once",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json, Option::Found},
+           {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json, Option::Found,
+            Option::Records, Option::NoRecord},
            {},
            {},
            DocumentUse::New,
            true}},
          "Resets the logger to its default configuration and writes what it reports as\n"
-         "retrieve does, and keeps a backup of it as retrieve does.\n"
+         "retrieve does, and keeps a backup and a record of it as retrieve does.\n"
          "\n"
          "With --port given more than once, or --found, resets all at the same time (writing\n"
          "what each reports into DIR, named by its serial number) and ends with a table as\n"
@@ -258,24 +268,25 @@ const std::vector<CommandDef>& Commands() {
          "does not answer at all (exit code 1).\n",
          Console},
         {"diff",
-         {{"A [B] [--json]",
+         {{"A [B] [--json] [--records DIR]",
            "compare two configurations field by field",
            std::nullopt,
-           {Option::Json},
+           {Option::Json, Option::Records},
            {},
            {},
            DocumentUse::New},
-          {"A --port P [--baud B] [--json] [--no-backup]",
+          {"A --port P [--baud B] [--json] [--no-backup] [--records DIR|--no-record]",
            "compare a configuration with the logger's",
            Option::Port,
-           {Option::Port, Option::Baud, Option::Json, Option::NoBackup},
+           {Option::Port, Option::Baud, Option::Json, Option::NoBackup, Option::Records, Option::NoRecord},
            {Option::Port},
            {},
            DocumentUse::New},
-          {"A --found|--port P... [--baud B] [--json] [--no-backup]",
+          {"A --found|--port P... [--baud B] [--json] [--no-backup]\n[--records DIR|--no-record]",
            "compare a configuration with several loggers'",
            std::nullopt,
-           {Option::Port, Option::Baud, Option::Json, Option::NoBackup, Option::Found},
+           {Option::Port, Option::Baud, Option::Json, Option::NoBackup, Option::Found, Option::Records,
+            Option::NoRecord},
            {},
            {},
            DocumentUse::New,
@@ -287,7 +298,10 @@ const std::vector<CommandDef>& Commands() {
          "with texts quoted; --json prints a JSON array instead. PIN and passwords show only\n"
          "\"(changed)\". Fields a setup file does not carry (warning rules, SMS numbers, clock,\n"
          "extra settings, ...) are not compared when either side is a setup file.\n"
-         "A logger read for the comparison is backed up as retrieve does.\n"
+         "A or B may also be SERIAL@REV or SERIAL@DATE: the logger's record at a revision of\n"
+         "the records (a commit, HEAD~1, ...) or the newest at or before a date (YYYY-MM-DD\n"
+         "[HH:MM[:SS]], local time); see history.\n"
+         "A logger read for the comparison is backed up and recorded as retrieve does.\n"
          "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
          "be read.\n"
          "\n"
@@ -328,6 +342,43 @@ const std::vector<CommandDef>& Commands() {
          "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n",
          Backups,
          InputKind::Serial},
+        {"history",
+         {{"[SERIAL] [--json] [--at REV|DATE] [--records DIR]",
+           "the loggers' records: what each held, when, changed by whom",
+           std::nullopt,
+           {Option::Json, Option::At, Option::Records},
+           {},
+           {},
+           DocumentUse::None}},
+         "Reads the loggers' records (a git repository kept by retrieve, send and reset:\n"
+         "$XDG_DATA_HOME/brennicsetup/records, or DIR with --records). Without SERIAL lists\n"
+         "the loggers with records: serial number, name, model, last change, number of\n"
+         "records. With SERIAL lists that logger's records, newest first: time, action, who,\n"
+         "on which computer via which port, commit, then one line per changed field.\n"
+         "--json prints a JSON array instead. --at prints the logger's configuration at a\n"
+         "revision (a commit, HEAD~1, ...) or the newest record at or before a date\n"
+         "(YYYY-MM-DD [HH:MM[:SS]], local time) as a snapshot. Records hold no PIN or\n"
+         "password: they read \"(set)\" or \"(empty)\".\n",
+         History,
+         InputKind::Serial},
+        {"records",
+         {{"remote [URL] | sync | import-backups [--records DIR]",
+           "share the loggers' records through a git remote",
+           std::nullopt,
+           {Option::Records},
+           {},
+           {},
+           DocumentUse::None}},
+         "remote URL sets the git remote the records are shared through (any URL git takes,\n"
+         "an SSH host alias of ~/.ssh/config included); remote alone prints it.\n"
+         "sync fetches the remote's records, joins them with these (both technicians'\n"
+         "records stay; a logger's file shows the one observed last) and pushes the result.\n"
+         "It runs the git program, so SSH settings, the agent and credential helpers apply;\n"
+         "it never forces a push. When sync fails the local records are left intact (exit\n"
+         "code 9).\n"
+         "import-backups turns the automatic backups into records, in time order; a backup\n"
+         "imported once is never imported again.\n",
+         Records},
         {"report",
          {{"[IN...] -o OUT [--paper a4|letter]",
            "a report of the configuration to file or print (PDF or HTML)",

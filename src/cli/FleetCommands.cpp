@@ -9,6 +9,7 @@
 #include <set>
 
 #include "backup/Backups.h"
+#include "cli/RecordsCommands.h"
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/ProgressLines.h"
@@ -223,6 +224,7 @@ std::unique_ptr<FleetRun> RunFleet(Invocation& in, FleetJob job) {
         }
         if (!r.backupError.empty())
             ReportLines(in.err, r.port, "the backup was not written: " + r.backupError);
+        if (!r.outcome.recordNote.empty()) ReportLines(in.err, r.port, r.outcome.recordNote);
     }
     return owned;
 }
@@ -313,11 +315,13 @@ int FleetTransfer(Invocation& in, FleetAction action) {
         job.setSystemTime = p.Has(Option::SetSystemTime);
         job.backupFirst = p.Has(Option::BackupFirst);
         if (job.backupFirst) job.backupRoot = DefaultBackupRoot();
+        job.recordsRoot = RecordsRootOf(p);
     } else {
         if (!p.inputs.empty()) return in.Usage("takes no input files", true);
         if (action == FleetAction::Retrieve && dir.empty())
             return in.Usage("with several loggers needs -o DIR, a folder for one file per logger", true);
         if (!p.Has(Option::NoBackup)) job.backupRoot = DefaultBackupRoot();
+        job.recordsRoot = RecordsRootOf(p);
     }
     if (!dir.empty()) {
         std::error_code ec;
@@ -375,6 +379,7 @@ int FleetDiff(Invocation& in) {
     job.action = FleetAction::Retrieve;
     job.timeScale = TestTimeScale();
     if (!p.Has(Option::NoBackup)) job.backupRoot = DefaultBackupRoot();
+    job.recordsRoot = RecordsRootOf(p);
     if (int rc = LoggersOf(in, L"115200", job.loggers)) return rc;
     auto owned = RunFleet(in, std::move(job));
     FleetRun& run = *owned;

@@ -13,6 +13,7 @@
 #include "cli/ConsoleCommand.h"
 #include "cli/FleetCommands.h"
 #include "cli/LiveCommand.h"
+#include "cli/RecordsCommands.h"
 #include "cli/TimeScale.h"
 #include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"
@@ -165,10 +166,12 @@ int ReadBack(Invocation& in, bool (CArdvelSetupDoc::*start)(const LinkTarget&)) 
     const bool backup = !p.Has(Option::NoBackup);
     SetLink(doc, p);
     if (backup) doc.SetBackupRoot(DefaultBackupRoot());
+    doc.SetRecordsRoot(RecordsRootOf(p));
     int rc = RunTransfer(doc, start, p, in.host);
     if (rc != kExitOk) return rc;
-    // The configuration was read: a backup that failed is worth a word, not a failure.
+    // The configuration was read: a backup or record that failed is worth a word, not a failure.
     if (backup) ReportBackup(doc.LastOutcome(), in.err);
+    ReportRecord(doc.LastOutcome(), in.err);
     const std::string& output = p.Value(Option::Output);
     return WriteOutput(doc, output, output.empty() ? FileKind::Snapshot : FileKindOfPath(output), in.out,
                        in.err);
@@ -196,15 +199,24 @@ int Send(Invocation& in) {
         logger.OnNewDocument();
         SetLink(logger, p);
         logger.SetBackupRoot(DefaultBackupRoot());
+        logger.SetRecordsRoot(RecordsRootOf(p));
         if (int rc = RunTransfer(logger, &CArdvelSetupDoc::StartRetrieve, p, in.host)) return rc;
         // The backup was asked for; without it the logger is not overwritten.
         if (!ReportBackup(logger.LastOutcome(), in.err)) {
             in.err << "brennicsetup-cli send: nothing was sent\n";
             return kExitUsage;
         }
+        ReportRecord(logger.LastOutcome(), in.err);
+        // The send is recorded under the serial number this read found.
+        auto lock = logger.LockStore();
+        doc.SetSendOrigin(std::make_shared<ConfigurationStore>(logger.Store()));
     }
     SetLink(doc, p);
-    return RunTransfer(doc, &CArdvelSetupDoc::StartSend, p, in.host);
+    doc.SetRecordsRoot(RecordsRootOf(p));
+    const int rc = RunTransfer(doc, &CArdvelSetupDoc::StartSend, p, in.host);
+    // A send with lines left unacknowledged is recorded too (as partial).
+    if (rc == kExitOk || rc == kExitUnacknowledged) ReportRecord(doc.LastOutcome(), in.err);
+    return rc;
 }
 
 int Live(Invocation& in) {
@@ -239,7 +251,7 @@ int Diff(Invocation& in) {
     const bool withLogger = p.Has(Option::Port);
     if (p.inputs.empty() || p.inputs.size() > (withLogger ? 1u : 2u) || p.Has(Option::Output))
         return in.Usage("needs A and at most one of B or --port P", true);
-    if (int rc = LoadInputs(doc, {p.inputs[0]}, in.err)) return rc;
+    if (int rc = LoadDiffInput(doc, p.inputs[0], p, in.err)) return rc;
     ConfigurationStore rightStore;
     CArdvelSetupDoc right(rightStore, in.host);
     right.SetProbePortsOnNew(false);
@@ -249,17 +261,20 @@ int Diff(Invocation& in) {
         const bool backup = !p.Has(Option::NoBackup);
         SetLink(right, p);
         if (backup) right.SetBackupRoot(DefaultBackupRoot());
+        right.SetRecordsRoot(RecordsRootOf(p));
         if (int rc = RunTransfer(right, &CArdvelSetupDoc::StartRetrieve, p, in.host)) return rc;
         if (backup) ReportBackup(right.LastOutcome(), in.err);
+        ReportRecord(right.LastOutcome(), in.err);
     } else if (p.inputs.size() == 2) {
-        if (int rc = LoadInputs(right, {p.inputs[1]}, in.err)) return rc;
-        rightIsSetupFile = IsSetupFileName(p.inputs[1]);
+        if (int rc = LoadDiffInput(right, p.inputs[1], p, in.err)) return rc;
+        rightIsSetupFile = IsSetupFileName(p.inputs[1]) && !IsRecordReference(p.inputs[1]);
     }
     std::vector<FieldComparison> all;
     {
         auto leftLock = doc.LockStore();
         auto rightLock = right.LockStore();
-        all = CompareConfigurations(doc.Store(), IsSetupFileName(p.inputs[0]), rightStore, rightIsSetupFile);
+        all = CompareConfigurations(doc.Store(), IsSetupFileName(p.inputs[0]) && !IsRecordReference(p.inputs[0]),
+                                    rightStore, rightIsSetupFile);
     }
     in.out << (p.Has(Option::Json) ? DifferencesAsJson(all) : DifferencesAsText(all));
     in.out.flush();

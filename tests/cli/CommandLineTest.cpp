@@ -193,12 +193,14 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
         << main;
     EXPECT_NE(
         main.find(
-            "\n  retrieve --port P [--baud B] [-o OUT] [--no-backup]\n                          read the "
+            "\n  retrieve --port P [--baud B] [-o OUT] [--no-backup] [--records DIR|--no-record]\n"
+            "                          read the "
             "logger's whole configuration\n"),
         std::string::npos);
     EXPECT_NE(
         main.find(
-            "\n  diff A [B] [--json]     compare two configurations field by field\n  diff A --port P "),
+            "\n  diff A [B] [--json] [--records DIR]\n                          compare two configurations "
+            "field by field\n  diff A --port P "),
         std::string::npos);
     EXPECT_NE(
         main.find(
@@ -208,7 +210,8 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
     EXPECT_NE(
         main.find(
             "\n  send [IN...] --found|--port P... [--baud B] [--set-system-time] [--backup-first] "
-            "[--json]\n                          send a configuration to several loggers at once\n  reset"),
+            "[--json] [--records DIR|--no-record]\n                          send a configuration to several "
+            "loggers at once\n  reset"),
         std::string::npos);
     EXPECT_EQ(Cli({}).err, main);
 
@@ -220,11 +223,12 @@ TEST(CommandLine, HelpIsMadeFromTheTable) {
                        0),
         0u);
     EXPECT_EQ(Cli({"diff", "--help"})
-                  .out.rfind("usage: brennicsetup-cli diff A [B] [--json]\n"
+                  .out.rfind("usage: brennicsetup-cli diff A [B] [--json] [--records DIR]\n"
                              "       brennicsetup-cli diff A --port P [--baud B] [--json] "
-                             "[--no-backup]\n"
+                             "[--no-backup] [--records DIR|--no-record]\n"
                              "       brennicsetup-cli diff A --found|--port P... [--baud B] "
-                             "[--json] [--no-backup]\n\nCompares",
+                             "[--json] [--no-backup]\n"
+                             "                             [--records DIR|--no-record]\n\nCompares",
                              0),
               0u);
 }

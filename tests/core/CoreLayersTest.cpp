@@ -27,6 +27,7 @@ const Layers kCoreLayers = {
     {"check"},                                   // field checks
     {"model"},                                   // the store and its field table
     {"script", "console", "compare", "backup", "report"},  // what reads and writes the store
+    {"records"},                                 // the loggers' history kept in git
     {"link"},                                    // the port and the transfers
     {"live"},                                    // the live reading on the link thread
     {"document"},                                // the facade every host drives

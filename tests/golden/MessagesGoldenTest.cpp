@@ -16,6 +16,7 @@
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
 #include "backup/Backups.h"
+#include "records/Records.h"
 #include "check/FieldCheck.h"
 #include "compare/Compare.h"
 #include "console/ConsoleText.h"
@@ -213,6 +214,11 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Add("raw link and a Serial2 speed change",
              OutcomeMessage(env, Kind::CommunicationError, 0, "socket://gauge:4001",
                             FixedSpeedText("socket://gauge:4001", 115200, 9600)));
+    list.Section("records");
+    list.Add("send not recorded", kNotRecordedText);
+    RecordRequest record;
+    record.held = &store;
+    list.Add("record into a file", RecordFailureLine(WriteRecord(tmp.File("a-file"), record)));
 
     list.Section("comparison");
     list.Add("not in file", kNotInFile);

@@ -346,7 +346,7 @@ TEST(LiveReaderLine, ContinuousOutputAt115200LosesNoRow) {
     std::mutex storeMutex;
     std::atomic<bool> stop{false};
     RecordingHost host;
-    LinkContext link{line, stop, store, storeMutex, host, PortEnvironment{}, "", 1.0, [](TransferOutcome) {}};
+    LinkContext link{line, stop, store, storeMutex, host, PortEnvironment{}, "", 1.0, [](TransferOutcome) {}, {}};
     RecordingSink sink;
     RunLiveReader(link, MakeLinkTarget(L"/dev/memory", L"115200"), sink, [&line] { return !line.Drained(); });
 

@@ -508,7 +508,7 @@ TEST(TransferPort, ASendRunsOverAnyKindOfPortAndReconnectsThroughIt) {
     RecordingHost host;
     std::optional<TransferOutcome> outcome;
     LinkContext link{port, stop, store, storeMutex, host, PortEnvironment{}, "", 0.01,
-                     [&outcome](TransferOutcome o) { outcome = std::move(o); }};
+                     [&outcome](TransferOutcome o) { outcome = std::move(o); }, {}};
     SendWorker(link, MakeLinkTarget(L"/dev/memory", L"115200"));
 
     ASSERT_TRUE(outcome.has_value());

@@ -9,6 +9,7 @@
 #include "model/Fields.h"
 #include "model/SensorLibrary.h"
 #include "model/Snapshot.h"
+#include "records/RecordForm.h"
 #include "script/ScriptReader.h"
 #include "script/ScriptWriter.h"
 #include "util/Files.h"
@@ -173,6 +174,25 @@ FileResult CArdvelSetupDoc::OpenSnapshot(const std::string& path) {
     }
     if (!error.empty()) return {FileResult::Status::Failed, path + ": " + error};
     SetModifiedFlag(false);
+    return {};
+}
+
+FileResult CArdvelSetupDoc::OpenRecord(const std::string& json) {
+    if (!IsFileOperationAllowed()) return {FileResult::Status::Busy, kBusyText};
+    if (json.size() > kMaxSnapshotBytes) return {FileResult::Status::Failed, SnapshotSizeFault(json.size())};
+    auto copy = std::make_unique<ConfigurationStore>();
+    {
+        auto lock = LockStore();
+        *copy = m_store;
+    }
+    if (std::string error = SnapshotFromJson(json, *copy); !error.empty())
+        return {FileResult::Status::Failed, "the record: " + error};
+    ClearSecrets(*copy);
+    {
+        auto lock = LockStore();
+        m_store = std::move(*copy);
+    }
+    SetModifiedFlag(true);
     return {};
 }
 

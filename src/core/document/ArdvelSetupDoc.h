@@ -83,6 +83,10 @@ public:
     // Open and Save as the user asks for them: a snapshot or a setup file by the name
     // (FileKindOfPath).
     FileResult OpenFile(const std::string& path);
+    // A logger's record (the loggers' history) over the configuration, as a snapshot is
+    // opened; the PIN and passwords, which records never hold, are left empty. Marks the
+    // configuration modified: it is in no file and maybe on no logger.
+    FileResult OpenRecord(const std::string& json);
     FileResult SaveFile(const std::string& path);
 
     const std::string& PathName() const { return m_pathName; }
@@ -155,6 +159,15 @@ public:
     void SetBackupRoot(std::string root);
     std::string BackupRoot() const;
 
+    // Where a successful retrieve, set-default or send leaves its record (the loggers'
+    // git history); empty: none. Off unless a host turns it on, like the backups.
+    void SetRecordsRoot(std::string root);
+    std::string RecordsRoot() const;
+    // What the logger the next send goes to held when the same operation read it
+    // (a backup first, the review before a send): its serial number names the record.
+    // The next StartSend takes it; a send without it is not recorded.
+    void SetSendOrigin(std::shared_ptr<const ConfigurationStore> loggerBefore);
+
     // Scales the link's sleeps and its wait for a reply's first byte (1: the logger's own
     // timings). For tests; set before a transfer starts.
     void SetTimeScale(double scale) { m_timeScale = scale; }
@@ -185,7 +198,12 @@ private:
     // current one. `finished` is the context's last step: it gets the outcome.
     bool StartWorker(uint32_t bit, const std::string& device,
                      std::function<void(LinkContext&, uint64_t start)> body,
-                     std::function<void(TransferOutcome)> finished);
+                     std::function<void(TransferOutcome)> finished,
+                     std::function<void(const ConfigurationStore&, TransferOutcome&)> record = {});
+    // The step that records what a transfer of `bit` over `target` leaves on the logger;
+    // empty when records are off.
+    std::function<void(const ConfigurationStore&, TransferOutcome&)> RecordStep(uint32_t bit,
+                                                                              const LinkTarget& target);
     // Every failed port call leaves its line in the host's diagnostic trace.
     Port::TraceSink PortTrace() const;
     // Records a transfer's outcome, frees its bit and wakes whoever waits for it. A
@@ -215,12 +233,14 @@ private:
     std::atomic<int> m_consoles{0};
     // The open console's queue; the session's thread holds it too. UI thread only.
     std::shared_ptr<ConsoleQueue> m_consoleQueue;
-    // Guards the outcome and the backup root; the end of a transfer or reader is
+    // Guards the outcome, the backup and records roots and the send's origin; the end of a transfer or reader is
     // announced on m_ended under it.
     mutable std::mutex m_outcomeMutex;
     std::condition_variable m_ended;
     TransferOutcome m_lastOutcome;
     std::string m_backupRoot;
+    std::string m_recordsRoot;
+    std::shared_ptr<const ConfigurationStore> m_sendOrigin;
     double m_timeScale = 1.0;
     std::function<bool()> m_sendReview;
 };

@@ -8,6 +8,7 @@
 #include "document/ArdvelSetupDoc.h"
 #include "link/Workers.h"
 #include "live/LiveReader.h"
+#include "records/Records.h"
 #include "util/Text.h"
 
 namespace brennic {
@@ -79,14 +80,16 @@ void CArdvelSetupDoc::ProbePorts() {
 
 bool CArdvelSetupDoc::StartWorker(uint32_t bit, const std::string& device,
                                   std::function<void(LinkContext&, uint64_t)> body,
-                                  std::function<void(TransferOutcome)> finished) {
+                                  std::function<void(TransferOutcome)> finished,
+                                  std::function<void(const ConfigurationStore&, TransferOutcome&)> record) {
     uint32_t idle = 0;
     if (!m_operationFlags.compare_exchange_strong(idle, bit)) return false;
     const uint64_t start = ++m_starts;
     m_stopRequested = false;
     std::unique_ptr<Port> port = MakePort(device, PortTrace());
     LinkContext link{*port,     m_stopRequested, m_store,     m_storeMutex,       m_host,
-                     m_portEnv, BackupRoot(),    m_timeScale, std::move(finished)};
+                     m_portEnv, BackupRoot(),    m_timeScale, std::move(finished),
+                     std::move(record)};
     // The thread before may still be in its last steps (a live reader stopped by a page
     // refresh flushes and closes its port after its bit is gone). The new thread waits
     // for it before it opens its own port, so the two never share the line and the user
@@ -122,14 +125,16 @@ LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
 bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
     return StartWorker(
         kRetrieveBit, target.device, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
-        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o), edits); });
+        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o), edits); },
+        RecordStep(kRetrieveBit, target));
 }
 bool CArdvelSetupDoc::StartSend(const LinkTarget& target) {
     // The review talks to the logger itself, so it runs only when the link is free.
     if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
     return StartWorker(
         kSendBit, target.device, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
-        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kSendBit, std::move(o), edits); });
+        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kSendBit, std::move(o), edits); },
+        RecordStep(kSendBit, target));
 }
 bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
     return StartWorker(
@@ -137,7 +142,8 @@ bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
         [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
         [this, edits = m_edits](TransferOutcome o) {
             TransferFinished(kSetDefaultBit, std::move(o), edits);
-        });
+        },
+        RecordStep(kSetDefaultBit, target));
 }
 
 bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {
@@ -198,6 +204,55 @@ void CArdvelSetupDoc::SetBackupRoot(std::string root) {
 std::string CArdvelSetupDoc::BackupRoot() const {
     std::lock_guard<std::mutex> lock(m_outcomeMutex);
     return m_backupRoot;
+}
+
+void CArdvelSetupDoc::SetRecordsRoot(std::string root) {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    m_recordsRoot = std::move(root);
+}
+
+std::string CArdvelSetupDoc::RecordsRoot() const {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    return m_recordsRoot;
+}
+
+void CArdvelSetupDoc::SetSendOrigin(std::shared_ptr<const ConfigurationStore> loggerBefore) {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    m_sendOrigin = std::move(loggerBefore);
+}
+
+std::function<void(const ConfigurationStore&, TransferOutcome&)> CArdvelSetupDoc::RecordStep(
+    uint32_t bit, const LinkTarget& target) {
+    std::string root;
+    std::shared_ptr<const ConfigurationStore> origin;
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeMutex);
+        root = m_recordsRoot;
+        // An origin belongs to one send: a later send may go to another logger.
+        if (bit == kSendBit) origin = std::move(m_sendOrigin);
+        m_sendOrigin.reset();
+    }
+    if (root.empty()) return {};
+    std::string port = WideToUtf8(target.comPort);
+    if (port.empty()) port = target.device;
+    const RecordAction action = bit == kSendBit         ? RecordAction::Send
+                                : bit == kSetDefaultBit ? RecordAction::SetDefault
+                                                        : RecordAction::Retrieve;
+    return [root, action, port, origin](const ConfigurationStore& held, TransferOutcome& outcome) {
+        if (action == RecordAction::Send && !origin) {
+            outcome.recordNote = kNotRecordedText;
+            return;
+        }
+        RecordRequest request;
+        request.action = action;
+        request.held = &held;
+        request.before = origin.get();
+        request.unacknowledged = UnacknowledgedKeys(outcome.unacknowledged);
+        request.port = port;
+        const RecordResult result = WriteRecord(root, request);
+        outcome.recordCommit = result.commit;
+        outcome.recordNote = RecordFailureLine(result);
+    };
 }
 
 TransferOutcome CArdvelSetupDoc::LastOutcome() const {

@@ -165,6 +165,7 @@ void FleetRun::RunUnit(Unit& unit) {
             NewDocument(before, m_job);
             NameLink(before, target, false);
             before.SetBackupRoot(m_job.backupRoot);
+            before.SetRecordsRoot(m_job.recordsRoot);
             r.outcome = StartAndWait(before, &CArdvelSetupDoc::StartRetrieve, target);
             r.backupPath = r.outcome.backupPath;
             r.backupError = r.outcome.backupError;
@@ -173,6 +174,9 @@ void FleetRun::RunUnit(Unit& unit) {
             go = r.outcome.kind == TransferOutcome::Kind::Success && !r.backupPath.empty();
             if (go) {
                 r.outcome = {};
+                // The send is recorded under the serial number this read found.
+                auto lock = before.LockStore();
+                doc.SetSendOrigin(std::make_shared<ConfigurationStore>(before.Store()));
             } else {
                 r.notSent = true;
                 if (r.backupError.empty() && r.outcome.kind == TransferOutcome::Kind::Success)
@@ -180,6 +184,7 @@ void FleetRun::RunUnit(Unit& unit) {
             }
         }
         if (go) {
+            doc.SetRecordsRoot(m_job.recordsRoot);
             NameLink(doc, target, m_job.setSystemTime);
             r.outcome = StartAndWait(doc, &CArdvelSetupDoc::StartSend, target);
         }
@@ -187,6 +192,7 @@ void FleetRun::RunUnit(Unit& unit) {
         NewDocument(doc, m_job);
         NameLink(doc, target, false);
         doc.SetBackupRoot(m_job.backupRoot);
+        doc.SetRecordsRoot(m_job.recordsRoot);
         r.outcome = StartAndWait(doc,
                                  m_job.action == FleetAction::Retrieve ? &CArdvelSetupDoc::StartRetrieve
                                                                        : &CArdvelSetupDoc::StartSetDefault,

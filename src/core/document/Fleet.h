@@ -36,6 +36,7 @@ struct FleetJob {
     bool setSystemTime = false;  // send: set each logger's clock from this computer's
     bool backupFirst = false;    // send: retrieve and back up each logger before sending
     std::string backupRoot;      // where the backups go; empty: none
+    std::string recordsRoot;     // where the loggers' records go; empty: none
     double timeScale = 1.0;
     std::vector<std::string> sensorLibraryPaths;  // for the new configurations of a retrieve
     PortEnvironment env;

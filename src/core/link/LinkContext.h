@@ -39,6 +39,11 @@ struct TransferOutcome {
     // What the link knows of a failure beyond its kind (a network port's words, a send
     // refused before it began): the message's second line. Empty: the port diagnosis.
     std::string detail;
+    // A successful transfer with records on: the commit it left (empty when nothing
+    // changed), and one line for the user when the record failed or a send could not be
+    // recorded.
+    std::string recordCommit;
+    std::string recordNote;
 };
 
 // Messages of a transfer, as the user sees them.
@@ -92,6 +97,9 @@ struct LinkContext {
     double timeScale = 1.0;
     // The transfer's last step: records its outcome and frees the link. Called once.
     std::function<void(TransferOutcome)> finished;
+    // After a transfer that ended well, while its bit still keeps others off the store:
+    // what the logger now holds goes to the logger's records. Empty: no records.
+    std::function<void(const ConfigurationStore&, TransferOutcome&)> record;
 
     std::unique_lock<std::mutex> LockStore() const { return std::unique_lock<std::mutex>(storeMutex); }
     void ReportProgress(int position) const { host.ReportProgress(position); }

@@ -152,15 +152,20 @@ void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcom
     // A stop on exit ends the transfer without boxes nobody is there to read.
     const bool stopping = link.stop.load();
     // The backup is taken while the bit still keeps every other transfer off the store.
-    if (!stopping && outcome.kind == Kind::Success && ending.backup && !link.backupRoot.empty()) {
+    const bool backup = !stopping && outcome.kind == Kind::Success && ending.backup && !link.backupRoot.empty();
+    const bool record = !stopping && outcome.kind == Kind::Success && link.record;
+    if (backup || record) {
         std::unique_ptr<ConfigurationStore> copy;
         {
             auto lock = link.LockStore();
             copy = std::make_unique<ConfigurationStore>(link.store);
         }
-        BackupResult backup = WriteBackup(link.backupRoot, *copy, std::time(nullptr));
-        outcome.backupPath = backup.path;
-        outcome.backupError = backup.error;
+        if (backup) {
+            BackupResult written = WriteBackup(link.backupRoot, *copy, std::time(nullptr));
+            outcome.backupPath = written.path;
+            outcome.backupError = written.error;
+        }
+        if (record) link.record(*copy, outcome);
     }
     if (!stopping && outcome.kind != Kind::Success)
         link.host.ShowMessage(kErrorCaption, OutcomeMessage(link.portEnv, outcome.kind, error, device, outcome.detail),

@@ -19,10 +19,12 @@
 #include "app/CoreTexts.h"
 #include "app/MainFrame.h"
 #include "app/MessagePresenter.h"
+#include "app/RecordsWindow.h"
 #include "app/RestoreBackupDialog.h"
 #include "backup/Backups.h"
 #include "compare/Compare.h"
 #include "document/ArdvelSetupDoc.h"
+#include "records/Records.h"
 
 namespace brennic::gui {
 
@@ -30,6 +32,8 @@ namespace {
 
 const char* const kBackupsKey = "Backups/Automatic";
 const char* const kReviewKey = "Backups/ReviewBeforeSend";
+const char* const kRecordsKey = "Records/Automatic";
+const char* const kRecordsFolderKey = "Records/Folder";
 
 // The host of the document that reads the logger for a comparison: no pages, progress
 // and the end of the read queued to the waiting dialog, boxes kept until the read is
@@ -67,6 +71,7 @@ private:
 BackupActions::BackupActions(CMainFrame& frame, CArdvelSetupDoc& doc, MessagePresenter& messages)
     : QObject(&frame), m_frame(frame), m_doc(doc), m_messages(messages) {
     m_doc.SetBackupRoot(BackupsOn() ? DefaultBackupRoot() : std::string());
+    m_doc.SetRecordsRoot(RecordsOn() ? RecordsFolder() : std::string());
     // The application frees the document before the window, so the hook cannot be taken
     // back at our end; it goes quiet instead.
     m_doc.SetSendReview([self = QPointer<BackupActions>(this)] { return self ? self->ReviewSend() : true; });
@@ -95,7 +100,12 @@ void BackupActions::AddFileItems(QMenu* fileMenu, QAction* before) {
     m_backupsAction->setCheckable(true);
     m_backupsAction->setChecked(BackupsOn());
     connect(m_backupsAction, &QAction::toggled, this, &BackupActions::SetBackupsOn);
-    fileMenu->insertActions(before, {restore, withFile, withLogger, m_backupsAction});
+    m_recordsAction = make(tr("Logger Records"), "ID_FILE_AUTO_RECORD",
+                           tr("Record what every logger holds after each transfer in the loggers' history"));
+    m_recordsAction->setCheckable(true);
+    m_recordsAction->setChecked(RecordsOn());
+    connect(m_recordsAction, &QAction::toggled, this, &BackupActions::SetRecordsOn);
+    fileMenu->insertActions(before, {restore, withFile, withLogger, m_backupsAction, m_recordsAction});
     fileMenu->insertSeparator(before);
 }
 
@@ -110,12 +120,46 @@ void BackupActions::AddViewItems(QMenu* viewMenu) {
     viewMenu->addAction(m_reviewAction);
 }
 
+void BackupActions::AddToolsItems(QMenu* toolsMenu) {
+    auto* history = new QAction(tr("Logger &History…"), this);
+    history->setObjectName(QStringLiteral("ID_TOOLS_LOGGER_HISTORY"));
+    history->setStatusTip(tr("What each logger held, when, and who changed it"));
+    connect(history, &QAction::triggered, this, [this] { ShowHistory(); });
+    toolsMenu->addAction(history);
+}
+
+RecordsWindow* BackupActions::ShowHistory() {
+    if (!m_history) {
+        m_history = new RecordsWindow([] { return RecordsFolder(); },
+                                      [this](const std::string& json) { return m_frame.OpenRecord(json); },
+                                      &m_frame);
+    } else {
+        m_history->Reload();
+    }
+    m_history->show();
+    m_history->raise();
+    return m_history;
+}
+
 bool BackupActions::BackupsOn() const { return QSettings().value(kBackupsKey, true).toBool(); }
 
 void BackupActions::SetBackupsOn(bool on) {
     QSettings().setValue(kBackupsKey, on);
     m_doc.SetBackupRoot(on ? DefaultBackupRoot() : std::string());
     if (m_backupsAction && m_backupsAction->isChecked() != on) m_backupsAction->setChecked(on);
+}
+
+bool BackupActions::RecordsOn() const { return QSettings().value(kRecordsKey, true).toBool(); }
+
+void BackupActions::SetRecordsOn(bool on) {
+    QSettings().setValue(kRecordsKey, on);
+    m_doc.SetRecordsRoot(on ? RecordsFolder() : std::string());
+    if (m_recordsAction && m_recordsAction->isChecked() != on) m_recordsAction->setChecked(on);
+}
+
+std::string BackupActions::RecordsFolder() {
+    const QString folder = QSettings().value(kRecordsFolderKey).toString();
+    return folder.isEmpty() ? DefaultRecordsRoot() : folder.toStdString();
 }
 
 bool BackupActions::ReviewOn() const { return QSettings().value(kReviewKey, false).toBool(); }
@@ -139,11 +183,22 @@ void BackupActions::ShowBackupNote(const std::string& path, const std::string& e
     }
 }
 
+void BackupActions::ShowRecordNote(const TransferOutcome& outcome) {
+    // Stays until something else is shown, like a backup that was not written.
+    if (!outcome.recordNote.empty()) m_frame.statusBar()->showMessage(CoreText(outcome.recordNote));
+}
+
 void BackupActions::TransferEnded() {
-    if (m_doc.BackupRoot().empty()) return;
     TransferOutcome outcome = m_doc.LastOutcome();
     if (outcome.kind != TransferOutcome::Kind::Success) return;
-    ShowBackupNote(outcome.backupPath, outcome.backupError);
+    if (!m_doc.BackupRoot().empty()) ShowBackupNote(outcome.backupPath, outcome.backupError);
+    // A record that failed says more than where the backup went.
+    ShowRecordNote(outcome);
+}
+
+void BackupActions::SendEnded() {
+    TransferOutcome outcome = m_doc.LastOutcome();
+    if (outcome.kind == TransferOutcome::Kind::Success) ShowRecordNote(outcome);
 }
 
 void BackupActions::RestoreBackup() {
@@ -217,6 +272,7 @@ std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
     {
         CArdvelSetupDoc reader(*store, host);
         reader.SetBackupRoot(m_doc.BackupRoot());
+        reader.SetRecordsRoot(m_doc.RecordsRoot());
         reader.SetTimeScale(m_doc.TimeScale());
         if (!reader.StartRetrieve(reader.StoredLinkTarget())) return nullptr;
         // The reader's end accepts the dialog.
@@ -251,7 +307,10 @@ bool BackupActions::ReviewSend() {
     std::unique_ptr<ConfigurationStore> mine = DocumentCopy();
     CompareDialog dialog(CompareConfigurations(*logger, false, *mine, false), tr("Logger now"),
                          tr("After Send"), CompareDialog::Purpose::ReviewSend, &m_frame);
-    return Run(dialog) == QDialog::Accepted;
+    if (Run(dialog) != QDialog::Accepted) return false;
+    // The logger was read in this operation: the send is recorded under its serial number.
+    m_doc.SetSendOrigin(std::shared_ptr<const ConfigurationStore>(std::move(logger)));
+    return true;
 }
 
 }  // namespace brennic::gui

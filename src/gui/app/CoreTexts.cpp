@@ -114,6 +114,12 @@ const char* const kForms[] = {
     QT_TRANSLATE_NOOP("CoreText", "cannot read %1"),
     QT_TRANSLATE_NOOP("CoreText", "%1 is not a folder"),
     QT_TRANSLATE_NOOP("CoreText", "no folder for backups (neither XDG_DATA_HOME nor HOME is set)"),
+    // The loggers' records.
+    QT_TRANSLATE_NOOP("CoreText", "not recorded: read the logger first, e.g. --backup-first"),
+    QT_TRANSLATE_NOOP("CoreText", "the record was not written: %1"),
+    QT_TRANSLATE_NOOP("CoreText", "no folder for records (neither XDG_DATA_HOME nor HOME is set)"),
+    QT_TRANSLATE_NOOP("CoreText", "the records at %1 are locked by another program"),
+    QT_TRANSLATE_NOOP("CoreText", "cannot open the records at %1: %2"),
     QT_TRANSLATE_NOOP("CoreText", "%1: not a valid snapshot: the top level must be an object"),
     QT_TRANSLATE_NOOP("CoreText", "%1: not a valid snapshot: %2"),
     QT_TRANSLATE_NOOP("CoreText", "%1 must be an array of texts"),

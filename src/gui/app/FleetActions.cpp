@@ -90,6 +90,7 @@ SendToSeveralDialog* FleetActions::SendToSeveral() {
         hooks.end = [this] { EndSeveral(); };
         m_several = new SendToSeveralDialog(m_doc.PortEnv(), std::move(hooks), &m_frame);
         m_several->SetBackupRoot(DefaultBackupRoot());
+        m_several->SetRecordsRoot([this] { return m_doc.RecordsRoot(); });
         m_several->SetTimeScale(m_timeScale);
         if (m_ports) {
             std::vector<SendToSeveralDialog::Port> ports;

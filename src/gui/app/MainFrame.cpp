@@ -177,6 +177,7 @@ void CMainFrame::CreateMenus() {
                                         tr("Talk to the logger in service mode, command by command"));
     connect(consoleAction, &QAction::triggered, this, &CMainFrame::ShowServiceConsole);
     toolsMenu->addAction(consoleAction);
+    m_backupActions->AddToolsItems(toolsMenu);
 
     QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
     m_fleetActions->AddToolsItems(menuBar(), helpMenu);
@@ -282,6 +283,8 @@ void CMainFrame::NoteTransfer(const QString& note) {
     m_transferNoted = true;
 }
 
+void CMainFrame::OnSendEnded() { m_backupActions->SendEnded(); }
+
 void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
     // A transfer that ended well may have left the configuration clean.
     UpdateTitle();
@@ -365,6 +368,21 @@ bool CMainFrame::SaveModified() {
             break;
     }
     return false;
+}
+
+bool CMainFrame::OpenRecord(const std::string& json) {
+    if (!SaveModified()) return false;
+    FileResult result = m_doc.OpenRecord(json);
+    if (!result.Ok()) {
+        ShowError(CoreText(result.message));
+        return false;
+    }
+    m_currentPath.clear();
+    InitialUpdateAllPages();
+    UpdateTitle();
+    statusBar()->showMessage(
+        tr("The records never hold the PIN and passwords: they are empty. Enter them before a send."));
+    return true;
 }
 
 void CMainFrame::MarkModified() {

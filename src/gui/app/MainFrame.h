@@ -45,6 +45,8 @@ public:
     void OnTransferEnded();
     // A transfer or the live reading has freed the link (its OperationFlags bit).
     void OnOperationEnded(uint32_t bit);
+    // The document's own send ended (not a send to several loggers): its record's note.
+    void OnSendEnded();
     // Shows what a transfer is doing in the status bar until the operations end ("Ready").
     void NoteTransfer(const QString& note);
 
@@ -77,6 +79,9 @@ public:
     bool OpenRecentFile(const QString& path);
     // Marks changes the pages did not make (a configuration restored into them).
     void MarkModified();
+    // A logger's record into the pages (Logger History's Open This Configuration); asks
+    // to save changes first. The configuration is then in no file.
+    bool OpenRecord(const std::string& json);
     QString CurrentPath() const { return m_currentPath; }
     QStringList RecentFiles() const;
     // Tests answer the file dialogs themselves.

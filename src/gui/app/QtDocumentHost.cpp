@@ -111,7 +111,12 @@ void QtDocumentHost::OperationEnded(uint32_t bit) {
     if (m_sync->closing || !m_frame) return;
     CMainFrame* frame = m_frame;
     QMetaObject::invokeMethod(
-        frame, [frame, bit] { frame->OnOperationEnded(bit); }, Qt::QueuedConnection);
+        frame,
+        [frame, bit] {
+            if (bit == kSendBit) frame->OnSendEnded();
+            frame->OnOperationEnded(bit);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtDocumentHost::LinkWorked(const std::string& port, const std::string& baud) {

@@ -309,6 +309,7 @@ bool SendToSeveralDialog::Start() {
     job.loggers = std::move(loggers);
     job.backupFirst = m_backupFirst->isChecked();
     job.backupRoot = m_backupRoot;
+    if (m_recordsRoot) job.recordsRoot = m_recordsRoot();
     job.timeScale = m_timeScale;
     job.env = m_env;
     m_results.assign(job.loggers.size(), FleetResult{});

@@ -56,6 +56,8 @@ public:
     QString SpeedOf(int row) const;
     void SetTimeScale(double scale) { m_timeScale = scale; }
     void SetBackupRoot(std::string root) { m_backupRoot = std::move(root); }
+    // Where the loggers' records go, asked at each start (File > Logger Records may change).
+    void SetRecordsRoot(std::function<std::string()> root) { m_recordsRoot = std::move(root); }
 
     // Sends to the ticked ports; false when nothing started.
     bool Start();
@@ -78,6 +80,7 @@ private:
     Hooks m_hooks;
     double m_timeScale = 1.0;
     std::string m_backupRoot;
+    std::function<std::string()> m_recordsRoot;
     std::vector<Port> m_ports;
     std::vector<int> m_rowOfLogger;
     std::vector<FleetResult> m_results;

@@ -398,6 +398,24 @@
     <message>
         <source>unknown kind of port %1</source>
         <translation>type de port inconnu %1</translation>
+        <source>not recorded: read the logger first, e.g. --backup-first</source>
+        <translation>non enregistré dans l&apos;historique : lisez d&apos;abord l&apos;enregistreur, p. ex. --backup-first</translation>
+    </message>
+    <message>
+        <source>the record was not written: %1</source>
+        <translation>l&apos;historique n&apos;a pas été écrit : %1</translation>
+    </message>
+    <message>
+        <source>no folder for records (neither XDG_DATA_HOME nor HOME is set)</source>
+        <translation>aucun dossier pour l&apos;historique (ni XDG_DATA_HOME ni HOME n&apos;est défini)</translation>
+    </message>
+    <message>
+        <source>the records at %1 are locked by another program</source>
+        <translation>l&apos;historique dans %1 est verrouillé par un autre programme</translation>
+    </message>
+    <message>
+        <source>cannot open the records at %1: %2</source>
+        <translation>impossible d&apos;ouvrir l&apos;historique dans %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -794,6 +812,22 @@
         <source>After Send</source>
         <translation>Après l&apos;envoi</translation>
     </message>
+    <message>
+        <source>Logger Records</source>
+        <translation>Historique des enregistreurs</translation>
+    </message>
+    <message>
+        <source>Record what every logger holds after each transfer in the loggers&apos; history</source>
+        <translation>Inscrire dans l&apos;historique des enregistreurs ce que chacun contient après chaque transfert</translation>
+    </message>
+    <message>
+        <source>Logger &amp;History…</source>
+        <translation>&amp;Historique des enregistreurs…</translation>
+    </message>
+    <message>
+        <source>What each logger held, when, and who changed it</source>
+        <translation>Ce que chaque enregistreur contenait, quand, et qui l&apos;a modifié</translation>
+    </message>
 </context>
 <context>
     <name>brennic::gui::CEwsView</name>
@@ -1076,6 +1110,10 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>Save changes to %1?</source>
         <translation>Enregistrer les modifications de %1&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The records never hold the PIN and passwords: they are empty. Enter them before a send.</source>
+        <translation>L&apos;historique ne contient jamais le code PIN ni les mots de passe : ils sont vides. Saisissez-les avant un envoi.</translation>
     </message>
 </context>
 <context>
@@ -1434,6 +1472,104 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>Time</source>
         <translation>Heure</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::RecordsWindow</name>
+    <message>
+        <source>Logger History</source>
+        <translation>Historique des enregistreurs</translation>
+    </message>
+    <message>
+        <source>Loggers with records</source>
+        <translation>Enregistreurs ayant un historique</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Qui</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Où</translation>
+    </message>
+    <message>
+        <source>Records of the logger</source>
+        <translation>Historique de l&apos;enregistreur</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Champ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Avant</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Après</translation>
+    </message>
+    <message>
+        <source>Differences to the record before</source>
+        <translation>Différences avec l&apos;état précédent</translation>
+    </message>
+    <message>
+        <source>&amp;Remote:</source>
+        <translation>Dépôt &amp;distant :</translation>
+    </message>
+    <message>
+        <source>git URL or SSH host alias, e.g. records:loggers.git</source>
+        <translation>URL git ou alias d&apos;hôte SSH, p. ex. records:loggers.git</translation>
+    </message>
+    <message>
+        <source>&amp;Open This Configuration</source>
+        <translation>&amp;Ouvrir cette configuration</translation>
+    </message>
+    <message>
+        <source>&amp;Sync Now</source>
+        <translation>&amp;Synchroniser</translation>
+    </message>
+    <message>
+        <source>No records yet: they are made by every retrieve, send and reset.</source>
+        <translation>Pas encore d&apos;historique : chaque lecture, envoi et réinitialisation en crée.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 (%3), %n record(s)</source>
+        <translation>
+            <numerusform>%1 %2 (%3), %n état</numerusform>
+            <numerusform>%1 %2 (%3), %n états</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 via %2</source>
+        <translation>%1 via %2</translation>
+    </message>
+    <message>
+        <source>Opened the record of %1.</source>
+        <translation>État ouvert : %1.</translation>
+    </message>
+    <message>
+        <source>Syncing the records…</source>
+        <translation>Synchronisation de l&apos;historique…</translation>
+    </message>
+    <message>
+        <source>Synced: %1</source>
+        <translation>Synchronisé : %1</translation>
+    </message>
+    <message>
+        <source>Sync failed, the records here are intact: %1</source>
+        <translation>Échec de la synchronisation, l&apos;historique local est intact : %1</translation>
     </message>
 </context>
 <context>
