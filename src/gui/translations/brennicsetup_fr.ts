@@ -398,6 +398,8 @@
     <message>
         <source>unknown kind of port %1</source>
         <translation>type de port inconnu %1</translation>
+    </message>
+    <message>
         <source>not recorded: read the logger first, e.g. --backup-first</source>
         <translation>non enregistré dans l&apos;historique : lisez d&apos;abord l&apos;enregistreur, p. ex. --backup-first</translation>
     </message>
