@@ -96,6 +96,9 @@ private slots:
         QCOMPARE(w->Differences()->item(0, 1)->text(), QStringLiteral("SystemSettings.LogInterval"));
         QCOMPARE(w->Differences()->item(0, 2)->text(), QStringLiteral("60"));
         QCOMPARE(w->Differences()->item(0, 3)->text(), QStringLiteral("300"));
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->grab().save(QStringLiteral(SCREENSHOT_DIR "/logger-history.png")));
 
         auto* open = w->findChild<QPushButton*>(QStringLiteral("HistoryOpen"));
         QVERIFY(open && open->isEnabled());

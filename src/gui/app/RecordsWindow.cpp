@@ -58,6 +58,8 @@ RecordsWindow::RecordsWindow(std::function<std::string()> root, std::function<bo
     m_differences = MakeTable({tr("Page"), tr("Field"), tr("Before"), tr("After")}, "HistoryDifferences", right);
     m_differences->setAccessibleName(tr("Differences to the record before"));
     split->setStretchFactor(1, 3);
+    // Wide enough at the window's first size for "serial name (model), n record(s)".
+    split->setSizes({320, 580});
     layout->addWidget(split, 1);
 
     auto* remoteRow = new QHBoxLayout;
