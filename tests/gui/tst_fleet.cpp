@@ -236,6 +236,9 @@ private slots:
         QCOMPARE(bar(0)->value(), 100);
         QCOMPARE(bar(1)->text(), QStringLiteral("failed"));
         QVERIFY(table->item(0, kOutcome)->toolTip().contains(backups.Path()));
+        // Read first, so the send is recorded under the serial number read.
+        QVERIFY2(table->item(0, kOutcome)->toolTip().contains(QStringLiteral("Recorded in the logger history (")),
+                 qPrintable(table->item(0, kOutcome)->toolTip()));
         Grab(*dialog, "send-to-several");
 
         // The edited configuration went to the good logger only, after its backup.

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/CoreTexts.h"
 #include "link/Finder.h"
 #include "pages/Accessibility.h"
 #include "pages/PcComGroup.h"
@@ -377,6 +378,9 @@ void SendToSeveralDialog::LoggerEnded(size_t logger, FleetResult r) {
     if (!r.outcome.unacknowledged.empty()) details += Text("\n" + r.outcome.unacknowledged);
     if (!r.backupPath.empty()) details += tr("\nBackup: %1").arg(Text(r.backupPath));
     if (!r.backupError.empty()) details += tr("\nThe backup was not written: %1").arg(Text(r.backupError));
+    if (!r.outcome.recordCommit.empty())
+        details += tr("\nRecorded in the logger history (%1).").arg(Text(r.outcome.recordCommit.substr(0, 12)));
+    if (!r.outcome.recordNote.empty()) details += QLatin1Char('\n') + CoreText(r.outcome.recordNote);
     m_table->item(row, kOutcomeColumn)->setToolTip(details.trimmed());
     m_results[logger] = std::move(r);
     if (++m_ended == m_rowOfLogger.size()) RunEnded();

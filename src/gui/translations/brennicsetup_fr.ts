@@ -1864,5 +1864,11 @@ La sauvegarde n&apos;a pas été écrite : %1</translation>
         <source>%1 of %2 loggers found; the others are unticked (the reason is in their outcome).</source>
         <translation>%1 sur %2 enregistreurs trouvés ; les autres sont décochés (la raison figure dans leur résultat).</translation>
     </message>
+    <message>
+        <source>
+Recorded in the logger history (%1).</source>
+        <translation>
+Enregistré dans l&apos;historique de l&apos;enregistreur (%1).</translation>
+    </message>
 </context>
 </TS>
