@@ -249,3 +249,45 @@ TEST(RecordsSyncFailures, UnreachableOrRefusingRemoteLeavesTheRecordsIntact) {
     }
     EXPECT_FALSE(SyncRecords(tmp.File("none")).ok);
 }
+
+// Sync runs the git program, so what the user set up for SSH applies: here the ssh
+// command of the user's git settings, reached through a host alias that only that
+// command knows (as a Host entry of ~/.ssh/config would be). The stand-in for ssh notes
+// the host it was asked for and runs git's command in the "server's" folder.
+TEST(RecordsSyncSsh, TheUsersSshSettingsReachAHostAlias) {
+    if (!HaveGit()) GTEST_SKIP() << "the git program is not installed";
+    testsupport::TempDir tmp("records-sync-ssh");
+    const fs::path site = tmp / "site";
+    fs::create_directories(site);
+    ASSERT_EQ(RunToEnd({"git", "init", "--quiet", "--bare", (site / "loggers.git").string()}), 0);
+    const fs::path ssh = tmp / "site-ssh";
+    {
+        std::ofstream out(ssh);
+        out << "#!/bin/sh\n"
+            << "echo \"$1\" >> '" << (tmp / "hosts").string() << "'\n"
+            << "cd '" << site.string() << "' && exec sh -c \"$2\"\n";
+    }
+    fs::permissions(ssh, fs::perms::owner_all);
+    const fs::path settings = tmp / "gitconfig";
+    std::ofstream(settings) << "[core]\n\tsshCommand = " << ssh.string() << "\n[ssh]\n\tvariant = simple\n"
+                            << "[user]\n\tname = Field Tech\n\temail = tech@example.org\n";
+    ASSERT_EQ(::setenv("GIT_CONFIG_GLOBAL", settings.c_str(), 1), 0);
+
+    const std::string a = tmp.File("a"), b = tmp.File("b");
+    ConfigurationStore s = Logger();
+    RecordRequest r;
+    r.held = &s;
+    ASSERT_EQ(WriteRecord(a, r).status, RecordResult::Status::Recorded);
+    std::string error;
+    for (const std::string& root : {a, b}) ASSERT_TRUE(SetRecordsRemote(root, "gauges:loggers.git", error)) << error;
+    SyncResult pushed = SyncRecords(a);
+    ASSERT_TRUE(pushed.ok) << pushed.error;
+    SyncResult fetched = SyncRecords(b);
+    ASSERT_TRUE(fetched.ok) << fetched.error;
+    EXPECT_EQ(CommitCount(b), 1u);
+    EXPECT_EQ(Slurp(fs::path(b) / "2405010042" / "configuration.json"),
+              Slurp(fs::path(a) / "2405010042" / "configuration.json"));
+    const std::string hosts = Slurp(tmp / "hosts");
+    EXPECT_NE(hosts.find("gauges\n"), std::string::npos) << hosts;
+    EXPECT_EQ(hosts.find_first_not_of("gauges\n"), std::string::npos) << hosts;
+}
