@@ -75,11 +75,12 @@ bool Accepts(int port) {
 }
 
 struct Figures {
-    double median = 0, max = 0;
+    double median = 0, p99 = 0, max = 0;
 };
 Figures Of(std::vector<double> v) {
+    if (v.empty()) return {};
     std::sort(v.begin(), v.end());
-    return {v.empty() ? 0 : v[v.size() / 2], v.empty() ? 0 : v.back()};
+    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
 }
 
 }  // namespace
@@ -131,11 +132,17 @@ int main(int argc, char** argv) {
         WriteRecord(root, r);  // what the logger held already: no commit
         unchanged.push_back(Ms(start));
     }
+    // The first record makes the repository: once per computer, not per transfer.
+    const double first = changed.front();
+    changed.erase(changed.begin());
     const Figures c = Of(changed), u = Of(unchanged);
-    std::printf("record after a transfer (a change, commit): median %.1f ms, max %.1f ms (target 50 ms)\n", c.median,
-                c.max);
-    std::printf("record after a transfer (no change):        median %.1f ms, max %.1f ms (target 50 ms)\n", u.median,
-                u.max);
+    std::printf("first record (makes the repository):        %.1f ms\n", first);
+    std::printf("record after a transfer (a change, commit): median %.1f ms, 99th percentile %.1f ms, max %.1f ms "
+                "(target 50 ms)\n",
+                c.median, c.p99, c.max);
+    std::printf("record after a transfer (no change):        median %.1f ms, 99th percentile %.1f ms, max %.1f ms "
+                "(target 50 ms)\n",
+                u.median, u.p99, u.max);
 
     std::vector<double> listing;
     size_t listed = 0;
