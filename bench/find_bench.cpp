@@ -19,8 +19,8 @@
 
 #include "../tests/support/SimProcess.h"
 #include "../tests/support/TempDir.h"
-#include "link/Finder.h"
-#include "model/ConfigurationStore.h"
+#include "core/link/Finder.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace fs = std::filesystem;
 using namespace brennic;

@@ -22,8 +22,8 @@
 
 #include "../tests/support/SimProcess.h"
 #include "../tests/support/TempDir.h"
-#include "document/Fleet.h"
-#include "model/ConfigurationStore.h"
+#include "core/document/Fleet.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace fs = std::filesystem;
 using namespace brennic;

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "document/ArdvelSetupDoc.h"
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
 
 #ifndef BRENNIC_CLI_PATH
 #error "BRENNIC_CLI_PATH must name brennicsetup-cli"

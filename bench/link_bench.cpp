@@ -17,7 +17,7 @@
 
 #include "../tests/support/Ser2Net.h"
 #include "../tests/support/SimProcess.h"
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
 
 using namespace brennic;
 using testsupport::SimProcess;

@@ -23,13 +23,13 @@
 #include <string>
 #include <thread>
 
-#include "app/MessagePresenter.h"
-#include "document/ArdvelSetupDoc.h"
-#include "live/LivePlot.h"
-#include "live/LiveReader.h"
-#include "live/LiveTableModel.h"
-#include "live/LiveView.h"
-#include "pages/PageView.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/live/LiveReader.h"
+#include "gui/live/LivePlot.h"
+#include "gui/live/LiveTableModel.h"
+#include "gui/live/LiveView.h"
+#include "gui/pages/PageView.h"
+#include "gui/shared/MessagePresenter.h"
 
 using namespace brennic;
 using namespace brennic::gui;

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "../tests/support/TempDir.h"
-#include "model/ConfigurationStore.h"
-#include "records/Records.h"
-#include "records/RecordsSync.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/records/Records.h"
+#include "core/records/RecordsSync.h"
 
 extern char** environ;
 

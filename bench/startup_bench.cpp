@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ArdvelSetupApp.h"
-#include "app/Language.h"
-#include "app/MainFrame.h"
+#include "gui/app/ArdvelSetupApp.h"
+#include "gui/app/Language.h"
+#include "gui/app/MainFrame.h"
 
 extern char** environ;
 

@@ -13,7 +13,7 @@ if(GIT_FOUND AND EXISTS "${SOURCE_DIR}/.git")
 endif()
 # Only characters that need no escaping in a C++ string literal.
 string(REGEX REPLACE "[^A-Za-z0-9._+-]" "" description "${description}")
-set(content "// Generated at build time; do not edit.\n#include \"util/Version.h\"\n\nnamespace brennic {\nconst char* const kBuildDescription = \"${description}\";\n}\n")
+set(content "// Generated at build time; do not edit.\n#include \"core/util/Version.h\"\n\nnamespace brennic {\nconst char* const kBuildDescription = \"${description}\";\n}\n")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)
 else()

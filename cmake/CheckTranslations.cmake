@@ -1,12 +1,12 @@
 # Run as a script: fails when the checked-in translation file is not what lupdate makes
 # of the window's sources today, or when it holds a text without its translation.
-#   -DLUPDATE=... -DSOURCE_DIR=... -DTS_FILE=... -DWORK_DIR=... -DSTAMP=...
+#   -DLUPDATE=... -DSOURCE_DIR=... -DINCLUDE_DIR=... -DTS_FILE=... -DWORK_DIR=... -DSTAMP=...
 get_filename_component(ts_name "${TS_FILE}" NAME)
 set(fresh "${WORK_DIR}/${ts_name}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(COPY_FILE "${TS_FILE}" "${fresh}")
 execute_process(
-  COMMAND "${LUPDATE}" -silent -locations none -no-obsolete -no-ui-lines "${SOURCE_DIR}" -ts "${fresh}"
+  COMMAND "${LUPDATE}" -silent -locations none -no-obsolete -no-ui-lines -I "${INCLUDE_DIR}" "${SOURCE_DIR}" -ts "${fresh}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lupdate failed on ${SOURCE_DIR}:\n${out}${err}")

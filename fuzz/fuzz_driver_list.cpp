@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "link/Workers.h"
-#include "model/ConfigurationStore.h"
+#include "core/link/Workers.h"
+#include "core/model/ConfigurationStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static brennic::ConfigurationStore store;

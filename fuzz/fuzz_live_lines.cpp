@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "live/LiveLines.h"
+#include "core/live/LiveLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/ConfigurationStore.h"
-#include "script/ScriptReader.h"
-#include "script/ScriptWriter.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/script/ScriptReader.h"
+#include "core/script/ScriptWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const brennic::ConfigurationStore defaults = [] {

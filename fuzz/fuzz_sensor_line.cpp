@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "model/ConfigurationStore.h"
-#include "model/SensorLibrary.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/SensorLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Reused between runs: the library read replaces what the last run left there.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/Backups.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "model/PageChecks.h"
-#include "util/Text.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/PageChecks.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

@@ -1,6 +1,6 @@
 #include "cli/CliHost.h"
 
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
 
 namespace brennic::cli {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "document/DocumentHost.h"
+#include "core/document/DocumentHost.h"
 
 namespace brennic::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/Commands.h"
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

@@ -14,8 +14,8 @@
 #include "cli/RecordsCommands.h"
 #include "cli/ReportCommand.h"
 #include "cli/StoreCommands.h"
-#include "link/PortUrl.h"
-#include "util/Version.h"
+#include "core/link/PortUrl.h"
+#include "core/util/Version.h"
 
 namespace brennic::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/Finder.h"
+#include "core/link/Finder.h"
 
 namespace brennic::cli {
 

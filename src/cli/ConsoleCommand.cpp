@@ -7,9 +7,9 @@
 
 #include "cli/Commands.h"
 #include "cli/TimeScale.h"
-#include "console/ConsoleText.h"
-#include "link/ServiceSession.h"
-#include "util/Text.h"
+#include "core/console/ConsoleText.h"
+#include "core/link/ServiceSession.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

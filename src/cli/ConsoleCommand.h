@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
 
 namespace brennic::cli {
 

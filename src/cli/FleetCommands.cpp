@@ -8,16 +8,16 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "backup/Backups.h"
-#include "cli/RecordsCommands.h"
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/ProgressLines.h"
+#include "cli/RecordsCommands.h"
 #include "cli/TimeScale.h"
-#include "compare/Compare.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/Finder.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/compare/Compare.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/Finder.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

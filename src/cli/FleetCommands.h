@@ -4,7 +4,7 @@
 // diff with --found or --port given more than once.
 
 #include "cli/CommandLine.h"
-#include "document/Fleet.h"
+#include "core/document/Fleet.h"
 
 namespace brennic::cli {
 

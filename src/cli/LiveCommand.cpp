@@ -7,7 +7,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/TimeScale.h"
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

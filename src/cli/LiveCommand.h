@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "document/ArdvelSetupDoc.h"
-#include "live/LiveCsv.h"
-#include "live/LiveReader.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/live/LiveCsv.h"
+#include "core/live/LiveReader.h"
 
 namespace brennic::cli {
 

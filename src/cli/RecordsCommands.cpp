@@ -5,12 +5,12 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "backup/Backups.h"
 #include "cli/Commands.h"
-#include "model/Snapshot.h"
-#include "records/Records.h"
-#include "records/RecordsSync.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/model/Snapshot.h"
+#include "core/records/Records.h"
+#include "core/records/RecordsSync.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

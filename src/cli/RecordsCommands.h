@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
 
 namespace brennic::cli {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "cli/Commands.h"
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/report/ConfigReport.h"
+#include "core/util/Files.h"
 #include "print/ReportPaper.h"
-#include "report/ConfigReport.h"
-#include "util/Files.h"
 
 namespace brennic::cli {
 

@@ -8,21 +8,21 @@
 #include <ctime>
 #include <memory>
 
-#include "backup/Backups.h"
 #include "cli/CliHost.h"
 #include "cli/ConsoleCommand.h"
 #include "cli/FleetCommands.h"
 #include "cli/LiveCommand.h"
 #include "cli/RecordsCommands.h"
 #include "cli/TimeScale.h"
-#include "compare/Compare.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/Port.h"
-#include "link/PortDiagnosis.h"
-#include "link/SystemPorts.h"
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/compare/Compare.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/Port.h"
+#include "core/link/PortDiagnosis.h"
+#include "core/link/SystemPorts.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 
 namespace brennic::cli {
 

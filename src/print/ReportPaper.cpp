@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "util/Files.h"
+#include "core/util/Files.h"
 
 namespace brennic::print {
 

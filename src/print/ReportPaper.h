@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "report/ConfigReport.h"
+#include "core/report/ConfigReport.h"
 
 class QPagedPaintDevice;
 

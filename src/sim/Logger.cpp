@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "model/FieldCodec.h"
-#include "script/ScriptReader.h"
-#include "util/Text.h"
+#include "core/model/FieldCodec.h"
+#include "core/script/ScriptReader.h"
+#include "core/util/Text.h"
 
 namespace brennic::sim {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 #include "sim/Options.h"
 #include "sim/Replies.h"
 #include "sim/SimClock.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 
 namespace brennic::sim {
 

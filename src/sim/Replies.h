@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 #include "sim/SimClock.h"
 
 namespace brennic::sim {

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic::sim {
 

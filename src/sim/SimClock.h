@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic::sim {
 

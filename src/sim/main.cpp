@@ -21,13 +21,13 @@
 #include <random>
 #include <sstream>
 
-#include "link/Finder.h"
+#include "core/link/Finder.h"
+#include "core/util/Version.h"
 #include "sim/Logger.h"
 #include "sim/Options.h"
 #include "sim/PtyLink.h"
 #include "sim/Replies.h"
 #include "sim/Wire.h"
-#include "util/Version.h"
 
 using namespace brennic;
 using namespace brennic::sim;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "check/FieldCheck.h"
-#include "model/Fields.h"
+#include "core/check/FieldCheck.h"
+#include "core/model/Fields.h"
 
 using namespace brennic;
 

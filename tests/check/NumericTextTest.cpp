@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "check/NumericText.h"
+#include "core/check/NumericText.h"
 
 using namespace brennic;
 

@@ -10,13 +10,13 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "CliTestSupport.h"
-#include "backup/Backups.h"
 #include "cli/Commands.h"
 #include "cli/TimeScale.h"
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
+#include "CliTestSupport.h"
+#include "core/backup/Backups.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
 
 using brennic::cli::Run;
 using namespace brennic;

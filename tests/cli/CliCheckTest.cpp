@@ -8,8 +8,8 @@
 
 #include "../support/TempDir.h"
 #include "CliTestSupport.h"
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
 
 using testing_cli::Cli;
 using testing_cli::Lines;

@@ -7,9 +7,9 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "CliTestSupport.h"
 #include "cli/Commands.h"
-#include "link/SerialPort.h"
+#include "CliTestSupport.h"
+#include "core/link/SerialPort.h"
 
 using testing_cli::Lines;
 using testing_cli::Result;

@@ -13,13 +13,13 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "CliTestSupport.h"
 #include "cli/TimeScale.h"
-#include "link/SerialPort.h"
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
+#include "CliTestSupport.h"
+#include "core/link/SerialPort.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 
 using namespace brennic;
 using testing_cli::Cli;

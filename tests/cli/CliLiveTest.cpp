@@ -10,9 +10,9 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "CliTestSupport.h"
 #include "cli/Commands.h"
 #include "cli/LiveCommand.h"
+#include "CliTestSupport.h"
 
 using brennic::cli::Run;
 using testing_cli::Cli;

@@ -12,10 +12,10 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "CliTestSupport.h"
 #include "cli/TimeScale.h"
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
+#include "CliTestSupport.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
 
 extern char** environ;
 

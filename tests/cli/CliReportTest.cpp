@@ -13,9 +13,9 @@
 
 #include "../support/TempDir.h"
 #include "CliTestSupport.h"
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
-#include "util/Text.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
+#include "core/util/Text.h"
 
 using testing_cli::Cli;
 using testing_cli::Result;

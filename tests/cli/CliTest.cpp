@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "../support/TempDir.h"
-#include "CliTestSupport.h"
 #include "cli/Commands.h"
+#include "CliTestSupport.h"
 
 using brennic::cli::Run;
 using testing_cli::Cli;

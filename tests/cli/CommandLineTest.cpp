@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CliTestSupport.h"
 #include "cli/CommandLine.h"
+#include "CliTestSupport.h"
 
 using namespace brennic::cli;
 using testing_cli::Cli;

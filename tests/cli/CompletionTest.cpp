@@ -13,8 +13,8 @@
 
 #include "../support/TempDir.h"
 #include "CliTestSupport.h"
-#include "backup/Backups.h"
-#include "model/ConfigurationStore.h"
+#include "core/backup/Backups.h"
+#include "core/model/ConfigurationStore.h"
 
 using testing_cli::Cli;
 using testing_cli::Lines;

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "../support/TempDir.h"
+#include "core/backup/Backups.h"
+#include "core/model/Snapshot.h"
 #include "TestSupport.h"
-#include "backup/Backups.h"
-#include "model/Snapshot.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

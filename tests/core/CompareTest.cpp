@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/compare/Compare.h"
+#include "core/script/ScriptReader.h"
+#include "core/script/ScriptWriter.h"
 #include "TestSupport.h"
-#include "compare/Compare.h"
-#include "script/ScriptReader.h"
-#include "script/ScriptWriter.h"
 
 using namespace brennic;
 

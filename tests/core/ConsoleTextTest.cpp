@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/ConsoleText.h"
-#include "model/FieldCodec.h"
-#include "util/Text.h"
+#include "core/console/ConsoleText.h"
+#include "core/model/FieldCodec.h"
+#include "core/util/Text.h"
 
 using namespace brennic;
 using namespace brennic::console;

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "../support/TempDir.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/script/ScriptWriter.h"
 #include "TestSupport.h"
-#include "document/ArdvelSetupDoc.h"
-#include "script/ScriptWriter.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "core/model/FieldCodec.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptReader.h"
+#include "core/util/Text.h"
 #include "TestSupport.h"
-#include "model/FieldCodec.h"
-#include "model/Snapshot.h"
-#include "script/ScriptReader.h"
-#include "util/Text.h"
 
 using namespace brennic;
 using namespace brennic::fields;

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "../support/TempDir.h"
-#include "document/ArdvelSetupDoc.h"
-#include "model/Fields.h"
-#include "util/Files.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/Fields.h"
+#include "core/util/Files.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "../support/TempDir.h"
-#include "live/LiveCsv.h"
-#include "live/LiveLines.h"
-#include "util/Text.h"
+#include "core/live/LiveCsv.h"
+#include "core/live/LiveLines.h"
+#include "core/util/Text.h"
 
 using namespace brennic;
 

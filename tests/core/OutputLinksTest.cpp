@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/OutputLinks.h"
+#include "core/model/OutputLinks.h"
 
 using namespace brennic;
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/link/Workers.h"
+#include "core/script/ScriptReader.h"
 #include "TestSupport.h"
-#include "link/Workers.h"
-#include "script/ScriptReader.h"
 
 using namespace brennic;
 

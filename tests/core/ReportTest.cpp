@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
-#include "model/Fields.h"
-#include "report/ConfigReport.h"
-#include "util/Text.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Fields.h"
+#include "core/report/ConfigReport.h"
+#include "core/util/Text.h"
 
 using namespace brennic;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/script/ScriptReader.h"
+#include "core/script/ScriptWriter.h"
 #include "TestSupport.h"
-#include "script/ScriptReader.h"
-#include "script/ScriptWriter.h"
 
 using namespace brennic;
 using script::ParseScriptText;

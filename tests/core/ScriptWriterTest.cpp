@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 #include "TestSupport.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
 
 using namespace brennic;
 using namespace brennic::script;

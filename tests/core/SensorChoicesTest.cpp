@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/SensorChoices.h"
+#include "core/model/SensorChoices.h"
 
 using namespace brennic;
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "core/model/SensorLibrary.h"
 #include "TestSupport.h"
-#include "model/SensorLibrary.h"
 
 using namespace brennic;
 

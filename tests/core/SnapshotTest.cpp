@@ -3,9 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
 #include "TestSupport.h"
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
 
 using namespace brennic;
 using nlohmann::json;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 using namespace brennic;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 inline brennic::ConfigurationStore DefaultStore() {
     brennic::ConfigurationStore s;

@@ -7,7 +7,7 @@
 
 #include <clocale>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 using namespace brennic;
 

@@ -21,12 +21,12 @@
 
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
+#include "cli/Commands.h"
+#include "core/backup/Backups.h"
+#include "core/util/Version.h"
 #include "GoldenStores.h"
 #include "SnapshotFields.h"
 #include "StoreGenerator.h"
-#include "backup/Backups.h"
-#include "cli/Commands.h"
-#include "util/Version.h"
 
 namespace fs = std::filesystem;
 using testsupport::ExpectGolden;

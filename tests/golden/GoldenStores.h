@@ -12,11 +12,11 @@
 
 #include "../support/Golden.h"
 #include "../support/TempDir.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
 #include "SnapshotFields.h"
 #include "StoreGenerator.h"
-#include "document/ArdvelSetupDoc.h"
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
 
 namespace golden {
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "../support/Golden.h"
-#include "model/ConfigurationStore.h"
-#include "model/StoreFields.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/StoreFields.h"
 
 namespace golden {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "core/model/Snapshot.h"
 #include "SnapshotFields.h"
-#include "model/Snapshot.h"
 
 using golden::json;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
-#include "util/Text.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/util/Text.h"
 
 namespace golden {
 

@@ -19,12 +19,12 @@
 #include "../support/Golden.h"
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "StoreGenerator.h"
-#include "document/ArdvelSetupDoc.h"
-#include "model/Snapshot.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/Snapshot.h"
 #include "sim/Logger.h"
 #include "sim/PtyLink.h"
 #include "sim/Transcript.h"
+#include "StoreGenerator.h"
 
 using namespace brennic;
 using namespace brennic::sim;

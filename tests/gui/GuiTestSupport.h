@@ -19,11 +19,11 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "app/ArdvelSetupApp.h"
-#include "app/MainFrame.h"
-#include "app/MessagePresenter.h"
-#include "app/QtDocumentHost.h"
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "gui/app/ArdvelSetupApp.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/QtDocumentHost.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace testing_gui {
 

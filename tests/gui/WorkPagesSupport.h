@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "gui/pages/OutputView.h"
 #include "GuiTestSupport.h"
-#include "pages/OutputView.h"
 
 namespace testing_gui {
 

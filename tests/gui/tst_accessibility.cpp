@@ -7,12 +7,12 @@
 #include <QMenuBar>
 #include <QtTest>
 
+#include "gui/app/FindLoggerDialog.h"
+#include "gui/app/FleetActions.h"
+#include "gui/app/SendToSeveralDialog.h"
+#include "gui/console/ServiceConsole.h"
+#include "gui/pages/PageNumbers.h"
 #include "GuiTestSupport.h"
-#include "app/FindLoggerDialog.h"
-#include "app/FleetActions.h"
-#include "app/SendToSeveralDialog.h"
-#include "console/ServiceConsole.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/model/SensorChoices.h"
+#include "gui/pages/EwsView.h"
+#include "gui/pages/PageNumbers.h"
 #include "GuiTestSupport.h"
-#include "model/SensorChoices.h"
-#include "pages/EwsView.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

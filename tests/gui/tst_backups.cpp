@@ -13,14 +13,14 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "core/backup/Backups.h"
+#include "core/model/Snapshot.h"
+#include "gui/app/BackupActions.h"
+#include "gui/app/CompareDialog.h"
+#include "gui/app/RestoreBackupDialog.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PageView.h"
 #include "GuiTestSupport.h"
-#include "app/BackupActions.h"
-#include "app/CompareDialog.h"
-#include "app/RestoreBackupDialog.h"
-#include "backup/Backups.h"
-#include "model/Snapshot.h"
-#include "pages/PageNumbers.h"
-#include "pages/PageView.h"
 
 using namespace testing_gui;
 

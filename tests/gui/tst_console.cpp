@@ -16,13 +16,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/link/SerialPort.h"
+#include "core/model/Snapshot.h"
+#include "gui/console/ConsoleTranscript.h"
+#include "gui/console/ServiceConsole.h"
+#include "gui/live/LiveView.h"
+#include "gui/pages/PageNumbers.h"
 #include "GuiTestSupport.h"
-#include "console/ConsoleTranscript.h"
-#include "console/ServiceConsole.h"
-#include "link/SerialPort.h"
-#include "live/LiveView.h"
-#include "model/Snapshot.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

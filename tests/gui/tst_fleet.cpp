@@ -16,13 +16,13 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "gui/app/FindLoggerDialog.h"
+#include "gui/app/FleetActions.h"
+#include "gui/app/SendToSeveralDialog.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PageView.h"
+#include "gui/pages/PcComGroup.h"
 #include "GuiTestSupport.h"
-#include "app/FindLoggerDialog.h"
-#include "app/FleetActions.h"
-#include "app/SendToSeveralDialog.h"
-#include "pages/PageNumbers.h"
-#include "pages/PageView.h"
-#include "pages/PcComGroup.h"
 
 using namespace testing_gui;
 

@@ -12,12 +12,12 @@
 #include <functional>
 #include <memory>
 
+#include "gui/pages/DropDownLists.h"
+#include "gui/pages/FieldComboBox.h"
+#include "gui/pages/FormBuilder.h"
+#include "gui/pages/FormTables.h"
+#include "gui/pages/PageNumbers.h"
 #include "GuiTestSupport.h"
-#include "pages/DropDownLists.h"
-#include "pages/FieldComboBox.h"
-#include "pages/FormBuilder.h"
-#include "pages/FormTables.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

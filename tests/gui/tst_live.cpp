@@ -12,11 +12,11 @@
 #include <QtTest>
 #include <cmath>
 
+#include "gui/live/LivePlot.h"
+#include "gui/live/LiveTableModel.h"
+#include "gui/live/LiveView.h"
+#include "gui/pages/PageNumbers.h"
 #include "GuiTestSupport.h"
-#include "live/LivePlot.h"
-#include "live/LiveTableModel.h"
-#include "live/LiveView.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

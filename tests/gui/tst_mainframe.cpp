@@ -18,13 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/model/ShownSettings.h"
+#include "core/util/Version.h"
+#include "gui/app/AboutDialog.h"
+#include "gui/pages/Logo.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/SerialView.h"
 #include "GuiTestSupport.h"
-#include "app/AboutDialog.h"
-#include "pages/Logo.h"
-#include "util/Version.h"
-#include "model/ShownSettings.h"
-#include "pages/PageNumbers.h"
-#include "pages/SerialView.h"
 
 using namespace testing_gui;
 

@@ -14,13 +14,13 @@
 #include <memory>
 
 #include "../support/Ser2Net.h"
+#include "gui/app/FindLoggerDialog.h"
+#include "gui/app/FleetActions.h"
+#include "gui/app/QtDocumentHost.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PageView.h"
+#include "gui/pages/PcComGroup.h"
 #include "GuiTestSupport.h"
-#include "app/FindLoggerDialog.h"
-#include "app/FleetActions.h"
-#include "app/QtDocumentHost.h"
-#include "pages/PageNumbers.h"
-#include "pages/PageView.h"
-#include "pages/PcComGroup.h"
 
 using namespace testing_gui;
 

@@ -12,14 +12,14 @@
 #include <set>
 #include <thread>
 
+#include "core/model/PageChecks.h"
+#include "gui/pages/DeviceProfile.h"
+#include "gui/pages/DropDownLists.h"
+#include "gui/pages/FormBuilder.h"
+#include "gui/pages/FormTables.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/SerialView.h"
 #include "GuiTestSupport.h"
-#include "model/PageChecks.h"
-#include "pages/DeviceProfile.h"
-#include "pages/DropDownLists.h"
-#include "pages/FormBuilder.h"
-#include "pages/FormTables.h"
-#include "pages/PageNumbers.h"
-#include "pages/SerialView.h"
 
 using namespace testing_gui;
 

@@ -11,10 +11,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "core/records/Records.h"
+#include "gui/app/BackupActions.h"
+#include "gui/app/RecordsWindow.h"
 #include "GuiTestSupport.h"
-#include "app/BackupActions.h"
-#include "app/RecordsWindow.h"
-#include "records/Records.h"
 
 using namespace testing_gui;
 

@@ -18,12 +18,12 @@
 #include <fstream>
 #include <map>
 
+#include "core/model/Snapshot.h"
+#include "core/report/ConfigReport.h"
+#include "gui/app/ReportActions.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PageView.h"
 #include "GuiTestSupport.h"
-#include "app/ReportActions.h"
-#include "model/Snapshot.h"
-#include "pages/PageNumbers.h"
-#include "pages/PageView.h"
-#include "report/ConfigReport.h"
 
 using namespace testing_gui;
 

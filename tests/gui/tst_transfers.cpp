@@ -13,10 +13,10 @@
 #include <atomic>
 #include <thread>
 
+#include "gui/app/QtDocumentHost.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/SerialView.h"
 #include "GuiTestSupport.h"
-#include "app/QtDocumentHost.h"
-#include "pages/PageNumbers.h"
-#include "pages/SerialView.h"
 
 using namespace testing_gui;
 

@@ -18,16 +18,16 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "core/check/NumericText.h"
+#include "core/compare/Compare.h"
+#include "core/document/FileKind.h"
+#include "gui/app/AboutDialog.h"
+#include "gui/app/CompareDialog.h"
+#include "gui/app/Language.h"
+#include "gui/app/RestoreBackupDialog.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/shared/CoreTexts.h"
 #include "GuiTestSupport.h"
-#include "app/AboutDialog.h"
-#include "app/CompareDialog.h"
-#include "app/CoreTexts.h"
-#include "app/Language.h"
-#include "app/RestoreBackupDialog.h"
-#include "check/NumericText.h"
-#include "compare/Compare.h"
-#include "document/FileKind.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

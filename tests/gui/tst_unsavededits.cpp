@@ -12,14 +12,14 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "core/backup/Backups.h"
+#include "core/model/Snapshot.h"
+#include "gui/app/BackupActions.h"
+#include "gui/app/RestoreBackupDialog.h"
+#include "gui/pages/OutputView.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/SerialView.h"
 #include "GuiTestSupport.h"
-#include "app/BackupActions.h"
-#include "app/RestoreBackupDialog.h"
-#include "backup/Backups.h"
-#include "model/Snapshot.h"
-#include "pages/OutputView.h"
-#include "pages/PageNumbers.h"
-#include "pages/SerialView.h"
 
 using namespace testing_gui;
 

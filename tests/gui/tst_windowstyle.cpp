@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "gui/app/WindowStyle.h"
 #include "GuiTestSupport.h"
-#include "app/WindowStyle.h"
 
 using namespace testing_gui;
 

@@ -9,11 +9,11 @@
 #include <QtTest>
 #include <random>
 
+#include "core/model/Snapshot.h"
+#include "gui/pages/OutputView.h"
+#include "gui/pages/PageNumbers.h"
 #include "GuiTestSupport.h"
 #include "WorkPagesSupport.h"
-#include "model/Snapshot.h"
-#include "pages/OutputView.h"
-#include "pages/PageNumbers.h"
 
 using namespace testing_gui;
 

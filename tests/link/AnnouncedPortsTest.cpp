@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "../support/TempDir.h"
-#include "link/Finder.h"
+#include "core/link/Finder.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

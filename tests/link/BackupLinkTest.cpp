@@ -7,10 +7,10 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
+#include "core/backup/Backups.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/Snapshot.h"
 #include "RecordingHost.h"
-#include "backup/Backups.h"
-#include "document/ArdvelSetupDoc.h"
-#include "model/Snapshot.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ServiceSession.h"
+#include "core/link/ServiceSession.h"
 
 class ConsoleRecorder : public brennic::ConsoleSink {
 public:

@@ -9,11 +9,11 @@
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
 #include "ConsoleRecorder.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/SerialPort.h"
+#include "core/live/LiveReader.h"
+#include "core/script/ScriptReader.h"
 #include "RecordingHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/SerialPort.h"
-#include "live/LiveReader.h"
-#include "script/ScriptReader.h"
 
 using namespace brennic;
 using End = ConsoleReplyEnd;

@@ -11,7 +11,7 @@
 
 #include "../support/FakeGroups.h"
 #include "../support/TempDir.h"
-#include "link/SystemPorts.h"
+#include "core/link/SystemPorts.h"
 
 class FakeSystemTest : public ::testing::Test {
 protected:

@@ -13,12 +13,12 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/document/Fleet.h"
+#include "core/link/Finder.h"
+#include "core/link/SerialPort.h"
+#include "core/util/Text.h"
 #include "RecordingHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "document/Fleet.h"
-#include "link/Finder.h"
-#include "link/SerialPort.h"
-#include "util/Text.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

@@ -10,12 +10,12 @@
 #include <mutex>
 #include <thread>
 
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/SerialPort.h"
+#include "core/live/LiveReader.h"
+#include "core/util/Text.h"
 #include "PtyPeer.h"
 #include "RecordingHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/SerialPort.h"
-#include "live/LiveReader.h"
-#include "util/Text.h"
 
 using namespace brennic;
 using namespace std::chrono_literals;

@@ -21,12 +21,12 @@
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
 #include "ConsoleRecorder.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/Finder.h"
+#include "core/link/NetPort.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 #include "RecordingHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/Finder.h"
-#include "link/NetPort.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
 
 using namespace brennic;
 using Clock = std::chrono::steady_clock;

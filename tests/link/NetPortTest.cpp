@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "link/NetPort.h"
-#include "link/PortUrl.h"
+#include "core/link/NetPort.h"
+#include "core/link/PortUrl.h"
 
 using namespace brennic;
 

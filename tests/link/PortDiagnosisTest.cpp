@@ -10,10 +10,10 @@
 
 #include <filesystem>
 
+#include "core/link/PortDiagnosis.h"
+#include "core/link/SerialPort.h"
 #include "FakeSystem.h"
 #include "PtyPeer.h"
-#include "link/PortDiagnosis.h"
-#include "link/SerialPort.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

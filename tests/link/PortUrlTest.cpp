@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "link/NetPort.h"
-#include "link/Port.h"
-#include "link/PortUrl.h"
-#include "link/SerialPort.h"
+#include "core/link/NetPort.h"
+#include "core/link/Port.h"
+#include "core/link/PortUrl.h"
+#include "core/link/SerialPort.h"
 
 using namespace brennic;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentHost.h"
+#include "core/document/DocumentHost.h"
 
 // Records what a transfer shows the user, from whichever thread it comes.
 class RecordingHost : public brennic::DocumentHost {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/link/Finder.h"
+#include "core/link/SerialPort.h"
+#include "core/link/ServiceLink.h"
 #include "PtyPeer.h"
-#include "link/Finder.h"
-#include "link/SerialPort.h"
-#include "link/ServiceLink.h"
 
 using namespace brennic;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/link/SerialPort.h"
+#include "core/link/ServiceLink.h"
 #include "PtyPeer.h"
-#include "link/SerialPort.h"
-#include "link/ServiceLink.h"
 
 using namespace brennic;
 

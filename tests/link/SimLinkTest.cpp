@@ -9,11 +9,11 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 #include "RecordingHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "model/Snapshot.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
 
 using namespace brennic;
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/link/SystemPorts.h"
 #include "FakeSystem.h"
-#include "link/SystemPorts.h"
 
 using namespace brennic;
 

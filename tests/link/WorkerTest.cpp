@@ -9,15 +9,15 @@
 #include <optional>
 #include <string_view>
 
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/LinkContext.h"
+#include "core/link/Port.h"
+#include "core/link/SerialPort.h"
+#include "core/link/Workers.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 #include "PtyPeer.h"
 #include "RecordingHost.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/LinkContext.h"
-#include "link/Port.h"
-#include "link/SerialPort.h"
-#include "link/Workers.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
 
 using namespace brennic;
 

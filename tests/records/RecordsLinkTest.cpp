@@ -4,14 +4,14 @@
 
 #include <fstream>
 
+#include "../link/RecordingHost.h"
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "../link/RecordingHost.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/document/Fleet.h"
+#include "core/records/Records.h"
+#include "core/util/Text.h"
 #include "RecordsSupport.h"
-#include "document/ArdvelSetupDoc.h"
-#include "document/Fleet.h"
-#include "records/Records.h"
-#include "util/Text.h"
 
 using namespace brennic;
 using namespace recordstest;

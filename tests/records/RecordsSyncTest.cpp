@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "../support/TempDir.h"
+#include "core/model/Snapshot.h"
+#include "core/records/Records.h"
+#include "core/records/RecordsSync.h"
 #include "RecordsSupport.h"
-#include "model/Snapshot.h"
-#include "records/Records.h"
-#include "records/RecordsSync.h"
 
 extern char** environ;
 

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "../support/TempDir.h"
+#include "core/backup/Backups.h"
+#include "core/model/Snapshot.h"
+#include "core/records/Records.h"
+#include "core/util/Text.h"
 #include "RecordsSupport.h"
-#include "backup/Backups.h"
-#include "model/Snapshot.h"
-#include "records/Records.h"
-#include "util/Text.h"
 
 using namespace brennic;
 using namespace recordstest;

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "SimTestSupport.h"
-#include "model/Snapshot.h"
-#include "script/ScriptReader.h"
-#include "script/ScriptWriter.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptReader.h"
+#include "core/script/ScriptWriter.h"
 #include "sim/Logger.h"
+#include "SimTestSupport.h"
 
 using namespace brennic;
 using namespace brennic::sim;

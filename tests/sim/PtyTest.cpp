@@ -19,7 +19,7 @@
 
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
-#include "script/ScriptReader.h"
+#include "core/script/ScriptReader.h"
 #include "sim/Replies.h"
 
 extern char** environ;

@@ -4,10 +4,10 @@
 #include <regex>
 #include <sstream>
 
-#include "SimTestSupport.h"
-#include "model/Snapshot.h"
-#include "script/ScriptReader.h"
+#include "core/model/Snapshot.h"
+#include "core/script/ScriptReader.h"
 #include "sim/Replies.h"
+#include "SimTestSupport.h"
 
 using namespace brennic;
 using namespace brennic::sim;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/util/Text.h"
 #include "sim/Replies.h"
-#include "util/Text.h"
 
 namespace simtest {
 

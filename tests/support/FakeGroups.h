@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link/SystemPorts.h"
+#include "core/link/SystemPorts.h"
 
 namespace testsupport {
 

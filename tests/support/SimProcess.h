@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
-#include "model/Snapshot.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Snapshot.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "backup/Backups.h"
+#include "core/backup/Backups.h"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/Snapshot.h"
-#include "util/Files.h"
-#include "util/Text.h"
+#include "core/model/Snapshot.h"
+#include "core/util/Files.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

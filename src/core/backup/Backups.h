@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

@@ -1,4 +1,4 @@
-#include "check/FieldCheck.h"
+#include "core/check/FieldCheck.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "check/NumericText.h"
+#include "core/check/NumericText.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

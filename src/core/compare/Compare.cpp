@@ -1,11 +1,11 @@
-#include "compare/Compare.h"
+#include "core/compare/Compare.h"
 
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "model/StoreFields.h"
-#include "util/Text.h"
+#include "core/model/StoreFields.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

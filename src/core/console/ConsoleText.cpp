@@ -1,9 +1,9 @@
-#include "console/ConsoleText.h"
+#include "core/console/ConsoleText.h"
 
 #include <vector>
 
-#include "model/FieldCodec.h"
-#include "util/Text.h"
+#include "core/model/FieldCodec.h"
+#include "core/util/Text.h"
 
 namespace brennic::console {
 

@@ -1,4 +1,4 @@
-#include "document/ArdvelSetupDoc.h"
+#include "core/document/ArdvelSetupDoc.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/Fields.h"
-#include "model/SensorLibrary.h"
-#include "model/Snapshot.h"
-#include "records/RecordForm.h"
-#include "script/ScriptReader.h"
-#include "script/ScriptWriter.h"
-#include "util/Files.h"
-#include "util/Text.h"
+#include "core/model/Fields.h"
+#include "core/model/SensorLibrary.h"
+#include "core/model/Snapshot.h"
+#include "core/records/RecordForm.h"
+#include "core/script/ScriptReader.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Files.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "document/ByteArchive.h"
-#include "document/DocumentHost.h"
-#include "document/FileKind.h"
-#include "link/LinkContext.h"
-#include "link/Port.h"
-#include "link/SystemPorts.h"
-#include "model/ConfigurationStore.h"
+#include "core/document/ByteArchive.h"
+#include "core/document/DocumentHost.h"
+#include "core/document/FileKind.h"
+#include "core/link/LinkContext.h"
+#include "core/link/Port.h"
+#include "core/link/SystemPorts.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

@@ -2,9 +2,9 @@
 // a transfer, and the window or the command-line tool hands it lines through a queue, so
 // neither ever waits on the wire.
 
-#include "console/ConsoleText.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/ServiceSession.h"
+#include "core/console/ConsoleText.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/ServiceSession.h"
 
 namespace brennic {
 

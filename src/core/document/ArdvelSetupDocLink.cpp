@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "document/ArdvelSetupDoc.h"
-#include "link/Workers.h"
-#include "live/LiveReader.h"
-#include "records/Records.h"
-#include "util/Text.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/Workers.h"
+#include "core/live/LiveReader.h"
+#include "core/records/Records.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

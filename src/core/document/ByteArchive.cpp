@@ -1,4 +1,4 @@
-#include "document/ByteArchive.h"
+#include "core/document/ByteArchive.h"
 
 #include <algorithm>
 #include <cstring>

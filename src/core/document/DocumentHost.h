@@ -4,7 +4,7 @@
 // the pages. The window, the command-line tool and the tests each implement it; every
 // call has a harmless default.
 
-#include "link/LinkHost.h"
+#include "core/link/LinkHost.h"
 
 namespace brennic {
 

@@ -1,9 +1,9 @@
-#include "document/Fleet.h"
+#include "core/document/Fleet.h"
 
 #include <mutex>
 
-#include "document/ArdvelSetupDoc.h"
-#include "util/Text.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

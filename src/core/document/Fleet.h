@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "link/LinkContext.h"
-#include "link/SystemPorts.h"
-#include "model/ConfigurationStore.h"
+#include "core/link/LinkContext.h"
+#include "core/link/SystemPorts.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

@@ -1,4 +1,4 @@
-#include "link/Finder.h"
+#include "core/link/Finder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +12,14 @@
 #include <string_view>
 #include <thread>
 
-#include "link/LinkContext.h"
-#include "link/Port.h"
-#include "link/PortUrl.h"
-#include "link/ServiceLink.h"
-#include "link/TransferFrame.h"
-#include "model/ConfigurationStore.h"
-#include "script/ScriptReader.h"
-#include "util/Text.h"
+#include "core/link/LinkContext.h"
+#include "core/link/Port.h"
+#include "core/link/PortUrl.h"
+#include "core/link/ServiceLink.h"
+#include "core/link/TransferFrame.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/script/ScriptReader.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

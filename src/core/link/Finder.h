@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "link/SystemPorts.h"
+#include "core/link/SystemPorts.h"
 
 namespace brennic {
 

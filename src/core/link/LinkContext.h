@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "link/LinkHost.h"
-#include "link/Port.h"
-#include "link/SystemPorts.h"
-#include "model/ConfigurationStore.h"
+#include "core/link/LinkHost.h"
+#include "core/link/Port.h"
+#include "core/link/SystemPorts.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

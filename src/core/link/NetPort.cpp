@@ -1,4 +1,4 @@
-#include "link/NetPort.h"
+#include "core/link/NetPort.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

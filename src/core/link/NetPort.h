@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "link/Port.h"
-#include "link/PortUrl.h"
+#include "core/link/Port.h"
+#include "core/link/PortUrl.h"
 
 struct telnet_t;
 union telnet_event_t;

@@ -1,11 +1,11 @@
-#include "link/Port.h"
+#include "core/link/Port.h"
 
 #include <cstring>
 
-#include "link/NetPort.h"
-#include "link/PortUrl.h"
-#include "link/SerialPort.h"
-#include "util/Text.h"
+#include "core/link/NetPort.h"
+#include "core/link/PortUrl.h"
+#include "core/link/SerialPort.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

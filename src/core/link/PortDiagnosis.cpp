@@ -1,4 +1,4 @@
-#include "link/PortDiagnosis.h"
+#include "core/link/PortDiagnosis.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "link/Port.h"
-#include "link/PortUrl.h"
-#include "util/Text.h"
+#include "core/link/Port.h"
+#include "core/link/PortUrl.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

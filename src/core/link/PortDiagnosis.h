@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/SystemPorts.h"
+#include "core/link/SystemPorts.h"
 
 namespace brennic {
 

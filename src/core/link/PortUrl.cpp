@@ -1,4 +1,4 @@
-#include "link/PortUrl.h"
+#include "core/link/PortUrl.h"
 
 #include <algorithm>
 #include <cctype>

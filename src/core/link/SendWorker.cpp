@@ -3,11 +3,11 @@
 
 #include <ctime>
 
-#include "link/ServiceLink.h"
-#include "link/TransferFrame.h"
-#include "link/Workers.h"
-#include "script/ScriptWriter.h"
-#include "util/Text.h"
+#include "core/link/ServiceLink.h"
+#include "core/link/TransferFrame.h"
+#include "core/link/Workers.h"
+#include "core/script/ScriptWriter.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

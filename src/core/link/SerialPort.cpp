@@ -1,4 +1,4 @@
-#include "link/SerialPort.h"
+#include "core/link/SerialPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

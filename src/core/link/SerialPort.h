@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/Port.h"
+#include "core/link/Port.h"
 
 namespace brennic {
 

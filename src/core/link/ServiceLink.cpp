@@ -1,4 +1,4 @@
-#include "link/ServiceLink.h"
+#include "core/link/ServiceLink.h"
 
 #include <chrono>
 #include <thread>

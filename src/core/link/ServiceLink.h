@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/Port.h"
+#include "core/link/Port.h"
 
 namespace brennic {
 

@@ -1,13 +1,13 @@
-#include "link/ServiceSession.h"
+#include "core/link/ServiceSession.h"
 
 #include <chrono>
 #include <optional>
 #include <utility>
 
-#include "console/ConsoleText.h"
-#include "link/ServiceLink.h"
-#include "link/TransferFrame.h"
-#include "util/Text.h"
+#include "core/console/ConsoleText.h"
+#include "core/link/ServiceLink.h"
+#include "core/link/TransferFrame.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

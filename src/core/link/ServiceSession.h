@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "link/LinkContext.h"
+#include "core/link/LinkContext.h"
 
 namespace brennic {
 

@@ -1,4 +1,4 @@
-#include "link/SystemPorts.h"
+#include "core/link/SystemPorts.h"
 
 #include <grp.h>
 #include <pwd.h>

@@ -1,13 +1,13 @@
-#include "link/TransferFrame.h"
+#include "core/link/TransferFrame.h"
 
 #include <ctime>
 #include <memory>
 
-#include "backup/Backups.h"
-#include "link/PortDiagnosis.h"
-#include "link/SystemPorts.h"
-#include "script/ScriptReader.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/link/PortDiagnosis.h"
+#include "core/link/SystemPorts.h"
+#include "core/script/ScriptReader.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "link/LinkContext.h"
-#include "link/ServiceLink.h"
+#include "core/link/LinkContext.h"
+#include "core/link/ServiceLink.h"
 
 namespace brennic {
 

@@ -1,8 +1,8 @@
-#include "link/Workers.h"
+#include "core/link/Workers.h"
 
-#include "link/ServiceLink.h"
-#include "link/TransferFrame.h"
-#include "util/Text.h"
+#include "core/link/ServiceLink.h"
+#include "core/link/TransferFrame.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

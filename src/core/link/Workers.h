@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "link/LinkContext.h"
-#include "model/ConfigurationStore.h"
+#include "core/link/LinkContext.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

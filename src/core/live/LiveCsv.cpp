@@ -1,9 +1,9 @@
-#include "live/LiveCsv.h"
+#include "core/live/LiveCsv.h"
 
 #include <charconv>
 #include <system_error>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

@@ -1,6 +1,6 @@
-#include "live/LiveLines.h"
+#include "core/live/LiveLines.h"
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

@@ -1,9 +1,9 @@
-#include "live/LiveReader.h"
+#include "core/live/LiveReader.h"
 
 #include <chrono>
 #include <thread>
 
-#include "link/TransferFrame.h"
+#include "core/link/TransferFrame.h"
 
 namespace brennic {
 

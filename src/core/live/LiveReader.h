@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "link/LinkContext.h"
-#include "live/LiveLines.h"
+#include "core/link/LinkContext.h"
+#include "core/live/LiveLines.h"
 
 namespace brennic {
 

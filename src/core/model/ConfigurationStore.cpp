@@ -1,4 +1,4 @@
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

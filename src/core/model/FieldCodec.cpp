@@ -1,9 +1,9 @@
-#include "model/FieldCodec.h"
+#include "core/model/FieldCodec.h"
 
 #include <type_traits>
 
-#include "model/FieldLetters.h"
-#include "util/Text.h"
+#include "core/model/FieldLetters.h"
+#include "core/util/Text.h"
 
 namespace brennic::fields {
 

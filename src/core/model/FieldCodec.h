@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/Fields.h"
-#include "util/Text.h"
+#include "core/model/Fields.h"
+#include "core/util/Text.h"
 
 namespace brennic::fields {
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "model/Fields.h"
-#include "util/NoCoverage.h"
+#include "core/model/Fields.h"
+#include "core/util/NoCoverage.h"
 
 namespace brennic::fields {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "model/FieldCodec.h"
-#include "model/FieldLetters.h"
-#include "util/NoCoverage.h"
-#include "util/Text.h"
+#include "core/model/FieldCodec.h"
+#include "core/model/FieldLetters.h"
+#include "core/util/NoCoverage.h"
+#include "core/util/Text.h"
 
 namespace brennic::fields {
 

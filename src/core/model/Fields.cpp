@@ -1,4 +1,4 @@
-#include "model/Fields.h"
+#include "core/model/Fields.h"
 
 #include <algorithm>
 

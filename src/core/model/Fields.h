@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "check/FieldCheck.h"
-#include "model/ConfigurationStore.h"
+#include "core/check/FieldCheck.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic::fields {
 

@@ -1,4 +1,4 @@
-#include "model/OutputLinks.h"
+#include "core/model/OutputLinks.h"
 
 #include <array>
 #include <cwctype>

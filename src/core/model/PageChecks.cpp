@@ -1,10 +1,10 @@
-#include "model/PageChecks.h"
+#include "core/model/PageChecks.h"
 
 #include <cstring>
 #include <span>
 
-#include "check/NumericText.h"
-#include "model/ShownSettings.h"
+#include "core/check/NumericText.h"
+#include "core/model/ShownSettings.h"
 
 namespace brennic {
 

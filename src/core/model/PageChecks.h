@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "check/FieldCheck.h"
-#include "model/ConfigurationStore.h"
-#include "model/Fields.h"
+#include "core/check/FieldCheck.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/model/Fields.h"
 
 namespace brennic {
 

@@ -1,6 +1,6 @@
-#include "model/SensorChoices.h"
+#include "core/model/SensorChoices.h"
 
-#include "model/Fields.h"
+#include "core/model/Fields.h"
 
 namespace brennic {
 

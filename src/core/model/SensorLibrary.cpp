@@ -1,11 +1,11 @@
-#include "model/SensorLibrary.h"
+#include "core/model/SensorLibrary.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 #ifndef BRENNIC_DATA_DIR
 #define BRENNIC_DATA_DIR "/usr/local/share/brennicsetup"

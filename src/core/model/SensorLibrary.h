@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

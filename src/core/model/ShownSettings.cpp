@@ -1,8 +1,8 @@
-#include "model/ShownSettings.h"
+#include "core/model/ShownSettings.h"
 
 #include <algorithm>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

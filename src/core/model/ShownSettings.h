@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

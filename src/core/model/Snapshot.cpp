@@ -1,4 +1,4 @@
-#include "model/Snapshot.h"
+#include "core/model/Snapshot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "model/StoreFields.h"
-#include "util/Text.h"
+#include "core/model/StoreFields.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

@@ -4,7 +4,7 @@
 // comparison. The fields themselves and their names are those of the field table
 // (model/Fields.h); only the nesting of records is stated here.
 
-#include "model/Fields.h"
+#include "core/model/Fields.h"
 
 namespace brennic::fields {
 

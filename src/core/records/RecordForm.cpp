@@ -1,14 +1,14 @@
-#include "records/RecordForm.h"
+#include "core/records/RecordForm.h"
 
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "compare/Compare.h"
-#include "model/Fields.h"
-#include "model/Snapshot.h"
-#include "model/StoreFields.h"
-#include "util/Text.h"
+#include "core/compare/Compare.h"
+#include "core/model/Fields.h"
+#include "core/model/Snapshot.h"
+#include "core/model/StoreFields.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

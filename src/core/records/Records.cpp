@@ -1,4 +1,4 @@
-#include "records/Records.h"
+#include "core/records/Records.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -20,12 +20,12 @@
 #include <set>
 #include <thread>
 
-#include "backup/Backups.h"
-#include "model/Snapshot.h"
-#include "records/GitHandles.h"
-#include "records/RecordsRepository.h"
-#include "util/Files.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/model/Snapshot.h"
+#include "core/records/GitHandles.h"
+#include "core/records/RecordsRepository.h"
+#include "core/util/Files.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
-#include "records/RecordForm.h"
+#include "core/model/ConfigurationStore.h"
+#include "core/records/RecordForm.h"
 
 namespace brennic {
 

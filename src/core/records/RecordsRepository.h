@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "records/GitHandles.h"
-#include "records/Records.h"
+#include "core/records/GitHandles.h"
+#include "core/records/Records.h"
 
 namespace brennic::records {
 

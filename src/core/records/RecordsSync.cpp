@@ -1,4 +1,4 @@
-#include "records/RecordsSync.h"
+#include "core/records/RecordsSync.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <vector>
 
-#include "records/GitHandles.h"
-#include "records/Records.h"
-#include "util/Text.h"
+#include "core/records/GitHandles.h"
+#include "core/records/Records.h"
+#include "core/util/Text.h"
 
 extern char** environ;
 

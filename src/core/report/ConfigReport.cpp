@@ -1,4 +1,4 @@
-#include "report/ConfigReport.h"
+#include "core/report/ConfigReport.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "check/NumericText.h"
-#include "model/Fields.h"
-#include "util/Text.h"
+#include "core/check/NumericText.h"
+#include "core/model/Fields.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

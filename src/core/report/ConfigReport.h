@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 

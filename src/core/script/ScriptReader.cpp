@@ -1,10 +1,10 @@
-#include "script/ScriptReader.h"
+#include "core/script/ScriptReader.h"
 
 #include <cstring>
 
-#include "model/FieldCodec.h"
-#include "util/NoCoverage.h"
-#include "util/Text.h"
+#include "core/model/FieldCodec.h"
+#include "core/util/NoCoverage.h"
+#include "core/util/Text.h"
 
 namespace brennic::script {
 

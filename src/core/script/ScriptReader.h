@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic::script {
 

@@ -1,6 +1,6 @@
-#include "script/ScriptWriter.h"
+#include "core/script/ScriptWriter.h"
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic::script {
 

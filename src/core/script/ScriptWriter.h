@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/FieldCodec.h"
+#include "core/model/FieldCodec.h"
 
 namespace brennic::script {
 

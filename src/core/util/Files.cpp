@@ -1,4 +1,4 @@
-#include "util/Files.h"
+#include "core/util/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 

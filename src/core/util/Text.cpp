@@ -1,4 +1,4 @@
-#include "util/Text.h"
+#include "core/util/Text.h"
 
 
 #include <locale.h>
@@ -13,7 +13,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "util/NoCoverage.h"
+#include "core/util/NoCoverage.h"
 
 namespace brennic {
 

@@ -1,12 +1,12 @@
-#include "app/AboutDialog.h"
+#include "gui/app/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "pages/Logo.h"
-#include "util/Version.h"
+#include "core/util/Version.h"
+#include "gui/pages/Logo.h"
 
 namespace brennic::gui {
 

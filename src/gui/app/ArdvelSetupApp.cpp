@@ -1,16 +1,16 @@
-#include "app/ArdvelSetupApp.h"
+#include "gui/app/ArdvelSetupApp.h"
 
 #include <QCommandLineParser>
 #include <QSettings>
 #include <unistd.h>
 
-#include "app/MainFrame.h"
-#include "app/MessagePresenter.h"
-#include "app/QtDocumentHost.h"
-#include "app/WindowStyle.h"
-#include "document/ArdvelSetupDoc.h"
-#include "link/LinkContext.h"
-#include "link/PortUrl.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/link/LinkContext.h"
+#include "core/link/PortUrl.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/QtDocumentHost.h"
+#include "gui/app/WindowStyle.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic::gui {
 

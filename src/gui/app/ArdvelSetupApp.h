@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/MessagePresenter.h"
-#include "model/ConfigurationStore.h"
+#include "core/model/ConfigurationStore.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic {
 class CArdvelSetupDoc;

@@ -1,4 +1,4 @@
-#include "app/BackupActions.h"
+#include "gui/app/BackupActions.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,16 +15,16 @@
 #include <mutex>
 #include <vector>
 
-#include "app/CompareDialog.h"
-#include "app/CoreTexts.h"
-#include "app/MainFrame.h"
-#include "app/MessagePresenter.h"
-#include "app/RecordsWindow.h"
-#include "app/RestoreBackupDialog.h"
-#include "backup/Backups.h"
-#include "compare/Compare.h"
-#include "document/ArdvelSetupDoc.h"
-#include "records/Records.h"
+#include "core/backup/Backups.h"
+#include "core/compare/Compare.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/records/Records.h"
+#include "gui/app/CompareDialog.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/RecordsWindow.h"
+#include "gui/app/RestoreBackupDialog.h"
+#include "gui/shared/CoreTexts.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic::gui {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "link/LinkContext.h"
-#include "model/ConfigurationStore.h"
+#include "core/link/LinkContext.h"
+#include "core/model/ConfigurationStore.h"
 
 class QAction;
 class QDialog;

@@ -1,4 +1,4 @@
-#include "app/CompareDialog.h"
+#include "gui/app/CompareDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/CoreTexts.h"
+#include "gui/shared/CoreTexts.h"
 
 namespace brennic::gui {
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "compare/Compare.h"
+#include "core/compare/Compare.h"
 
 class QCheckBox;
 class QLabel;

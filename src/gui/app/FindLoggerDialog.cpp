@@ -1,4 +1,4 @@
-#include "app/FindLoggerDialog.h"
+#include "gui/app/FindLoggerDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "link/PortUrl.h"
-#include "util/Text.h"
+#include "core/link/PortUrl.h"
+#include "core/util/Text.h"
 
 namespace brennic::gui {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/Finder.h"
-#include "link/SystemPorts.h"
+#include "core/link/Finder.h"
+#include "core/link/SystemPorts.h"
 
 class QCheckBox;
 class QLabel;

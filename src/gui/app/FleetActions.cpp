@@ -1,16 +1,16 @@
-#include "app/FleetActions.h"
+#include "gui/app/FleetActions.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/FindLoggerDialog.h"
-#include "app/MainFrame.h"
-#include "app/SendToSeveralDialog.h"
-#include "backup/Backups.h"
-#include "document/ArdvelSetupDoc.h"
-#include "pages/PageView.h"
-#include "util/Text.h"
+#include "core/backup/Backups.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/util/Text.h"
+#include "gui/app/FindLoggerDialog.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/SendToSeveralDialog.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

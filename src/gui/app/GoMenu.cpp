@@ -1,4 +1,4 @@
-#include "app/GoMenu.h"
+#include "gui/app/GoMenu.h"
 
 #include <QAction>
 #include <QKeySequence>

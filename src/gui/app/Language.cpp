@@ -1,4 +1,4 @@
-#include "app/Language.h"
+#include "gui/app/Language.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/MainFrame.h"
+#include "gui/app/MainFrame.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,18 +14,18 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/AboutDialog.h"
-#include "app/BackupActions.h"
-#include "app/CoreTexts.h"
-#include "app/FleetActions.h"
-#include "app/GoMenu.h"
-#include "app/Language.h"
-#include "app/MessagePresenter.h"
-#include "app/ReportActions.h"
-#include "console/ServiceConsole.h"
-#include "pages/FormLabel.h"
-#include "pages/Logo.h"
-#include "pages/PageNumbers.h"
+#include "gui/app/AboutDialog.h"
+#include "gui/app/BackupActions.h"
+#include "gui/app/FleetActions.h"
+#include "gui/app/GoMenu.h"
+#include "gui/app/Language.h"
+#include "gui/app/ReportActions.h"
+#include "gui/console/ServiceConsole.h"
+#include "gui/pages/FormLabel.h"
+#include "gui/pages/Logo.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/shared/CoreTexts.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic::gui {
 

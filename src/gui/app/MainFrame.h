@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "document/ArdvelSetupDoc.h"
-#include "pages/PageView.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "gui/pages/PageView.h"
 
 class QAction;
 class QPrinter;

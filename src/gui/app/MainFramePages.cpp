@@ -5,20 +5,20 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
-#include "app/BackupActions.h"
-#include "app/MainFrame.h"
-#include "live/LiveView.h"
-#include "model/ShownSettings.h"
-#include "pages/AnalogView.h"
-#include "pages/DigitalView.h"
-#include "pages/EwsView.h"
-#include "pages/ExtraView.h"
-#include "pages/InternalView.h"
-#include "pages/ModemView.h"
-#include "pages/OutputView.h"
-#include "pages/PageNumbers.h"
-#include "pages/SerialView.h"
-#include "pages/SystemView.h"
+#include "core/model/ShownSettings.h"
+#include "gui/app/BackupActions.h"
+#include "gui/app/MainFrame.h"
+#include "gui/live/LiveView.h"
+#include "gui/pages/AnalogView.h"
+#include "gui/pages/DigitalView.h"
+#include "gui/pages/EwsView.h"
+#include "gui/pages/ExtraView.h"
+#include "gui/pages/InternalView.h"
+#include "gui/pages/ModemView.h"
+#include "gui/pages/OutputView.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/SerialView.h"
+#include "gui/pages/SystemView.h"
 
 namespace brennic::gui {
 

@@ -1,13 +1,13 @@
-#include "app/QtDocumentHost.h"
+#include "gui/app/QtDocumentHost.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QThread>
 
-#include "app/CoreTexts.h"
-#include "app/MainFrame.h"
-#include "app/MessagePresenter.h"
-#include "pages/PcComGroup.h"
+#include "gui/app/MainFrame.h"
+#include "gui/pages/PcComGroup.h"
+#include "gui/shared/CoreTexts.h"
+#include "gui/shared/MessagePresenter.h"
 
 Q_LOGGING_CATEGORY(lcTrace, "brennic.trace", QtWarningMsg)
 

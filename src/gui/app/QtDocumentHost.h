@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "document/DocumentHost.h"
+#include "core/document/DocumentHost.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 

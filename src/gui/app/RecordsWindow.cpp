@@ -1,4 +1,4 @@
-#include "app/RecordsWindow.h"
+#include "gui/app/RecordsWindow.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,9 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/CoreTexts.h"
-#include "compare/Compare.h"
-#include "records/RecordsSync.h"
+#include "core/compare/Compare.h"
+#include "core/records/RecordsSync.h"
+#include "gui/shared/CoreTexts.h"
 
 namespace brennic::gui {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "records/Records.h"
-#include "records/RecordsSync.h"
+#include "core/records/Records.h"
+#include "core/records/RecordsSync.h"
 
 class QLabel;
 class QLineEdit;

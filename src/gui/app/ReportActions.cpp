@@ -1,4 +1,4 @@
-#include "app/ReportActions.h"
+#include "gui/app/ReportActions.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -9,11 +9,11 @@
 #include <QPrinter>
 #include <ctime>
 
-#include "app/CoreTexts.h"
-#include "app/MainFrame.h"
-#include "app/MessagePresenter.h"
+#include "core/report/ConfigReport.h"
+#include "gui/app/MainFrame.h"
+#include "gui/shared/CoreTexts.h"
+#include "gui/shared/MessagePresenter.h"
 #include "print/ReportPaper.h"
-#include "report/ConfigReport.h"
 
 namespace brennic::gui {
 

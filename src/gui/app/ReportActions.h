@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "report/ConfigReport.h"
+#include "core/report/ConfigReport.h"
 
 class QAction;
 class QMenu;

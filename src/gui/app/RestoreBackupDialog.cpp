@@ -1,4 +1,4 @@
-#include "app/RestoreBackupDialog.h"
+#include "gui/app/RestoreBackupDialog.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/Backups.h"
+#include "core/backup/Backups.h"
 
 class QPushButton;
 class QTableWidget;

@@ -1,4 +1,4 @@
-#include "app/SendToSeveralDialog.h"
+#include "gui/app/SendToSeveralDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,11 +11,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/CoreTexts.h"
-#include "link/Finder.h"
-#include "pages/Accessibility.h"
-#include "pages/PcComGroup.h"
-#include "util/Text.h"
+#include "core/link/Finder.h"
+#include "core/util/Text.h"
+#include "gui/pages/Accessibility.h"
+#include "gui/pages/PcComGroup.h"
+#include "gui/shared/CoreTexts.h"
 
 namespace brennic::gui {
 

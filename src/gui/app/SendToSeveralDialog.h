@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "document/Fleet.h"
-#include "link/Finder.h"
-#include "link/SystemPorts.h"
+#include "core/document/Fleet.h"
+#include "core/link/Finder.h"
+#include "core/link/SystemPorts.h"
 
 class QCheckBox;
 class QComboBox;

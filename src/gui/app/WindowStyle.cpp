@@ -1,4 +1,4 @@
-#include "app/WindowStyle.h"
+#include "gui/app/WindowStyle.h"
 
 #include <QApplication>
 #include <QIconEngine>

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ArdvelSetupApp.h"
-#include "app/Language.h"
-#include "app/MainFrame.h"
-#include "util/Version.h"
+#include "core/util/Version.h"
+#include "gui/app/ArdvelSetupApp.h"
+#include "gui/app/Language.h"
+#include "gui/app/MainFrame.h"
 
 int main(int argc, char** argv) {
     // The arguments are read before the application object exists: --help and --version

@@ -1,9 +1,9 @@
-#include "console/CommandHistory.h"
+#include "gui/console/CommandHistory.h"
 
 #include <QSettings>
 #include <algorithm>
 
-#include "console/ConsoleText.h"
+#include "core/console/ConsoleText.h"
 
 namespace brennic::gui {
 

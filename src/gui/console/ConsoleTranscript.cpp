@@ -1,6 +1,6 @@
-#include "console/ConsoleTranscript.h"
+#include "gui/console/ConsoleTranscript.h"
 
-#include "console/ConsoleText.h"
+#include "core/console/ConsoleText.h"
 
 namespace brennic::gui {
 

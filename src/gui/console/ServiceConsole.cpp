@@ -1,4 +1,4 @@
-#include "console/ServiceConsole.h"
+#include "gui/console/ServiceConsole.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CoreTexts.h"
-#include "console/ConsoleText.h"
-#include "document/ArdvelSetupDoc.h"
-#include "util/Files.h"
+#include "core/console/ConsoleText.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "core/util/Files.h"
+#include "gui/shared/CoreTexts.h"
 
 namespace brennic::gui {
 

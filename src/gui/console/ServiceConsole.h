@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/CommandHistory.h"
-#include "console/ConsoleTranscript.h"
-#include "link/ServiceSession.h"
+#include "core/link/ServiceSession.h"
+#include "gui/console/CommandHistory.h"
+#include "gui/console/ConsoleTranscript.h"
 
 class QCheckBox;
 class QLabel;

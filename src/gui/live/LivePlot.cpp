@@ -1,4 +1,4 @@
-#include "live/LivePlot.h"
+#include "gui/live/LivePlot.h"
 
 #include <QDateTime>
 #include <QPainter>

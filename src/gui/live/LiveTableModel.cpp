@@ -1,4 +1,4 @@
-#include "live/LiveTableModel.h"
+#include "gui/live/LiveTableModel.h"
 
 #include <cmath>
 #include <limits>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "live/LiveLines.h"
+#include "core/live/LiveLines.h"
 
 namespace brennic::gui {
 

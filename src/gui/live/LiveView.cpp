@@ -1,4 +1,4 @@
-#include "live/LiveView.h"
+#include "gui/live/LiveView.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -15,16 +15,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/CoreTexts.h"
-#include "app/MessagePresenter.h"
-#include "live/LiveCsv.h"
-#include "live/LivePlot.h"
-#include "live/LiveReader.h"
-#include "live/LiveTableModel.h"
-#include "pages/Logo.h"
-#include "pages/PageNumbers.h"
-#include "pages/PcComGroup.h"
-#include "util/Files.h"
+#include "core/live/LiveCsv.h"
+#include "core/live/LiveReader.h"
+#include "core/util/Files.h"
+#include "gui/live/LivePlot.h"
+#include "gui/live/LiveTableModel.h"
+#include "gui/pages/Logo.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PcComGroup.h"
+#include "gui/shared/CoreTexts.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic::gui {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "live/LiveLines.h"
-#include "pages/PageView.h"
+#include "core/live/LiveLines.h"
+#include "gui/pages/PageView.h"
 
 class QComboBox;
 class QLabel;

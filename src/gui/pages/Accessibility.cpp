@@ -1,10 +1,10 @@
-#include "pages/Accessibility.h"
+#include "gui/pages/Accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "pages/FieldComboBox.h"
+#include "gui/pages/FieldComboBox.h"
 
 namespace brennic::gui {
 

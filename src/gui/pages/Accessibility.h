@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "pages/FormTables.h"
+#include "gui/pages/FormTables.h"
 
 class QComboBox;
 class QWidget;

@@ -3,7 +3,7 @@
 // Page 1: the analog inputs AIN1..AIN20. Reached only while the window is set up (and
 // through View > Advanced Pages).
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

@@ -1,4 +1,4 @@
-#include "pages/BindingValues.h"
+#include "gui/pages/BindingValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include <string>
 #include <variant>
 
-#include "check/NumericText.h"
-#include "pages/Binding.h"
+#include "core/check/NumericText.h"
+#include "gui/pages/Binding.h"
 
 class QWidget;
 

@@ -1,13 +1,13 @@
-#include "pages/DeviceProfile.h"
+#include "gui/pages/DeviceProfile.h"
 
 #include <QComboBox>
 #include <QWidget>
 #include <map>
 
-#include "pages/DropDownLists.h"
-#include "pages/FormBuilder.h"
-#include "pages/PageNumbers.h"
-#include "pages/PcComGroup.h"
+#include "gui/pages/DropDownLists.h"
+#include "gui/pages/FormBuilder.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PcComGroup.h"
 
 namespace brennic::gui {
 

@@ -1,13 +1,13 @@
-#include "pages/DigitalView.h"
+#include "gui/pages/DigitalView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <array>
 
-#include "model/SensorChoices.h"
-#include "pages/FieldItems.h"
-#include "pages/PageNumbers.h"
-#include "pages/SensorPicks.h"
+#include "core/model/SensorChoices.h"
+#include "gui/pages/FieldItems.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/SensorPicks.h"
 
 namespace brennic::gui {
 

@@ -3,7 +3,7 @@
 // Page 2: the digital inputs DIN1..DIN8. No toolbar command leads here unless View >
 // Advanced Pages is on.
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

@@ -1,8 +1,8 @@
-#include "pages/DropDownLists.h"
+#include "gui/pages/DropDownLists.h"
 
 #include <QComboBox>
 
-#include "pages/FieldComboBox.h"
+#include "gui/pages/FieldComboBox.h"
 
 namespace brennic::gui {
 

@@ -1,7 +1,7 @@
-#include "pages/EditChecks.h"
+#include "gui/pages/EditChecks.h"
 
-#include "model/Fields.h"
-#include "pages/PageNumbers.h"
+#include "core/model/Fields.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

@@ -4,9 +4,9 @@
 // store field an edit shows (the field table); the page decides whether its edits run
 // it at all.
 
-#include "check/FieldCheck.h"
-#include "model/ConfigurationStore.h"
-#include "pages/Binding.h"
+#include "core/check/FieldCheck.h"
+#include "core/model/ConfigurationStore.h"
+#include "gui/pages/Binding.h"
 
 namespace brennic::gui {
 

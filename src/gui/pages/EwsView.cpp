@@ -1,9 +1,9 @@
-#include "pages/EwsView.h"
+#include "gui/pages/EwsView.h"
 
 #include <QComboBox>
 
-#include "app/MessagePresenter.h"
-#include "pages/PageNumbers.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic::gui {
 

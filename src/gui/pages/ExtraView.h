@@ -3,7 +3,7 @@
 // Page 10: the extra settings. No toolbar command leads here unless View > Advanced
 // Pages is on.
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

@@ -1,4 +1,4 @@
-#include "pages/FieldComboBox.h"
+#include "gui/pages/FieldComboBox.h"
 
 #include <QCompleter>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "model/Fields.h"
+#include "core/model/Fields.h"
 
 namespace brennic::gui {
 

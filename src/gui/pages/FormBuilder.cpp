@@ -1,4 +1,4 @@
-#include "pages/FormBuilder.h"
+#include "gui/pages/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "pages/Accessibility.h"
-#include "pages/FieldComboBox.h"
-#include "pages/FormLabel.h"
-#include "pages/Logo.h"
+#include "gui/pages/Accessibility.h"
+#include "gui/pages/FieldComboBox.h"
+#include "gui/pages/FormLabel.h"
+#include "gui/pages/Logo.h"
 
 namespace brennic::gui {
 

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
-#include "pages/FormTables.h"
+#include "gui/pages/FormTables.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "pages/FormLabel.h"
+#include "gui/pages/FormLabel.h"
 
 #include <QStyle>
 

@@ -1,8 +1,8 @@
-#include "pages/InternalView.h"
+#include "gui/pages/InternalView.h"
 
 #include <array>
 
-#include "pages/PageNumbers.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

@@ -2,7 +2,7 @@
 
 // Page 4: the internal channels IIN1..IIN23.
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

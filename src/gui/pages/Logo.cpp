@@ -1,4 +1,4 @@
-#include "pages/Logo.h"
+#include "gui/pages/Logo.h"
 
 #include <QFontMetricsF>
 #include <QIconEngine>

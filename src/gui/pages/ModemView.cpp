@@ -1,7 +1,7 @@
-#include "pages/ModemView.h"
+#include "gui/pages/ModemView.h"
 
-#include "pages/FieldItems.h"
-#include "pages/PageNumbers.h"
+#include "gui/pages/FieldItems.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

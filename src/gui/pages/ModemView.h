@@ -2,7 +2,7 @@
 
 // Page 8: the modem settings.
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

@@ -1,10 +1,10 @@
-#include "pages/OutputView.h"
+#include "gui/pages/OutputView.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "model/OutputLinks.h"
-#include "pages/PageNumbers.h"
+#include "core/model/OutputLinks.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

@@ -1,4 +1,4 @@
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CoreTexts.h"
-#include "app/MessagePresenter.h"
-#include "check/FieldCheck.h"
-#include "check/NumericText.h"
-#include "pages/PcComGroup.h"
-#include "pages/BindingValues.h"
-#include "pages/DeviceProfile.h"
-#include "pages/DropDownLists.h"
-#include "pages/EditChecks.h"
-#include "pages/PageNumbers.h"
+#include "core/check/FieldCheck.h"
+#include "core/check/NumericText.h"
+#include "gui/pages/BindingValues.h"
+#include "gui/pages/DeviceProfile.h"
+#include "gui/pages/DropDownLists.h"
+#include "gui/pages/EditChecks.h"
+#include "gui/pages/PageNumbers.h"
+#include "gui/pages/PcComGroup.h"
+#include "gui/shared/CoreTexts.h"
+#include "gui/shared/MessagePresenter.h"
 
 namespace brennic::gui {
 

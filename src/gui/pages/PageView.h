@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "check/FieldCheck.h"
-#include "document/ArdvelSetupDoc.h"
-#include "pages/Binding.h"
-#include "pages/FormBuilder.h"
-#include "pages/FormTables.h"
-#include "pages/PcComGroup.h"
+#include "core/check/FieldCheck.h"
+#include "core/document/ArdvelSetupDoc.h"
+#include "gui/pages/Binding.h"
+#include "gui/pages/FormBuilder.h"
+#include "gui/pages/FormTables.h"
+#include "gui/pages/PcComGroup.h"
 
 class QLineEdit;
 class QVBoxLayout;

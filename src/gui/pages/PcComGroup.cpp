@@ -1,14 +1,14 @@
-#include "pages/PcComGroup.h"
+#include "gui/pages/PcComGroup.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QSettings>
 
-#include "link/Finder.h"
-#include "link/PortDiagnosis.h"
-#include "link/PortUrl.h"
-#include "pages/PageNumbers.h"
+#include "core/link/Finder.h"
+#include "core/link/PortDiagnosis.h"
+#include "core/link/PortUrl.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

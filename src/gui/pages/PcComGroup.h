@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "model/ConfigurationStore.h"
-#include "pages/Binding.h"
-#include "pages/FormBuilder.h"
+#include "core/model/ConfigurationStore.h"
+#include "gui/pages/Binding.h"
+#include "gui/pages/FormBuilder.h"
 
 class QComboBox;
 class QGroupBox;

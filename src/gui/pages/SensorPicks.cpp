@@ -1,6 +1,6 @@
-#include "pages/SensorPicks.h"
+#include "gui/pages/SensorPicks.h"
 
-#include "pages/DropDownLists.h"
+#include "gui/pages/DropDownLists.h"
 
 namespace brennic::gui {
 

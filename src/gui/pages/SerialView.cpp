@@ -1,9 +1,9 @@
-#include "pages/SerialView.h"
+#include "gui/pages/SerialView.h"
 
 #include <QComboBox>
 
-#include "pages/DropDownLists.h"
-#include "pages/PageNumbers.h"
+#include "gui/pages/DropDownLists.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

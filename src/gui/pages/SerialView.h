@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

@@ -1,9 +1,9 @@
-#include "pages/SystemView.h"
+#include "gui/pages/SystemView.h"
 
 #include <QPushButton>
 
-#include "pages/FieldItems.h"
-#include "pages/PageNumbers.h"
+#include "gui/pages/FieldItems.h"
+#include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
 

@@ -2,7 +2,7 @@
 
 // Page 7: the logger's identity, intervals and clock.
 
-#include "pages/PageView.h"
+#include "gui/pages/PageView.h"
 
 namespace brennic::gui {
 

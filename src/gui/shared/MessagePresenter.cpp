@@ -1,4 +1,4 @@
-#include "app/MessagePresenter.h"
+#include "gui/shared/MessagePresenter.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "app/CoreTexts.h"
+#include "gui/shared/CoreTexts.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "link/LinkHost.h"
+#include "core/link/LinkHost.h"
 
 class QMessageBox;
 
