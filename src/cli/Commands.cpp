@@ -14,7 +14,7 @@
 #include "cli/RecordsCommands.h"
 #include "cli/ReportCommand.h"
 #include "cli/StoreCommands.h"
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 #include "core/util/Version.h"
 
 namespace brennic::cli {
@@ -468,9 +468,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const CommandForm& form = SelectForm(*command, line);
     if (auto problem = CheckOptions(form, line)) return invocation.Usage(problem->message, problem->withHelp);
     for (const std::string& port : line.Values(Option::Port)) {
-        std::string why;
-        if (LooksLikePortUrl(port) && !ParsePortUrl(port, &why))
-            return invocation.Usage(why + "; " + kPortUrlFormsText, false);
+        const PortAddress address = PortAddress::Parse(port);
+        if (address.kind() == PortAddress::Kind::Malformed) return invocation.Usage(address.Problem(), false);
     }
     if (form.document == DocumentUse::None) return command->run(invocation);
 

@@ -169,7 +169,7 @@ int RunConsole(CArdvelSetupDoc& doc, const ConsoleOptions& o, std::ostream& out,
         rc = kExitNoResponse;
     } else if (entered) {
         if (o.interactive)
-            err << "In service mode on " << o.target.device << " at " << o.target.baud
+            err << "In service mode on " << o.target.address.Text() << " at " << o.target.baud
                 << " bps. Ctrl-D leaves service mode.\n";
         CommandSource source(o);
         size_t replies = 0;
@@ -212,7 +212,7 @@ int RunConsole(CArdvelSetupDoc& doc, const ConsoleOptions& o, std::ostream& out,
                 }
             } else if (*end == ConsoleReplyEnd::SpeedRefused) {
                 err << "brennicsetup-cli console: "
-                    << FixedSpeedText(o.target.device, o.target.baud, console::LinkSpeedAfter(command)) << "\n";
+                    << FixedSpeedText(o.target.address.Text(), o.target.baud, console::LinkSpeedAfter(command)) << "\n";
                 if (!o.interactive) {
                     rc = kExitCommError;
                     break;

@@ -142,10 +142,10 @@ int LoggersOf(Invocation& in, const std::wstring& baud, std::vector<FleetTarget>
         const std::wstring speed = p.Has(Option::Baud) ? Utf8ToWide(p.Value(Option::Baud)) : baud;
         std::set<std::string> seen;
         for (const std::string& port : p.Values(Option::Port)) {
-            LinkTarget link = MakeLinkTarget(Utf8ToWide(port), speed);
+            LinkTarget link = MakeLinkTarget(port, speed);
             // One transfer per logger, however its port is spelled (COM1 and /dev/ttyS0,
             // a by-id link and its device).
-            if (!seen.insert(link.device.empty() ? port : DeviceKey(link.device)).second) continue;
+            if (!seen.insert(link.address.NamesPort() ? link.address.Key() : port).second) continue;
             loggers.push_back({std::move(link), {}, {}});
         }
         return kExitOk;
@@ -155,7 +155,7 @@ int LoggersOf(Invocation& in, const std::wstring& baud, std::vector<FleetTarget>
     for (const FoundPort& f : Search(in, speeds, false)) {
         if (f.state != FoundPort::State::Found) continue;
         loggers.push_back(
-            {MakeLinkTarget(Utf8ToWide(f.port), std::to_wstring(f.baud)), f.serialNumber, f.model});
+            {MakeLinkTarget(f.port, std::to_wstring(f.baud)), f.serialNumber, f.model});
     }
     if (loggers.empty()) {
         in.err << "brennicsetup-cli " << in.command << ": no logger answered\n";

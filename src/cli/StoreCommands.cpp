@@ -67,7 +67,7 @@ LinkTarget CommandLineTarget(CArdvelSetupDoc& doc, const ParsedLine& p) {
         auto lock = doc.LockStore();
         baud = doc.Store().Pc.PcBaudRate;
     }
-    return MakeLinkTarget(Utf8ToWide(p.Value(Option::Port)), baud);
+    return MakeLinkTarget(p.Value(Option::Port), baud);
 }
 
 int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkTarget&), const ParsedLine& p,
@@ -92,12 +92,12 @@ int ListPortsVerbose(std::ostream& out, std::ostream& err) {
     if (ports.empty()) err << "brennicsetup-cli: no serial ports were found on this computer\n";
     for (const auto& device : ports) {
         uint32_t error = 0;
-        const std::unique_ptr<Port> port = MakePort(device);
+        const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(device, PortAddress::Names::Devices));
         try {
-            port->Open(device, 9600);
+            port->Open(9600);
             port->Close();
-        } catch (const CSerialException& e) {
-            error = e.m_dwError;
+        } catch (const PortFailure& e) {
+            error = e.Error();
         }
         out << DescribePortState(device, error, env) << "\n";
     }

@@ -173,6 +173,21 @@ TEST_F(CliBackupTest, RetrieveBacksUpUnlessToldNotAndAFailedBackupIsOnlyReported
     EXPECT_NE(r.err.find("backup was not written"), std::string::npos) << r.err;
 }
 
+// A link the user made to the logger's line, named beyond ASCII, is the port as named.
+TEST_F(CliBackupTest, RetrieveThroughALinkWithAccentsInItsName) {
+    const std::string port = StartSim();
+    ASSERT_FALSE(port.empty());
+    const fs::path link = dir / "caf\xC3\xA9-\xC3\xBC";
+    fs::create_symlink(port, link);
+    Result r = Cli({"retrieve", "--port", link.string(), "-o", P("got.txt"), "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("No such device"), std::string::npos) << r.err;
+    std::ifstream got(dir / "got.txt");
+    std::stringstream text;
+    text << got.rdbuf();
+    EXPECT_NE(text.str().find("RIVER7"), std::string::npos) << text.str();
+}
+
 TEST_F(CliBackupTest, SendBackupFirstKeepsTheOldConfigurationBeforeOverwritingIt) {
     // The send and its reconnection with the link's waits shortened.
     ::setenv(brennic::cli::kTestTimeScaleVariable, "0.25", 1);

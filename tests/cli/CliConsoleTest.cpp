@@ -112,8 +112,8 @@ TEST_F(CliConsoleTest, SilenceAndPortFailuresHaveTheLinkExitCodes) {
     }
 
     StartSim();
-    brennic::CSerialPort holder;
-    holder.Open(sim->Path(), 115200);
+    brennic::CSerialPort holder(sim->Path());
+    holder.Open(115200);
     EXPECT_EQ(Console({"-c", "System?"}).code, brennic::cli::kExitPortInUse);
     holder.Close();
     std::ostringstream out, err;

@@ -166,8 +166,8 @@ TEST_F(CliFleetTest, SendToSeveralEndsWithATableAndTheHighestCode) {
     const std::string silent = Sim(L"AB12030042", L"SILENT", {"--service-on-attempt", "1000"});
     const std::string busy = Sim(L"AB12030043", L"BUSY");
     const std::string refusing = Sim(L"AB12030044", L"STRICT", {"--no-ack", "^Name "});
-    CSerialPort holder;
-    holder.Open(busy, 115200);
+    CSerialPort holder(busy);
+    holder.Open(115200);
 
     const std::string cfg = (dir / "cfg.txt").string();
     Result r = Cli({"send", cfg, "--port", good, "--port", silent, "--port", busy, "--port", refusing});

@@ -276,7 +276,7 @@ TEST_F(DocumentTest, ModifiedUntilNewOpenOrSave) {
         // A transfer that could not even open its port settles nothing.
         {"a failed retrieve",
          [&] {
-             LinkTarget target{(dir / "no-such-port").string(), 9600, L"", L"9600"};
+             LinkTarget target{PortAddress::Parse((dir / "no-such-port").string()), 9600, L"", L"9600"};
              return doc.StartRetrieve(target) && doc.WaitForTransfer();
          },
          false},

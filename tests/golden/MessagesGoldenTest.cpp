@@ -100,32 +100,32 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
         {0, "no errno"}, {ENOENT, "ENOENT"}, {EACCES, "EACCES"}, {kPortInUseError, "EBUSY"}, {EIO, "EIO"}};
     for (auto [kind, kindName] : kinds)
         for (auto [error, errorName] : errors)
-            list.Add(std::string(kindName) + ", " + errorName, OutcomeMessage(env, kind, error, device));
+            list.Add(std::string(kindName) + ", " + errorName, OutcomeMessage(env, kind, error, PortAddress::Parse(device)));
     list.Add("communication error, no device named",
-             OutcomeMessage(env, Kind::CommunicationError, ENOENT, ""));
+             OutcomeMessage(env, Kind::CommunicationError, ENOENT, PortAddress()));
     groups.account = true;
     list.Add("EACCES, group in the account only",
-             OutcomeMessage(env, Kind::CommunicationError, EACCES, device));
+             OutcomeMessage(env, Kind::CommunicationError, EACCES, PortAddress::Parse(device)));
     groups.session = true;
     list.Add("EACCES, group in account and session",
-             OutcomeMessage(env, Kind::CommunicationError, EACCES, device));
+             OutcomeMessage(env, Kind::CommunicationError, EACCES, PortAddress::Parse(device)));
     // Ports that exist, a process holding the port, ModemManager running.
     for (const char* n : {"ttyS0", "ttyUSB0", "ttyACM0"}) std::ofstream(tmp / "dev" / n) << "";
     fs::create_directories(tmp / "sys/class/tty/ttyS0");
     std::ofstream(tmp / "sys/class/tty/ttyS0/type") << "4\n";
-    list.Add("missing device, ports exist", OutcomeMessage(env, Kind::CommunicationError, ENOENT, device));
+    list.Add("missing device, ports exist", OutcomeMessage(env, Kind::CommunicationError, ENOENT, PortAddress::Parse(device)));
     for (auto [pid, comm] : {std::pair<int, const char*>{77, "minicom"}, {4242, "brennicsetup"}}) {
         fs::path dir = tmp / "proc" / std::to_string(pid);
         fs::create_directories(dir / "fd");
         std::ofstream(dir / "comm") << comm << "\n";
         fs::create_symlink(device, dir / "fd" / "3");
     }
-    list.Add("port held by programs", OutcomeMessage(env, Kind::PortInUse, kPortInUseError, device));
+    list.Add("port held by programs", OutcomeMessage(env, Kind::PortInUse, kPortInUseError, PortAddress::Parse(device)));
     fs::create_directories(tmp / "proc/99/fd");
     std::ofstream(tmp / "proc/99/comm") << "ModemManager\n";
     const std::string acm = env.devRoot + "/ttyACM0";
-    list.Add("no response on ttyACM, ModemManager running", OutcomeMessage(env, Kind::NoResponse, 0, acm));
-    list.Add("EIO on ttyACM, ModemManager running", OutcomeMessage(env, Kind::CommunicationError, EIO, acm));
+    list.Add("no response on ttyACM, ModemManager running", OutcomeMessage(env, Kind::NoResponse, 0, PortAddress::Parse(acm)));
+    list.Add("EIO on ttyACM, ModemManager running", OutcomeMessage(env, Kind::CommunicationError, EIO, PortAddress::Parse(acm)));
 
     list.Section("field checks");
     const std::pair<FieldCheck, const char*> checks[] = {
@@ -198,11 +198,12 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     // A serial server on the network says itself what failed (the port's own words).
     list.Section("network port");
     auto netFailure = [&](const std::string& url, uint32_t baud, Kind kind) {
-        CNetPort port(url);
+        const PortAddress address = PortAddress::Parse(url);
+        const std::unique_ptr<Port> port = MakePort(address);
         try {
-            port.Open(url, baud);
-        } catch (const CSerialException& e) {
-            return OutcomeMessage(env, kind, e.m_dwError, url, port.FailureDetail());
+            port->Open(baud);
+        } catch (const PortFailure& e) {
+            return OutcomeMessage(env, kind, e.Error(), address, port->FailureDetail());
         }
         return std::string("opened");
     };
@@ -212,7 +213,7 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     // Port 1 of this computer: nothing listens there.
     list.Add("connection refused", netFailure("rfc2217://127.0.0.1:1", 115200, Kind::CommunicationError));
     list.Add("raw link and a Serial2 speed change",
-             OutcomeMessage(env, Kind::CommunicationError, 0, "socket://gauge:4001",
+             OutcomeMessage(env, Kind::CommunicationError, 0, PortAddress::Parse("socket://gauge:4001"),
                             FixedSpeedText("socket://gauge:4001", 115200, 9600)));
     list.Section("records");
     list.Add("send not recorded", kNotRecordedText);

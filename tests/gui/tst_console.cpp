@@ -215,8 +215,8 @@ private slots:
         QTRY_COMPARE(logger.Received().last(), QStringLiteral("Exit\r"));
         QCOMPARE(logger.Received().count(QStringLiteral("Service\r")), 2);
         // Released at once: another program takes the port.
-        CSerialPort other;
-        other.Open(logger.Device().toStdString(), 115200);
+        CSerialPort other(logger.Device().toStdString());
+        other.Open(115200);
         QVERIFY(other.IsOpen());
         QVERIFY(s.boxes->empty());
     }

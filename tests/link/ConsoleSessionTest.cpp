@@ -158,8 +158,8 @@ TEST_F(ConsoleSessionTest, ASilentLoggerIsSaidAndServiceModeCanBeEnteredAgain) {
     EXPECT_EQ(Ask("Modem?", 2).end, End::Ok);
     Close();
     // Released at once: another program can take the port.
-    CSerialPort other;
-    EXPECT_NO_THROW(other.Open(sim->Path(), 115200));
+    CSerialPort other(sim->Path());
+    EXPECT_NO_THROW(other.Open(115200));
     EXPECT_TRUE(host.Boxes().empty());
 }
 
@@ -229,8 +229,8 @@ TEST_F(ConsoleSessionTest, ASpeedChangeReconnectsAtTheNewSpeed) {
 
 TEST_F(ConsoleSessionTest, APortHeldElsewhereEndsTheSessionWithItsMessage) {
     StartSim();
-    CSerialPort holder;
-    holder.Open(sim->Path(), 115200);
+    CSerialPort holder(sim->Path());
+    holder.Open(115200);
     ASSERT_TRUE(doc.OpenConsole(console, doc.StoredLinkTarget()));
     ASSERT_TRUE(doc.WaitForConsole());
     EXPECT_TRUE(console.Ended());
@@ -269,8 +269,8 @@ TEST_F(ConsoleSessionTest, ADocumentGoingAwayClosesItsConsole) {
         ASSERT_EQ(recorder.AwaitEntries(1), std::vector<bool>{true});
     }
     EXPECT_EQ(Received().back(), "Exit\r");
-    CSerialPort port;
-    EXPECT_NO_THROW(port.Open(sim->Path(), 115200));
+    CSerialPort port(sim->Path());
+    EXPECT_NO_THROW(port.Open(115200));
 }
 
 }  // namespace

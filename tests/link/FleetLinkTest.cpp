@@ -66,8 +66,8 @@ TEST_F(FleetLinkTest, FindsTheLoggerAtItsSpeedAmongSilentAndBusyPorts) {
     auto& slow = Sim(LoggerNamed(L"AB12030042", L"RIVER7"), {"--baud", "9600"});
     auto& silent = Sim(LoggerNamed(L"AB12030043", L"LAKE"), {"--service-on-attempt", "1000"});
     auto& busy = Sim(LoggerNamed(L"AB12030044", L"SEA"));
-    CSerialPort holder;
-    holder.Open(busy.Path(), 115200);
+    CSerialPort holder(busy.Path());
+    holder.Open(115200);
 
     FindOptions options;
     options.speeds = {115200, 19200, 9600, 1200};
@@ -116,8 +116,8 @@ TEST_F(FleetLinkTest, FindsTheLoggerAtItsSpeedAmongSilentAndBusyPorts) {
     EXPECT_TRUE(slowEnded);
 
     // Released: the found port opens again at once.
-    CSerialPort again;
-    EXPECT_NO_THROW(again.Open(slow.Path(), 9600));
+    CSerialPort again(slow.Path());
+    EXPECT_NO_THROW(again.Open(9600));
 }
 
 TEST_F(FleetLinkTest, EachSpeedGetsTwoShortProbesAndAnAnswerIsConfirmedByTheFullEntry) {
@@ -295,8 +295,8 @@ TEST_F(FleetLinkTest, ASilentHungUpOrBusyLoggerEndsOnItsOwnAndTheOthersSucceed) 
     auto& hangsUp = Sim(LoggerNamed(L"AB12030043", L"GONE"), {"--hangup-after", "4"});
     auto& busy = Sim(LoggerNamed(L"AB12030044", L"BUSY"));
     auto& last = Sim(LoggerNamed(L"AB12030045", L"RIVER5"));
-    CSerialPort holder;
-    holder.Open(busy.Path(), 115200);
+    CSerialPort holder(busy.Path());
+    holder.Open(115200);
 
     FleetJob job;
     job.action = FleetAction::Retrieve;

@@ -120,8 +120,8 @@ TEST_F(LiveReaderTest, ListsWholeLinesAndEndsWithThePortClosed) {
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
     // The port's lock is released: another program can take the line now.
-    CSerialPort other;
-    EXPECT_NO_THROW(other.Open(peer->Path(), 115200));
+    CSerialPort other(peer->Path());
+    EXPECT_NO_THROW(other.Open(115200));
 }
 
 TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
@@ -144,8 +144,8 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
         caseDoc.SetSensorLibraryPaths({});
         caseDoc.OnNewDocument();
         PtyPeer line;
-        CSerialPort holder;
-        if (c.holdPort) holder.Open(line.Path(), 115200);
+        CSerialPort holder(line.Path());
+        if (c.holdPort) holder.Open(115200);
         caseStore.Pc.PcComPort = c.holdPort ? WidenBytes(line.Path()) : L"/dev/brennic-no-such-port";
         RecordingSink caseSink;
 
@@ -163,8 +163,8 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
         // The reader left nothing open: once the other program lets go, the line is free.
         if (c.holdPort) {
             holder.Close();
-            CSerialPort after;
-            EXPECT_NO_THROW(after.Open(line.Path(), 115200));
+            CSerialPort after(line.Path());
+            EXPECT_NO_THROW(after.Open(115200));
         }
 
         // Still counted as reading: nothing else starts until Stop.
@@ -232,8 +232,8 @@ TEST_F(LiveReaderTest, ClosingTheDocumentEndsTheReader) {
         EXPECT_TRUE(h.Boxes().empty());
     }
     EXPECT_EQ(sink.ends, 1);
-    CSerialPort other;
-    EXPECT_NO_THROW(other.Open(peer->Path(), 115200));
+    CSerialPort other(peer->Path());
+    EXPECT_NO_THROW(other.Open(115200));
 }
 
 // A megabyte without a line end goes by at the speed the port delivers it (a
@@ -270,7 +270,7 @@ public:
 
     explicit ContinuousLine(std::string output) : m_output(std::move(output)) {}
 
-    void Open(const std::string&, uint32_t baud) override {
+    void Open(uint32_t baud) override {
         m_open = true;
         m_bytesPerSecond = baud / 10.0;  // 8N1: ten bits a byte
         m_lastRead = std::chrono::steady_clock::now();
@@ -280,7 +280,7 @@ public:
     void ReleaseAfterTransfer(uint32_t) override { Close(); }
     void SetReadTimeouts(const ReadTimeouts& t) override { m_timeouts = t; }
     size_t Read(void* buffer, size_t count) override {
-        if (!m_open) throw CSerialException(EBADF);
+        if (!m_open) throw PortFailure(EBADF);
         m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastRead).count();
         Arrive();
         auto* out = static_cast<char*>(buffer);

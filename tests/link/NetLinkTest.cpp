@@ -281,8 +281,8 @@ TEST_F(NetLinkTest, BytesFFCrossRfc2217AsTheyCrossACable) {
     // Outwards, through the port itself: the console and the send write what a text
     // field holds, which may be any single byte.
     {
-        const std::unique_ptr<Port> port = MakePort(server->Rfc2217Url());
-        port->Open(server->Rfc2217Url(), 115200);
+        const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(server->Rfc2217Url()));
+        port->Open(115200);
         const std::string line = "Name X\xFF\xFFY\xFF\r";
         port->Write(line.data(), line.size());
         port->Flush();

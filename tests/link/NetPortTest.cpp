@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "core/link/NetPort.h"
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 
 using namespace brennic;
 
@@ -105,10 +105,10 @@ void AgreeAt(int fd, uint32_t baud) {
 
 uint32_t OpenFails(CNetPort& port, const std::string& url, uint32_t baud) {
     try {
-        port.Open(url, baud);
-    } catch (const CSerialException& e) {
+        port.Open(baud);
+    } catch (const PortFailure& e) {
         EXPECT_FALSE(port.IsOpen());
-        return e.m_dwError;
+        return e.Error();
     }
     ADD_FAILURE() << url << " opened";
     return 0;
@@ -122,7 +122,7 @@ TEST(NetPort, ALineSetOtherwiseThanAskedIsAnErrorNamingBoth) {
         AgreeAt(fd, 9600);
         Listen(fd, 500);
     });
-    CNetPort port(server.Url("rfc2217"));
+    CNetPort port(PortAddress::Parse(server.Url("rfc2217")));
     EXPECT_EQ(OpenFails(port, server.Url("rfc2217"), 115200), static_cast<uint32_t>(EINVAL));
     EXPECT_NE(port.FailureDetail().find("9600 bps where 115200 was asked for"), std::string::npos)
         << port.FailureDetail();
@@ -138,7 +138,7 @@ TEST(NetPort, AServerThatHangsUpAtOnceMeansThePortIsInUse) {
         Send(fd, "Port already in use\r\n");
     });
     for (const char* scheme : {"socket", "rfc2217"}) {
-        CNetPort port(server->Url(scheme));
+        CNetPort port(PortAddress::Parse(server->Url(scheme)));
         const auto began = Clock::now();
         EXPECT_EQ(OpenFails(port, server->Url(scheme), 115200), kPortInUseError) << scheme;
         EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(kNetBusyRetryMs + 1000)) << scheme;
@@ -153,15 +153,15 @@ TEST(NetPort, AServerThatHangsUpAtOnceMeansThePortIsInUse) {
 // A refusal late in a connection's life is a lost connection, not a busy port.
 TEST(NetPort, AServerThatHangsUpLaterLosesTheConnection) {
     ScriptedServer server([](int fd) { Listen(fd, kNetClosedAtOnceMs + 300); });
-    CNetPort port(server.Url("socket"));
-    port.Open(server.Url("socket"), 115200);
+    CNetPort port(PortAddress::Parse(server.Url("socket")));
+    port.Open(115200);
     port.SetReadTimeouts({10, 100});
     uint32_t error = 0;
     char buf[16];
     try {
         for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) port.Read(buf, sizeof buf);
-    } catch (const CSerialException& e) {
-        error = e.m_dwError;
+    } catch (const PortFailure& e) {
+        error = e.Error();
     }
     EXPECT_EQ(error, static_cast<uint32_t>(ECONNRESET));
     EXPECT_NE(port.FailureDetail().find("was lost"), std::string::npos) << port.FailureDetail();
@@ -171,7 +171,7 @@ TEST(NetPort, AServerThatHangsUpLaterLosesTheConnection) {
 // in the negotiation's own time, with the hint to use socket://.
 TEST(NetPort, AServerWithoutRfc2217EndsTheOpeningInTime) {
     ScriptedServer server([](int fd) { Listen(fd, 3000); });
-    CNetPort port(server.Url("rfc2217"));
+    CNetPort port(PortAddress::Parse(server.Url("rfc2217")));
     const auto began = Clock::now();
     EXPECT_EQ(OpenFails(port, server.Url("rfc2217"), 115200), static_cast<uint32_t>(EPROTO));
     const auto took = Clock::now() - began;
@@ -190,8 +190,8 @@ TEST(NetPort, TelnetCommandsAndDoubledFFStayOutOfTheData) {
         Send(fd, "OK\xFF\xFF" "A" "\xFF\xF1" "B" + Answer(12, "\x01") + "\xFF\xFA\x2C\x6B\x10\xFF\xF0" + "C\r\n");
         received += Listen(fd, 500);
     });
-    CNetPort port(server->Url("rfc2217"));
-    port.Open(server->Url("rfc2217"), 115200);
+    CNetPort port(PortAddress::Parse(server->Url("rfc2217")));
+    port.Open(115200);
     EXPECT_EQ(port.AcknowledgedBaud(), 115200u);
     const std::string line = "Name X\xFFY\r";
     port.Write(line.data(), line.size());

@@ -26,13 +26,13 @@ TEST_F(PortDiagnosisTest, AMissingDeviceListsThePortsThatExist) {
     Write(root / "sys/class/tty/ttyS0/type", "4\n");
     Write(root / "sys/class/tty/ttyS1/type", "0\n");  // a node without a UART behind it
     std::string d = env.devRoot;
-    EXPECT_EQ(DiagnosePort("/dev/ttyUSB9", ENOENT, env),
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyUSB9"), ENOENT, env),
               "No such device: /dev/ttyUSB9. Serial ports on this computer: " + d + "/ttyACM1, " + d + "/ttyS0, " +
                   d + "/ttyUSB0, " + d + "/ttyUSB2, " + d + "/ttyUSB10.");
     fs::remove_all(root / "dev");
-    EXPECT_EQ(DiagnosePort("/dev/ttyUSB9", ENOENT, env),
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyUSB9"), ENOENT, env),
               "No such device: /dev/ttyUSB9. No serial ports were found on this computer.");
-    EXPECT_EQ(DiagnosePort("", ENOENT, env),
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse(""), ENOENT, env),
               "The PC COM port names no serial device. No serial ports were found on this computer.");
 }
 
@@ -57,7 +57,7 @@ TEST_F(PortDiagnosisTest, PermissionSaysWhatToDoAboutTheGroup) {
     for (const auto& c : cases) {
         groups.account = c.account;
         groups.session = c.session;
-        EXPECT_EQ(DiagnosePort(device.string(), EACCES, env), c.want);
+        EXPECT_EQ(DiagnosePort(PortAddress::Parse(device.string()), EACCES, env), c.want);
         EXPECT_EQ(DescribePortState(device.string(), EACCES, env).find("no permission (group dialout"),
                   device.string().size() + 1);
     }
@@ -84,15 +84,15 @@ TEST_F(PortDiagnosisTest, ABusyPortNamesTheProcessHoldingIt) {
     ::close(ready[0]);
 
     PortEnvironment real;
-    CSerialPort port;
+    CSerialPort port(peer.Path());
     uint32_t error = 0;
     try {
-        port.Open(peer.Path(), 9600);
-    } catch (const CSerialException& e) {
-        error = e.m_dwError;
+        port.Open(9600);
+    } catch (const PortFailure& e) {
+        error = e.Error();
     }
     EXPECT_EQ(error, kPortInUseError);
-    EXPECT_EQ(DiagnosePort(peer.Path(), error, real),
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse(peer.Path()), error, real),
               peer.Path() + " is held by process " + std::to_string(pid) + " (sleep).");
     EXPECT_EQ(DescribePortState(peer.Path(), error, real),
               peer.Path() + "\tbusy by process " + std::to_string(pid) + " (sleep)");
@@ -100,14 +100,14 @@ TEST_F(PortDiagnosisTest, ABusyPortNamesTheProcessHoldingIt) {
     ::waitpid(pid, nullptr, 0);
 
     // Held by ourselves, e.g. a second window of this program.
-    CSerialPort mine;
-    mine.Open(peer.Path(), 9600);
-    EXPECT_EQ(DiagnosePort(peer.Path(), kPortInUseError, real),
+    CSerialPort mine(peer.Path());
+    mine.Open(9600);
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse(peer.Path()), kPortInUseError, real),
               peer.Path() + " is held by this program itself (process " + std::to_string(::getpid()) + ").");
     mine.Close();
 
     // A holder we cannot see.
-    EXPECT_EQ(DiagnosePort("/dev/ttyUSB0", kPortInUseError, env),
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyUSB0"), kPortInUseError, env),
               "/dev/ttyUSB0 is held by another program, which this user cannot see (sudo fuser -v /dev/ttyUSB0 "
               "shows it).");
 }
@@ -121,15 +121,15 @@ TEST_F(PortDiagnosisTest, ModemManagerOnAUsbModemPortGetsTheUdevRule) {
         "with a udev rule in /etc/udev/rules.d/99-brennicsetup.rules: ATTRS{idVendor}==\"2341\", "
         "ATTRS{idProduct}==\"8036\", ENV{ID_MM_DEVICE_IGNORE}=\"1\" (then: sudo udevadm control --reload && sudo "
         "udevadm trigger).";
-    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", kPortInUseError, env),
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyACM0"), kPortInUseError, env),
               "/dev/ttyACM0 is held by process 77 (ModemManager).\n" + rule);
     // A probing ModemManager also makes the logger look silent.
-    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", 0, env, true), rule);
-    EXPECT_EQ(DiagnosePort("/dev/ttyUSB0", 0, env, true), "");
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyACM0"), 0, env, true), rule);
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyUSB0"), 0, env, true), "");
 
     fs::remove_all(root / "proc" / "77");
-    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", 0, env, true), "");
-    EXPECT_EQ(DiagnosePort("/dev/ttyACM0", EINVAL, env), "");
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyACM0"), 0, env, true), "");
+    EXPECT_EQ(DiagnosePort(PortAddress::Parse("/dev/ttyACM0"), EINVAL, env), "");
 }
 
 TEST_F(PortDiagnosisTest, VerboseListingShowsStateAndUsbFacts) {

@@ -9,48 +9,56 @@ using namespace brennic;
 
 namespace {
 
-uint32_t OpenError(CSerialPort& port, const std::string& path, uint32_t baud) {
+uint32_t OpenError(const std::string& path, uint32_t baud) {
+    CSerialPort port(path);
     try {
-        port.Open(path, baud);
-    } catch (const CSerialException& e) {
-        return e.m_dwError;
+        port.Open(baud);
+    } catch (const PortFailure& e) {
+        return e.Error();
     }
     return 0;
 }
 
 }  // namespace
 
+// Each failure names the system call that failed, then the exception with its code.
 TEST(SerialPort, OpenFailuresCarryTheirCodeAndTrace) {
-    std::vector<std::string> trace;
-    CSerialPort port([&](const std::string& l) { trace.push_back(l); });
-    uint32_t code = 0;
-    try {
-        port.Open("", 9600);
-    } catch (const CSerialException& e) {
-        code = e.m_dwError;
+    struct Case {
+        std::string path;
+        uint32_t error;
+        const char* trace;
+    } cases[] = {
+        {"", ENOENT, "CSerialPort::Open, No device to open, Error:"},
+        {"/dev/does-not-exist", ENOENT, "CSerialPort::Open, Failed in call to open, Error:"},
+        {"/dev/null", ENOTTY, "CSerialPort::Open, Failed in call to ioctl(TIOCEXCL), Error:"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> trace;
+        CSerialPort port(c.path, [&](const std::string& l) { trace.push_back(l); });
+        uint32_t code = 0;
+        try {
+            port.Open(9600);
+        } catch (const CSerialException& e) {
+            code = e.Error();
+        }
+        EXPECT_EQ(code, c.error) << c.path;
+        ASSERT_EQ(trace.size(), 2u) << c.path;
+        EXPECT_EQ(trace[0], c.trace + std::to_string(code) + "\n");
+        EXPECT_EQ(trace[1], "Warning: throwing CSerialException for error " + std::to_string(code) + "\n");
+        EXPECT_FALSE(port.IsOpen());
     }
-    EXPECT_NE(code, 0u);
-    EXPECT_NE(code, kPortInUseError);
-    ASSERT_EQ(trace.size(), 2u);
-    EXPECT_EQ(trace[0], "CSerialPort::Open, Failed to open the comms port, Error:" + std::to_string(code) + "\n");
-    EXPECT_EQ(trace[1], "Warning: throwing CSerialException for error " + std::to_string(code) + "\n");
-
-    EXPECT_EQ(OpenError(port, "/dev/does-not-exist", 9600), static_cast<uint32_t>(ENOENT));
-    EXPECT_EQ(OpenError(port, "/dev/null", 9600), static_cast<uint32_t>(ENOTTY));
-    EXPECT_FALSE(port.IsOpen());
 }
 
 TEST(SerialPort, BaudRatesTheLineCannotTakeAreRefused) {
     PtyPeer peer;
-    std::vector<std::string> trace;
-    CSerialPort port([&](const std::string& l) { trace.push_back(l); });
     for (uint32_t baud : {0u, 12345u, 4294967295u}) {
-        trace.clear();
-        EXPECT_EQ(OpenError(port, peer.Path(), baud), static_cast<uint32_t>(EINVAL)) << baud;
+        std::vector<std::string> trace;
+        CSerialPort port(peer.Path(), [&](const std::string& l) { trace.push_back(l); });
+        EXPECT_THROW(port.Open(baud), CSerialException) << baud;
         ASSERT_FALSE(trace.empty());
-        EXPECT_EQ(trace[0].rfind("CSerialPort::SetState, Failed in call to SetCommState", 0), 0u);
+        EXPECT_EQ(trace[0], "CSerialPort::Open, No such speed for cfsetspeed, Error:" + std::to_string(EINVAL) + "\n");
     }
-    EXPECT_EQ(OpenError(port, peer.Path(), 115200), 0u);
+    EXPECT_EQ(OpenError(peer.Path(), 115200), 0u);
 }
 
 namespace {
@@ -109,8 +117,8 @@ TEST(SerialPort, ClosingPutsTheLineSettingsBack) {
     ASSERT_FALSE(terminal.Path().empty());
     const termios before = terminal.Settings();
     {
-        CSerialPort port;
-        port.Open(terminal.Path(), 9600);
+        CSerialPort port(terminal.Path());
+        port.Open(9600);
         const termios open = terminal.Settings();
         EXPECT_EQ(open.c_lflag & (ICANON | ECHO), 0u);  // raw while ours
         EXPECT_EQ(cfgetospeed(&open), static_cast<speed_t>(B9600));
@@ -118,16 +126,16 @@ TEST(SerialPort, ClosingPutsTheLineSettingsBack) {
         ExpectSameSettings(terminal.Settings(), before, "Close");
 
         // Opened again at another speed (which closes first), then left to the destructor.
-        port.Open(terminal.Path(), 115200);
-        port.Open(terminal.Path(), 19200);
+        port.Open(115200);
+        port.Open(19200);
         const termios reopened = terminal.Settings();
         EXPECT_EQ(cfgetospeed(&reopened), static_cast<speed_t>(B19200));
     }
     ExpectSameSettings(terminal.Settings(), before, "destructor");
 
     // A speed the line cannot take fails before anything is changed; closing changes nothing.
-    CSerialPort refused;
-    EXPECT_EQ(OpenError(refused, terminal.Path(), 12345), static_cast<uint32_t>(EINVAL));
+    CSerialPort refused(terminal.Path());
+    EXPECT_THROW(refused.Open(12345), CSerialException);
     refused.Close();
     ExpectSameSettings(terminal.Settings(), before, "refused speed");
 }
@@ -147,19 +155,19 @@ TEST(SerialPort, AProbeLeavesATerminalThatIsNoLoggerAsItFoundIt) {
 
 TEST(SerialPort, APortHeldElsewhereIsInUse) {
     PtyPeer peer;
-    CSerialPort first, second;
-    first.Open(peer.Path(), 9600);
-    EXPECT_EQ(OpenError(second, peer.Path(), 9600), kPortInUseError);
+    CSerialPort first(peer.Path());
+    first.Open(9600);
+    EXPECT_EQ(OpenError(peer.Path(), 9600), kPortInUseError);
     first.Close();
-    EXPECT_EQ(OpenError(second, peer.Path(), 9600), 0u);
+    EXPECT_EQ(OpenError(peer.Path(), 9600), 0u);
 }
 
 TEST(SerialPort, CloseTwiceAndReopen) {
     PtyPeer peer;
-    CSerialPort port;
+    CSerialPort port(peer.Path());
     port.Close();
-    port.Open(peer.Path(), 9600);
-    port.Open(peer.Path(), 19200);  // closes first, so its own lock does not stand in the way
+    port.Open(9600);
+    port.Open(19200);  // closes first, so its own lock does not stand in the way
     EXPECT_TRUE(port.IsOpen());
     port.Close();
     port.Close();
@@ -169,8 +177,8 @@ TEST(SerialPort, CloseTwiceAndReopen) {
 
 TEST(SerialPort, SilentReadReturnsNothingAndLeavesTheBufferAlone) {
     PtyPeer peer;
-    CSerialPort port;
-    port.Open(peer.Path(), 9600);
+    CSerialPort port(peer.Path());
+    port.Open(9600);
     port.SetReadTimeouts(kTransferReadTimeouts);
     unsigned char buf[128] = {};
     EXPECT_EQ(port.Read(buf, sizeof buf), 0u);
@@ -179,8 +187,8 @@ TEST(SerialPort, SilentReadReturnsNothingAndLeavesTheBufferAlone) {
 
 TEST(SerialPort, AVanishedPeerIsAFailedReadNotSilence) {
     PtyPeer peer;
-    CSerialPort port;
-    port.Open(peer.Path(), 9600);
+    CSerialPort port(peer.Path());
+    port.Open(9600);
     port.SetReadTimeouts(kTransferReadTimeouts);
     peer.HangUp();
     unsigned char buf[16];
@@ -191,5 +199,4 @@ TEST(SerialPort, ErrorMessagesAreTheSystemsOwn) {
     EXPECT_EQ(CSerialException(ENOENT).GetErrorMessage(), "No such file or directory");
     EXPECT_EQ(CSerialException(0).GetErrorMessage(), "");
     EXPECT_EQ(CSerialException(99999).GetErrorMessage(), "");
-    EXPECT_EQ(CSerialException(5).Dump(), "m_dwError = 5\n");
 }

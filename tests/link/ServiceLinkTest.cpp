@@ -10,11 +10,11 @@ namespace {
 
 struct Linked {
     explicit Linked(PtyPeer::Responder r) : peer(std::move(r)) {
-        port.Open(peer.Path(), 115200);
+        port.Open(115200);
         port.SetReadTimeouts(kTransferReadTimeouts);
     }
     PtyPeer peer;
-    CSerialPort port;
+    CSerialPort port{peer.Path()};
     std::atomic<bool> stop{false};
     ServiceLink link{port, stop};
 };
@@ -61,7 +61,7 @@ TEST(ExchangeCommand, EchoCountsAndPartialReplyOfTheLastAttemptStays) {
 }
 
 TEST(ExchangeCommand, OverlongReplyKeepsItsBeginning) {
-    CSerialPort port;
+    CSerialPort port{std::string()};
     std::atomic<bool> stop{false};
     ServiceLink link(port, stop);
     std::string big;
@@ -84,8 +84,8 @@ TEST(ExchangeCommand, StopRequestEndsAWaitEarly) {
     uint32_t code = 0;
     try {
         l.link.ExchangeCommand("Service\r", "Service mode started", 100);
-    } catch (const CSerialException& e) {
-        code = e.m_dwError;
+    } catch (const PortFailure& e) {
+        code = e.Error();
     }
     stopper.join();
     EXPECT_EQ(code, static_cast<uint32_t>(ECANCELED));

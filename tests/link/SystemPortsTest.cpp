@@ -60,10 +60,10 @@ TEST_F(SystemPortsTest, UsbAdaptersGoByTheirStableNames) {
     FakeUsb("ttyUSB0", "0403", "6001");
     const std::string byId = env.devRoot + "/serial/by-id/usb-Acme_Logger_Cable_A10K7-if00-port0";
     // Remembered by the by-id link, so another socket still finds the adapter.
-    EXPECT_EQ(StablePortName("/dev/ttyUSB0", "/dev/ttyUSB0", env), byId);
-    EXPECT_EQ(StablePortName(byId, byId, env), byId);
-    EXPECT_EQ(StablePortName("COM1", "/dev/ttyS0", env), "COM1");
-    EXPECT_EQ(StablePortName("/dev/pts/4", "/dev/pts/4", env), "/dev/pts/4");
+    EXPECT_EQ(StablePortName("/dev/ttyUSB0", PortAddress::Parse("/dev/ttyUSB0"), env), byId);
+    EXPECT_EQ(StablePortName(byId, PortAddress::Parse(byId), env), byId);
+    EXPECT_EQ(StablePortName("COM1", PortAddress::Parse("/dev/ttyS0"), env), "COM1");
+    EXPECT_EQ(StablePortName("/dev/pts/4", PortAddress::Parse("/dev/pts/4"), env), "/dev/pts/4");
     // Offered once, by the by-id link; a device without one stays as it is.
     EXPECT_EQ(PreferStableNames({"/dev/ttyUSB0", "/dev/ttyACM3", byId}, env),
               (std::vector<std::string>{"/dev/ttyACM3", byId}));

@@ -175,8 +175,8 @@ TEST_F(WorkerTest, RetrieveStopsAtTheFirstSilentQuery) {
 TEST_F(WorkerTest, PortFailuresBlankTheStoreAndSayWhy) {
     FakeLogger logger;
     Connect(logger);
-    CSerialPort holder;
-    holder.Open(peer->Path(), 9600);
+    CSerialPort holder(peer->Path());
+    holder.Open(9600);
     store.System.Name = L"BEFORE";
     Run(&CArdvelSetupDoc::StartRetrieve);
     ASSERT_EQ(host.Boxes().size(), 1u);
@@ -214,7 +214,7 @@ TEST_F(WorkerTest, PortFailuresBlankTheStoreAndSayWhy) {
     bool handled = false, failedCall = false;
     for (const auto& t : host.Traces()) {
         handled |= t.rfind("Handle Exception, Message ", 0) == 0;
-        failedCall |= t.rfind("CSerialPort::Open, Failed to open the comms port, Error:", 0) == 0;
+        failedCall |= t.rfind("CSerialPort::Open, Failed in call to open, Error:", 0) == 0;
     }
     EXPECT_TRUE(handled);
     EXPECT_TRUE(failedCall);
@@ -428,14 +428,6 @@ TEST(DriverList, HeaderLinesAndShortLines) {
     EXPECT_EQ(s.SerialDriverTable[511].Name, L"D512");
 }
 
-TEST(LinkDevicePath, ComNamesAndPaths) {
-    EXPECT_EQ(LinkDevicePath(L"COM1"), "/dev/ttyS0");
-    EXPECT_EQ(LinkDevicePath(L"COM12"), "/dev/ttyS11");
-    EXPECT_EQ(LinkDevicePath(L"/dev/ttyUSB0"), "/dev/ttyUSB0");
-    EXPECT_EQ(LinkDevicePath(L""), "");
-    EXPECT_EQ(LinkDevicePath(L"COMx"), "");
-}
-
 namespace {
 
 // A port of another kind than a serial device: the logger answers in memory. It keeps
@@ -444,9 +436,9 @@ class MemoryPort : public Port {
 public:
     explicit MemoryPort(FakeLogger logger) : m_logger(std::move(logger)) {}
 
-    void Open(const std::string& device, uint32_t baud) override {
+    void Open(uint32_t baud) override {
         Close();
-        m_calls.push_back("Open " + device + " " + std::to_string(baud));
+        m_calls.push_back("Open " + std::to_string(baud));
         m_baud = baud;
         m_open = true;
     }
@@ -463,14 +455,14 @@ public:
         m_calls.push_back("Timeouts " + std::to_string(t.intervalMs) + "/" + std::to_string(t.totalMs));
     }
     size_t Read(void* buffer, size_t count) override {
-        if (!m_open) throw CSerialException(EBADF);
+        if (!m_open) throw PortFailure(EBADF);
         const size_t n = std::min(count, m_pending.size());
         std::copy_n(m_pending.begin(), n, static_cast<char*>(buffer));
         m_pending.erase(0, n);
         return n;
     }
     void Write(const void* buffer, size_t count) override {
-        if (!m_open) throw CSerialException(EBADF);
+        if (!m_open) throw PortFailure(EBADF);
         for (const char c : std::string_view(static_cast<const char*>(buffer), count)) {
             m_line.push_back(c);
             if (c != '\r') continue;
@@ -516,8 +508,8 @@ TEST(TransferPort, ASendRunsOverAnyKindOfPortAndReconnectsThroughIt) {
     EXPECT_TRUE(outcome->unacknowledged.empty());
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(host.Links(), std::vector<std::string>{"/dev/memory @ 115200"});
-    EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open /dev/memory 115200", "Timeouts 10/100", "Flush", "Close",
-                                                      "Open /dev/memory 9600", "Timeouts 10/100", "Flush", "Close",
+    EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open 115200", "Timeouts 10/100", "Flush", "Close",
+                                                      "Open 9600", "Timeouts 10/100", "Flush", "Close",
                                                       "Release 0"}));
     const auto& lines = port.Lines();
     const auto serial2 = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {

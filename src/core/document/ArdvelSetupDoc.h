@@ -194,9 +194,9 @@ public:
 
 private:
     // `body` runs on the new link thread with the link's context, whose port is made for
-    // `device`, and the number of its start, which tells a reader whether it is still the
+    // `address`, and the number of its start, which tells a reader whether it is still the
     // current one. `finished` is the context's last step: it gets the outcome.
-    bool StartWorker(uint32_t bit, const std::string& device,
+    bool StartWorker(uint32_t bit, const PortAddress& address,
                      std::function<void(LinkContext&, uint64_t start)> body,
                      std::function<void(TransferOutcome)> finished,
                      std::function<void(const ConfigurationStore&, TransferOutcome&)> record = {});

@@ -29,7 +29,7 @@ bool CArdvelSetupDoc::OpenConsole(ConsoleSink& sink, const LinkTarget& target) {
     auto body = [&sink, target, queue](LinkContext& link, uint64_t) {
         RunServiceSession(link, target, sink, *queue);
     };
-    if (!StartWorker(kConsoleBit, target.device, std::move(body), std::move(finished))) {
+    if (!StartWorker(kConsoleBit, target.address, std::move(body), std::move(finished))) {
         {
             std::lock_guard<std::mutex> lock(m_outcomeMutex);
             --m_consoles;

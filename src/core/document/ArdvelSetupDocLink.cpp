@@ -41,12 +41,12 @@ Port::TraceSink CArdvelSetupDoc::PortTrace() const {
 }
 
 int CArdvelSetupDoc::ProbeDevice(const std::string& devicePath) {
-    const std::unique_ptr<Port> port = MakePort(devicePath, PortTrace());
+    const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(devicePath), PortTrace());
     try {
-        port->Open(devicePath, 9600);
+        port->Open(9600);
         port->Close();
         return 1;
-    } catch (const CSerialException& e) {
+    } catch (const PortFailure& e) {
         m_host.Trace(FormatC("Handle Exception, Message:%s\n", e.GetErrorMessage().c_str()));
         return -1;
     }
@@ -70,7 +70,7 @@ void CArdvelSetupDoc::ProbePorts() {
     for (const auto& path : PreferStableNames(found, m_portEnv)) {
         // As many as a snapshot carries back.
         if (devices.size() == kMaxSerialDevices) break;
-        if (path.size() <= kMaxSerialDevicePath) devices.push_back(WidenBytes(path));
+        if (path.size() <= kMaxSerialDevicePath) devices.push_back(Utf8ToWide(path));
     }
 
     auto lock = LockStore();
@@ -78,7 +78,7 @@ void CArdvelSetupDoc::ProbePorts() {
     m_store.Pc.SerialDevices = std::move(devices);
 }
 
-bool CArdvelSetupDoc::StartWorker(uint32_t bit, const std::string& device,
+bool CArdvelSetupDoc::StartWorker(uint32_t bit, const PortAddress& address,
                                   std::function<void(LinkContext&, uint64_t)> body,
                                   std::function<void(TransferOutcome)> finished,
                                   std::function<void(const ConfigurationStore&, TransferOutcome&)> record) {
@@ -86,7 +86,7 @@ bool CArdvelSetupDoc::StartWorker(uint32_t bit, const std::string& device,
     if (!m_operationFlags.compare_exchange_strong(idle, bit)) return false;
     const uint64_t start = ++m_starts;
     m_stopRequested = false;
-    std::unique_ptr<Port> port = MakePort(device, PortTrace());
+    std::unique_ptr<Port> port = MakePort(address, PortTrace());
     LinkContext link{*port,     m_stopRequested, m_store,     m_storeMutex,       m_host,
                      m_portEnv, BackupRoot(),    m_timeScale, std::move(finished),
                      std::move(record)};
@@ -124,7 +124,7 @@ LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
 
 bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
     return StartWorker(
-        kRetrieveBit, target.device, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
+        kRetrieveBit, target.address, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
         [this, edits = m_edits](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o), edits); },
         RecordStep(kRetrieveBit, target));
 }
@@ -132,13 +132,13 @@ bool CArdvelSetupDoc::StartSend(const LinkTarget& target) {
     // The review talks to the logger itself, so it runs only when the link is free.
     if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
     return StartWorker(
-        kSendBit, target.device, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
+        kSendBit, target.address, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
         [this, edits = m_edits](TransferOutcome o) { TransferFinished(kSendBit, std::move(o), edits); },
         RecordStep(kSendBit, target));
 }
 bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
     return StartWorker(
-        kSetDefaultBit, target.device,
+        kSetDefaultBit, target.address,
         [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
         [this, edits = m_edits](TransferOutcome o) {
             TransferFinished(kSetDefaultBit, std::move(o), edits);
@@ -170,7 +170,7 @@ bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {
         };
         RunLiveReader(link, target, sink, keepReading);
     };
-    bool started = StartWorker(kLiveBit, target.device, std::move(body), std::move(finished));
+    bool started = StartWorker(kLiveBit, target.address, std::move(body), std::move(finished));
     if (!started) {
         {
             std::lock_guard<std::mutex> lock(m_outcomeMutex);
@@ -234,7 +234,7 @@ std::function<void(const ConfigurationStore&, TransferOutcome&)> CArdvelSetupDoc
     }
     if (root.empty()) return {};
     std::string port = WideToUtf8(target.comPort);
-    if (port.empty()) port = target.device;
+    if (port.empty()) port = target.address.Text();
     const RecordAction action = bit == kSendBit         ? RecordAction::Send
                                 : bit == kSetDefaultBit ? RecordAction::SetDefault
                                                         : RecordAction::Retrieve;

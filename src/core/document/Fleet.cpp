@@ -58,7 +58,7 @@ void NameLink(CArdvelSetupDoc& doc, const LinkTarget& target, bool setSystemTime
 }  // namespace
 
 std::string PortLabel(const LinkTarget& link) {
-    return link.comPort.empty() ? link.device : WideToUtf8(link.comPort);
+    return link.comPort.empty() ? link.address.Text() : WideToUtf8(link.comPort);
 }
 
 std::vector<std::string> FleetResult::UnacknowledgedLines() const {

@@ -14,7 +14,7 @@
 
 #include "core/link/LinkContext.h"
 #include "core/link/Port.h"
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 #include "core/link/ServiceLink.h"
 #include "core/link/TransferFrame.h"
 #include "core/model/ConfigurationStore.h"
@@ -136,9 +136,9 @@ enum class Entry { Answered, Silent };
 
 // One speed: the short probe; on an answer the wake-up and service entry with the
 // retrieve's timings, the identity query and the exit, so that a logger is reported only
-// when the whole entry a transfer makes worked. Throws CSerialException when the port fails.
-Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_t baud, FoundPort& found) {
-    port.Open(device, baud);
+// when the whole entry a transfer makes worked. Throws PortFailure when the port fails.
+Entry TryAt(Port& port, ServiceLink& service, uint32_t baud, FoundPort& found) {
+    port.Open(baud);
     const bool answered = AnswersAt(port, service, baud);
     port.SetReadTimeouts(kTransferReadTimeouts);
     if (!answered || !WakeAndEnterService(service, kRetrieveFrame, [](int) {})) {
@@ -162,16 +162,7 @@ Entry TryAt(Port& port, ServiceLink& service, const std::string& device, uint32_
 
 }  // namespace
 
-std::string DeviceKey(const std::string& port) {
-    // A network port is its server, however the URL's scheme was written.
-    if (LooksLikePortUrl(port)) {
-        const auto url = ParsePortUrl(port);
-        return url ? url->Text() : port;
-    }
-    std::error_code ec;
-    fs::path real = fs::canonical(port, ec);
-    return ec ? port : real.string();
-}
+std::string DeviceKey(const std::string& port) { return PortAddress::Parse(port, PortAddress::Names::Devices).Key(); }
 
 std::string AnnouncedSimulatorFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -219,7 +210,8 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
                       const std::function<void(const ProbeProgress&)>& progress) {
     FoundPort found;
     found.port = portName;
-    const std::unique_ptr<Port> port = MakePort(portName);
+    const PortAddress address = PortAddress::Parse(portName, PortAddress::Names::Devices);
+    const std::unique_ptr<Port> port = MakePort(address);
     ServiceLink service(*port, stop, options.timeScale);
     ProbeProgress where;
     for (size_t i = 0; i < options.speeds.size() && !stop.load(); ++i) {
@@ -227,21 +219,21 @@ FoundPort ProbeLogger(const std::string& portName, const FindOptions& options, c
         where.speedIndex = i;
         if (progress) progress(where);
         try {
-            if (TryAt(*port, service, portName, where.baud, found) == Entry::Answered) {
+            if (TryAt(*port, service, where.baud, found) == Entry::Answered) {
                 found.state = FoundPort::State::Found;
                 found.baud = where.baud;
                 break;
             }
-        } catch (const CSerialException& e) {
-            port->ReleaseAfterTransfer(e.m_dwError);
-            if (e.m_dwError == ECANCELED) break;
-            found.error = e.m_dwError;
-            const bool busy = e.m_dwError == kPortInUseError;
+        } catch (const PortFailure& e) {
+            port->ReleaseAfterTransfer(e.Error());
+            if (e.Error() == ECANCELED) break;
+            found.error = e.Error();
+            const bool busy = e.Error() == kPortInUseError;
             found.state = busy ? FoundPort::State::Busy : FoundPort::State::Failed;
             found.message = OutcomeMessage(
                 options.env,
                 busy ? TransferOutcome::Kind::PortInUse : TransferOutcome::Kind::CommunicationError,
-                e.m_dwError, portName, port->FailureDetail());
+                e.Error(), address, port->FailureDetail());
             break;
         }
     }

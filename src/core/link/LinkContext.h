@@ -14,6 +14,7 @@
 
 #include "core/link/LinkHost.h"
 #include "core/link/Port.h"
+#include "core/link/PortAddress.h"
 #include "core/link/SystemPorts.h"
 #include "core/model/ConfigurationStore.h"
 
@@ -55,25 +56,22 @@ inline constexpr const char* kNoResponseListCaption = "Commands with no response
 
 // Why a link that cannot change its speed (Port::CanChangeSpeed) refuses to move the
 // logger from `linkBaud` to `newBaud`, and what to do instead.
-std::string FixedSpeedText(const std::string& device, uint32_t linkBaud, uint32_t newBaud);
+std::string FixedSpeedText(const std::string& port, uint32_t linkBaud, uint32_t newBaud);
 
 // The port and speed a transfer uses, as the caller gives them (the window: PcComPort
 // and PcBaudRate at the press; the command-line tool: --port and --baud).
 struct LinkTarget {
-    std::string device;  // empty: the port text names no port
+    PortAddress address;  // names no port when the port text names none
     uint32_t baud = 0;
     std::wstring comPort, baudText;  // the texts it came from, for the host that remembers them
 };
 
-// "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a device path, a URL
-// (socket://, rfc2217://) a serial server on the network; a speed that is no number is
-// 0, which the port refuses.
+// The store's texts as a target: the port as PortAddress::FromStored reads it; a speed
+// that is no number is 0, which the port refuses.
 LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudText);
-
-// Where PcComPort points: "COMn" gives /dev/ttyS(n-1), a text starting with "/" is a
-// device path, a text holding "://" a network port's URL (checked when it is opened).
-// Empty when it names no port (COM0, no number).
-std::string LinkDevicePath(const std::wstring& pcComPort);
+// The command line's: the port's text (UTF-8, or a path's bytes, which open as they are
+// whether or not they are UTF-8) read once, and kept as the store would hold it.
+LinkTarget MakeLinkTarget(const std::string& portText, const std::wstring& baudText);
 
 // The scale of the link's pauses: 1 keeps the logger's timings; tests may shorten them.
 // Applied to every sleep (settle times, the pacing between lines, the live reader's

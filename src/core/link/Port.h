@@ -4,9 +4,10 @@
 // service console use it: opened at a speed (8 data bits, no parity, one stop bit), read
 // within time-outs, written, rid of unread input, flushed, released, closed. Two kinds
 // stand behind the same calls: a serial device (link/SerialPort.h) and a serial device
-// server on the network (link/NetPort.h, named by a URL, link/PortUrl.h). A failed call
-// throws CSerialException with an errno, which the transfers turn into their outcome and
-// message; the transfers never ask which kind they talk through.
+// server on the network (link/NetPort.h); the port's address (link/PortAddress.h) says
+// which, once, when MakePort makes it. A failed call throws a PortFailure with an errno,
+// which the transfers turn into their outcome and message; the transfers never ask which
+// kind they talk through.
 
 #include <cerrno>
 #include <cstddef>
@@ -16,20 +17,31 @@
 #include <memory>
 #include <string>
 
+#include "core/link/PortAddress.h"
+
 namespace brennic {
 
 // The error of a port that another process holds (our "access denied").
 inline constexpr uint32_t kPortInUseError = EBUSY;
 
-class CSerialException : public std::exception {
+// A failed call of either kind of port: the errno that says what went wrong.
+class PortFailure : public std::exception {
 public:
-    explicit CSerialException(uint32_t error) : m_dwError(error) {}
+    explicit PortFailure(uint32_t error) : m_error(error) {}
+    uint32_t Error() const { return m_error; }
     // The system's text for the error; empty when it has none.
     std::string GetErrorMessage() const;
-    const char* what() const noexcept override { return "serial port error"; }
-    std::string Dump() const;  // "m_dwError = <code>\n"
+    const char* what() const noexcept override { return "port failure"; }
 
-    uint32_t m_dwError;
+private:
+    uint32_t m_error;
+};
+
+// The serial device's failure.
+class CSerialException : public PortFailure {
+public:
+    using PortFailure::PortFailure;
+    const char* what() const noexcept override { return "serial port error"; }
 };
 
 // How long a read waits, in milliseconds; 0 sets no limit. With interval 10 and total
@@ -46,10 +58,11 @@ public:
 
     virtual ~Port() = default;
 
-    // Closes the port if open, then opens `device` for this program alone at `baud`. An
-    // empty device fails as a missing one (ENOENT), a speed the line cannot take (0
-    // included) with EINVAL, a port another program holds with kPortInUseError.
-    virtual void Open(const std::string& device, uint32_t baud) = 0;
+    // Closes the port if open, then opens it for this program alone at `baud`. An
+    // address that names no port fails as a missing device (ENOENT), a malformed URL and
+    // a speed the line cannot take (0 included) with EINVAL, a port another program holds
+    // with kPortInUseError.
+    virtual void Open(uint32_t baud) = 0;
     // Does nothing when the port is not open; never throws.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
@@ -78,16 +91,16 @@ public:
     // does and comes up again at `baud`. A serial device is closed and opened again; a
     // network link keeps its connection and has its server change the line's speed.
     virtual void LineDown() { Close(); }
-    virtual void LineUpAt(const std::string& device, uint32_t baud) { Open(device, baud); }
+    virtual void LineUpAt(uint32_t baud) { Open(baud); }
 
     // The port's own words for its last failure beyond the errno (a network port names
     // its server and what went wrong there); empty when the errno says it all.
     virtual std::string FailureDetail() const { return {}; }
 };
 
-// The port a device name stands for (the device of a LinkTarget, a port to search),
-// whose failed calls write their lines to `trace`: a network port for a socket:// or
-// rfc2217:// URL, a serial device for anything else.
-std::unique_ptr<Port> MakePort(const std::string& device, Port::TraceSink trace = {});
+// The port at `address`, whose failed calls write their lines to `trace`: a network port
+// for a URL (a malformed one fails at Open with its reason), a serial device for anything
+// else.
+std::unique_ptr<Port> MakePort(const PortAddress& address, Port::TraceSink trace = {});
 
 }  // namespace brennic

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/link/Port.h"
-#include "core/link/PortUrl.h"
 #include "core/util/Text.h"
 
 namespace brennic {
@@ -84,10 +83,11 @@ std::string MissingText(const std::string& device, const PortEnvironment& env) {
 
 }  // namespace
 
-std::string DiagnosePort(const std::string& device, uint32_t error, const PortEnvironment& env, bool noResponse) {
+std::string DiagnosePort(const PortAddress& address, uint32_t error, const PortEnvironment& env, bool noResponse) {
     // A network port says itself what went wrong (Port::FailureDetail); nothing of this
     // computer's serial devices concerns it.
-    if (LooksLikePortUrl(device)) return {};
+    if (address.IsNetwork()) return {};
+    const std::string& device = address.Text();
     if (noResponse) return ModemManagerConcerned(device, env) ? ModemManagerHint(device, env) : std::string();
     if (device.empty()) {
         auto ports = ExistingSerialPorts(env);
@@ -148,7 +148,7 @@ std::string DescribePortState(const std::string& device, uint32_t openError, con
         case ENXIO:
         case ENODEV: state = "no hardware behind it"; break;
         default: {
-            std::string why = CSerialException(openError).GetErrorMessage();
+            std::string why = PortFailure(openError).GetErrorMessage();
             state = "cannot be opened (" + (why.empty() ? "error " + std::to_string(openError) : why) + ")";
             break;
         }

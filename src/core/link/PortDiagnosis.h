@@ -15,7 +15,8 @@ namespace brennic {
 // The second line of a failed transfer's message: the device and the cause of `error`
 // (an errno), or empty when there is nothing to add beyond the first line. `noResponse`
 // asks only for causes that make a logger seem silent (ModemManager probing the port).
-std::string DiagnosePort(const std::string& device, uint32_t error, const PortEnvironment& env,
+// A network port says itself what went wrong (Port::FailureDetail): nothing here.
+std::string DiagnosePort(const PortAddress& address, uint32_t error, const PortEnvironment& env,
                          bool noResponse = false);
 
 // One line of `ports --verbose`: the device, its state, and for USB adapters what sysfs

@@ -153,7 +153,7 @@ void PhaseOne(LinkContext& link, Sender& s) {
 }
 
 // After phase one the logger takes its new speed: reconnect at it and have it save.
-bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, const LinkTarget& target) {
+bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender) {
     // The logger switches to its Serial2 speed on this line: nothing is awaited.
     std::wstring serial2;
     std::wstring serial2Text;
@@ -165,7 +165,7 @@ bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender, con
     service.Sleep(1);
     auto serial2Line = NarrowToBytes(serial2Text);
     service.ExchangeCommand(serial2Line ? *serial2Line + "\r" : std::string(), "", 0);
-    ReconnectAt(link, service, target.device, static_cast<uint32_t>(ReadInt(serial2)), [&link, &serial2] {
+    ReconnectAt(link, service, static_cast<uint32_t>(ReadInt(serial2)), [&link, &serial2] {
         link.ReportProgress(98);
         auto lock = link.LockStore();
         link.store.Pc.PcBaudRate = serial2;
@@ -203,7 +203,7 @@ void SendWorker(LinkContext& link, const LinkTarget& target) {
     if (!link.port.CanChangeSpeed() && serial2 != target.baud) {
         TransferOutcome refused;
         refused.kind = TransferOutcome::Kind::CommunicationError;
-        refused.detail = FixedSpeedText(target.device, target.baud, serial2);
+        refused.detail = FixedSpeedText(target.address.Text(), target.baud, serial2);
         EndLink(link, target, std::move(refused), 0, LinkEnding{kSendBit, false, false, false, {}});
         return;
     }
@@ -216,7 +216,7 @@ void SendWorker(LinkContext& link, const LinkTarget& target) {
     steps.body = [&](ServiceLink& service, bool) {
         Sender sender(link, service, unacknowledged);
         PhaseOne(link, sender);
-        return SaveAtNewSpeed(link, service, sender, target);
+        return SaveAtNewSpeed(link, service, sender);
     };
     steps.afterRelease = [&](TransferOutcome& outcome) {
         {

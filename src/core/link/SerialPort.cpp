@@ -69,33 +69,31 @@ void CSerialPort::Fail(const char* traceFormat, int error) {
     throw CSerialException(static_cast<uint32_t>(error));
 }
 
-void CSerialPort::Open(const std::string& devicePath, uint32_t baud) {
+void CSerialPort::Open(uint32_t baud) {
     Close();
-    const char* openTrace = "CSerialPort::Open, Failed to open the comms port, Error:%d\n";
-    if (devicePath.empty()) Fail(openTrace, ENOENT);
+    if (m_path.empty()) Fail("CSerialPort::Open, No device to open, Error:%d\n", ENOENT);
 
-    int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int e = errno;
-        Fail(openTrace, e);
+        Fail("CSerialPort::Open, Failed in call to open, Error:%d\n", e);
     }
     // Another process (another instance of this program included) holding the port:
     // flock catches it even for root, TIOCEXCL keeps later openers out.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int e = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
-        Fail(openTrace, e);
+        Fail("CSerialPort::Open, Failed in call to flock, Error:%d\n", e);
     }
     if (::ioctl(fd, TIOCEXCL) != 0) {
         int e = errno;
         ::close(fd);
-        Fail(openTrace, e);
+        Fail("CSerialPort::Open, Failed in call to ioctl(TIOCEXCL), Error:%d\n", e);
     }
-    m_hComm = fd;
-    m_path = devicePath;
+    m_fd = fd;
 
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) Fail("CSerialPort::GetState, Failed in call to GetCommState, Error:%d\n", errno);
+    if (::tcgetattr(fd, &tio) != 0) Fail("CSerialPort::Open, Failed in call to tcgetattr, Error:%d\n", errno);
     // Put back at Close: a probe of a terminal that is no logger must not leave it raw.
     m_saved = tio;
     m_hasSaved = true;
@@ -103,7 +101,7 @@ void CSerialPort::Open(const std::string& devicePath, uint32_t baud) {
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     speed_t speed = SpeedFor(baud);
-    if (speed == B0) Fail("CSerialPort::SetState, Failed in call to SetCommState, Error:%d\n", EINVAL);
+    if (speed == B0) Fail("CSerialPort::Open, No such speed for cfsetspeed, Error:%d\n", EINVAL);
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
 
@@ -114,24 +112,23 @@ void CSerialPort::Open(const std::string& devicePath, uint32_t baud) {
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0)
-        Fail("CSerialPort::SetState, Failed in call to SetCommState, Error:%d\n", errno);
+        Fail("CSerialPort::Open, Failed in call to tcsetattr, Error:%d\n", errno);
 }
 
 void CSerialPort::Close() {
-    if (m_hComm < 0) return;
+    if (m_fd < 0) return;
     // TCSANOW: a peer that stopped reading must not hold up the close. A line that is gone
     // refuses, which leaves nothing to put back.
-    if (m_hasSaved) ::tcsetattr(m_hComm, TCSANOW, &m_saved);
+    if (m_hasSaved) ::tcsetattr(m_fd, TCSANOW, &m_saved);
     m_hasSaved = false;
-    ::ioctl(m_hComm, TIOCNXCL);  // the exclusive mark outlives us on a pty the peer keeps
-    ::flock(m_hComm, LOCK_UN);
-    if (::close(m_hComm) != 0) Trace(FormatC("CSerialPort::Close, Failed to close up the comms port, Error:%d\n", errno));
-    m_hComm = -1;
-    m_path.clear();
+    ::ioctl(m_fd, TIOCNXCL);  // the exclusive mark outlives us on a pty the peer keeps
+    ::flock(m_fd, LOCK_UN);
+    if (::close(m_fd) != 0) Trace(FormatC("CSerialPort::Close, Failed in call to close, Error:%d\n", errno));
+    m_fd = -1;
 }
 
 void CSerialPort::ReleaseAfterTransfer(uint32_t failure) {
-    if (m_hComm < 0) return;
+    if (m_fd < 0) return;
     // A pulled cable leaves nothing to wait for: the output can never leave, and a
     // hung-up line fails every call anyway. A stop request means the program is exiting.
     bool gone = failure == EIO || failure == ENXIO || failure == ENODEV || failure == ECANCELED ||
@@ -139,7 +136,7 @@ void CSerialPort::ReleaseAfterTransfer(uint32_t failure) {
     if (!gone) {
         try {
             Flush();
-        } catch (const CSerialException&) {
+        } catch (const PortFailure&) {
             // its trace line is written; closing is all that is left to do
         }
     }
@@ -147,8 +144,9 @@ void CSerialPort::ReleaseAfterTransfer(uint32_t failure) {
 }
 
 size_t CSerialPort::Read(void* buffer, size_t count) {
-    const char* trace = "CSerialPort::ReadEx, Failed in call to ReadFileEx, Error:%d\n";
-    if (m_hComm < 0) Fail(trace, EBADF);
+    const char* trace = "CSerialPort::Read, Failed in call to read, Error:%d\n";
+    const char* pollTrace = "CSerialPort::Read, Failed in call to poll, Error:%d\n";
+    if (m_fd < 0) Fail(trace, EBADF);
     if (count == 0) return 0;
 
     auto* out = static_cast<unsigned char*>(buffer);
@@ -170,15 +168,15 @@ size_t CSerialPort::Read(void* buffer, size_t count) {
             int gap = static_cast<int>(m_timeouts.intervalMs);
             waitMs = waitMs < 0 ? gap : std::min(waitMs, gap);
         }
-        pollfd p{m_hComm, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         int r = ::poll(&p, 1, waitMs);
         if (r < 0) {
             if (errno == EINTR) continue;
-            Fail(trace, errno);
+            Fail(pollTrace, errno);
         }
         if (r == 0) break;  // time-out: whatever arrived is the result
         if (p.revents & POLLIN) {
-            ssize_t n = ::read(m_hComm, out + got, count - got);
+            ssize_t n = ::read(m_fd, out + got, count - got);
             if (n > 0) {
                 got += static_cast<size_t>(n);
                 continue;
@@ -187,47 +185,48 @@ size_t CSerialPort::Read(void* buffer, size_t count) {
             // Readable yet nothing to read: the other end is gone.
             Fail(trace, n == 0 ? EIO : errno);
         }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) Fail(trace, (p.revents & POLLNVAL) ? EBADF : EIO);
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) Fail(pollTrace, (p.revents & POLLNVAL) ? EBADF : EIO);
     }
     return got;
 }
 
 void CSerialPort::Write(const void* buffer, size_t count) {
-    const char* trace = "CSerialPort::WriteEx, Failed in call to WriteFileEx, Error:%d\n";
-    if (m_hComm < 0) Fail(trace, EBADF);
+    const char* trace = "CSerialPort::Write, Failed in call to write, Error:%d\n";
+    const char* pollTrace = "CSerialPort::Write, Failed in call to poll, Error:%d\n";
+    if (m_fd < 0) Fail(trace, EBADF);
     auto* in = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(m_hComm, in + done, count - done);
+        ssize_t n = ::write(m_fd, in + done, count - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) Fail(trace, errno);
-        pollfd p{m_hComm, POLLOUT, 0};
+        pollfd p{m_fd, POLLOUT, 0};
         int r = ::poll(&p, 1, kWriteStallMs);
-        if (r == 0) Fail(trace, ETIMEDOUT);
-        if (r < 0 && errno != EINTR) Fail(trace, errno);
-        if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) Fail(trace, EIO);
+        if (r == 0) Fail(pollTrace, ETIMEDOUT);
+        if (r < 0 && errno != EINTR) Fail(pollTrace, errno);
+        if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) Fail(pollTrace, EIO);
     }
 }
 
 void CSerialPort::PurgeInput() {
-    const char* trace = "CSerialPort::Purge, Failed in call to PurgeComm, Error:%d\n";
-    if (m_hComm < 0) Fail(trace, EBADF);
-    if (::tcflush(m_hComm, TCIFLUSH) != 0) Fail(trace, errno);
+    const char* trace = "CSerialPort::PurgeInput, Failed in call to tcflush, Error:%d\n";
+    if (m_fd < 0) Fail(trace, EBADF);
+    if (::tcflush(m_fd, TCIFLUSH) != 0) Fail(trace, errno);
 }
 
 void CSerialPort::Flush() {
-    const char* trace = "CSerialPort::Flush, Failed in call to FlushFileBuffers, Error:%d\n";
-    if (m_hComm < 0) Fail(trace, EBADF);
+    const char* trace = "CSerialPort::Flush, Failed in call to ioctl(TIOCOUTQ), Error:%d\n";
+    if (m_fd < 0) Fail(trace, EBADF);
     // tcdrain would wait for ever on a peer that stopped reading; wait for the output
     // queue to empty instead, for a bounded time.
     const auto until = Clock::now() + std::chrono::milliseconds(kFlushLimitMs);
     for (;;) {
         int queued = 0;
-        if (::ioctl(m_hComm, TIOCOUTQ, &queued) != 0) Fail(trace, errno);
+        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) Fail(trace, errno);
         if (queued <= 0) return;
         if (Clock::now() >= until) Fail(trace, ETIMEDOUT);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

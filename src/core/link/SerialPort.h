@@ -3,8 +3,8 @@
 // The port over a serial device through termios: a USB adapter, one of the PC's own
 // ports, the simulator's pseudo-terminal. Raw bytes, 8N1, no flow control; opened for
 // this program alone (flock and TIOCEXCL); the line settings it found are put back when
-// it closes. Every failed call writes one trace line and throws CSerialException with the
-// errno of the call.
+// it closes. Every failed call writes one trace line, which names the system call that
+// failed, and throws CSerialException with its errno.
 
 #include <termios.h>
 
@@ -18,14 +18,16 @@ namespace brennic {
 
 class CSerialPort : public Port {
 public:
-    explicit CSerialPort(TraceSink trace = {}) : m_trace(std::move(trace)) {}
+    // `path`: the device, its bytes as the file system has them; empty names no device.
+    explicit CSerialPort(std::string path, TraceSink trace = {})
+        : m_path(std::move(path)), m_trace(std::move(trace)) {}
     ~CSerialPort() override;
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
-    void Open(const std::string& device, uint32_t baud) override;
+    void Open(uint32_t baud) override;
     void Close() override;
-    bool IsOpen() const override { return m_hComm >= 0; }
+    bool IsOpen() const override { return m_fd >= 0; }
     void ReleaseAfterTransfer(uint32_t failure) override;
 
     void SetReadTimeouts(const ReadTimeouts& timeouts) override { m_timeouts = timeouts; }
@@ -41,8 +43,8 @@ private:
         if (m_trace) m_trace(line);
     }
 
-    int m_hComm = -1;
     std::string m_path;
+    int m_fd = -1;
     termios m_saved{};  // the line settings before Open changed them
     bool m_hasSaved = false;
     ReadTimeouts m_timeouts;

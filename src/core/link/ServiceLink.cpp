@@ -6,7 +6,7 @@
 namespace brennic {
 
 void ServiceLink::CheckStop() const {
-    if (m_stop.load()) throw CSerialException(ECANCELED);
+    if (m_stop.load()) throw PortFailure(ECANCELED);
 }
 
 void ServiceLink::Sleep(int milliseconds) const {

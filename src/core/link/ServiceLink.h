@@ -31,7 +31,7 @@ public:
         : m_port(port), m_stop(stopRequested), m_timeScale(timeScale) {}
 
     // Returns true when the expected text was seen (an empty one at once). The reply of
-    // the last attempt stays in ReplyText(). Throws CSerialException on a port failure,
+    // the last attempt stays in ReplyText(). Throws PortFailure on a port failure,
     // and ECANCELED when a stop was requested.
     bool ExchangeCommand(std::string_view command, std::string_view expected, int pollLimit);
 
@@ -45,7 +45,7 @@ public:
 
     // Sleeps (scaled) in small steps so that a stop request ends it early.
     void Sleep(int milliseconds) const;
-    // Throws CSerialException(ECANCELED) when a stop was requested.
+    // Throws PortFailure(ECANCELED) when a stop was requested.
     void CheckStop() const;
 
 private:

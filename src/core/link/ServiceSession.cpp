@@ -105,7 +105,7 @@ private:
     // port follows it the way a send reconnects, and nothing is awaited at the old speed.
     void ChangeSpeed(uint32_t baud) {
         m_service.Sleep(1);
-        ReconnectAt(m_link, m_service, m_target.device, baud);
+        ReconnectAt(m_link, m_service, baud);
         m_target.baud = baud;
         m_target.baudText = std::to_wstring(baud);
         m_sink.ConsoleSpeedChanged(baud);
@@ -131,7 +131,7 @@ private:
         };
 
         for (;;) {
-            if (m_link.stop.load()) throw CSerialException(ECANCELED);
+            if (m_link.stop.load()) throw PortFailure(ECANCELED);
             std::vector<std::string> lines;
             if (m_queue.Closing()) {
                 takeRest(lines);
@@ -201,7 +201,7 @@ void RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, 
     bool entered = false;
     try {
         Session session(link, target, sink, queue);
-        OpenLink(link, target.device, target.baud);
+        OpenLink(link, target.baud);
         entered = session.Enter();
         for (auto item = queue.Pop(); item.kind != ConsoleQueue::Item::Kind::Close; item = queue.Pop()) {
             if (item.kind == ConsoleQueue::Item::Kind::EnterAgain) {
@@ -212,9 +212,9 @@ void RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, 
         }
         // Whatever happened, the logger is told to leave service mode.
         session.Leave();
-    } catch (const CSerialException& e) {
+    } catch (const PortFailure& e) {
         outcome.kind = OutcomeOf(link, e);
-        error = e.m_dwError;
+        error = e.Error();
     }
     // A port that never reached service mode is no link worth remembering. Silence is
     // said in the console itself, so only a port failure makes a message.

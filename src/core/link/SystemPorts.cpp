@@ -142,10 +142,10 @@ UsbInfo UsbInfoOf(const std::string& device, const PortEnvironment& env) {
     return info;
 }
 
-std::string StablePortName(const std::string& comPortText, const std::string& device, const PortEnvironment& env) {
+std::string StablePortName(const std::string& comPortText, const PortAddress& address, const PortEnvironment& env) {
     // A network port's URL is as stable as it gets.
-    if (device.empty() || device.rfind("/dev/serial/by-id/", 0) == 0 || device.find("://") != std::string::npos)
-        return comPortText;
+    const std::string& device = address.Text();
+    if (address.kind() != PortAddress::Kind::Device || device.rfind("/dev/serial/by-id/", 0) == 0) return comPortText;
     std::string byId = UsbInfoOf(device, env).byIdPath;
     return byId.empty() ? comPortText : byId;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/link/PortAddress.h"
+
 namespace brennic {
 
 // The user's groups: the account as the group database has it now, and the login
@@ -54,7 +56,7 @@ UsbInfo UsbInfoOf(const std::string& device, const PortEnvironment& env);
 
 // The name to remember for a port that worked: a USB adapter's by-id link (found again
 // in any socket), otherwise the PC COM port text as it stands.
-std::string StablePortName(const std::string& comPortText, const std::string& device,
+std::string StablePortName(const std::string& comPortText, const PortAddress& address,
                            const PortEnvironment& env);
 // The devices to offer: a USB adapter by its by-id link only, other devices as they are.
 std::vector<std::string> PreferStableNames(const std::vector<std::string>& devices,

@@ -18,7 +18,7 @@ using Kind = TransferOutcome::Kind;
 // Open, wake the logger, leave any service mode left open, enter service mode.
 bool EnterServiceMode(LinkContext& link, ServiceLink& service, const LinkTarget& target,
                       const ServiceFrame& f) {
-    OpenLink(link, target.device, target.baud);
+    OpenLink(link, target.baud);
     link.ReportProgress(f.progressAfterOpen);
     return WakeAndEnterService(service, f, [&link](int position) { link.ReportProgress(position); });
 }
@@ -48,7 +48,7 @@ bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
 }
 
 std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
-                           const std::string& device, const std::string& detail) {
+                           const PortAddress& address, const std::string& detail) {
     std::string text;
     switch (kind) {
         case Kind::NoResponse: text = kNoResponseText; break;
@@ -58,7 +58,7 @@ std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kin
     }
     // The first line stays what it always was; the next names the device and the cause,
     // which on Linux is rarely the baud rate.
-    std::string why = !detail.empty() ? detail : DiagnosePort(device, error, env, kind == Kind::NoResponse);
+    std::string why = !detail.empty() ? detail : DiagnosePort(address, error, env, kind == Kind::NoResponse);
     if (!why.empty()) text += "\n" + why;
     return text;
 }
@@ -69,51 +69,42 @@ void LinkContext::ParseScriptText(std::string_view text) const {
 }
 
 LinkTarget MakeLinkTarget(const std::wstring& comPort, const std::wstring& baudText) {
-    return {LinkDevicePath(comPort), static_cast<uint32_t>(ReadInt(baudText)), comPort, baudText};
+    return {PortAddress::FromStored(comPort), static_cast<uint32_t>(ReadInt(baudText)), comPort, baudText};
 }
 
-std::string LinkDevicePath(const std::wstring& pcComPort) {
-    // A device path, or a URL of a serial server on the network, is the port itself.
-    if (StartsWith(pcComPort, L"/") || pcComPort.find(L"://") != std::wstring::npos) {
-        auto bytes = NarrowToBytes(pcComPort);
-        return bytes ? *bytes : std::string();
-    }
-    int32_t n = ReadInt(pcComPort.size() > 3 ? std::wstring_view(pcComPort).substr(3) : std::wstring_view());
-    return ComPortDevicePath(n);
+LinkTarget MakeLinkTarget(const std::string& portText, const std::wstring& baudText) {
+    return {PortAddress::Parse(portText), static_cast<uint32_t>(ReadInt(baudText)), Utf8ToWide(portText), baudText};
 }
 
-void OpenPort(Port& port, const std::string& device, uint32_t baud) {
-    port.Open(device, baud);
+void OpenPort(Port& port, uint32_t baud) {
+    port.Open(baud);
     port.SetReadTimeouts(kTransferReadTimeouts);
 }
 
-void OpenLink(LinkContext& link, const std::string& device, uint32_t baud) {
-    OpenPort(link.port, device, baud);
-}
+void OpenLink(LinkContext& link, uint32_t baud) { OpenPort(link.port, baud); }
 
-void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& device, uint32_t baud,
-                 const std::function<void()>& whileDown) {
+void ReconnectAt(LinkContext& link, ServiceLink& service, uint32_t baud, const std::function<void()>& whileDown) {
     link.port.Flush();
     service.Sleep(50);
     link.port.LineDown();
     if (whileDown) whileDown();
     service.Sleep(500);
-    link.port.LineUpAt(device, baud);
+    link.port.LineUpAt(baud);
     link.port.SetReadTimeouts(kTransferReadTimeouts);
     service.Sleep(500);
 }
 
-std::string FixedSpeedText(const std::string& device, uint32_t linkBaud, uint32_t newBaud) {
+std::string FixedSpeedText(const std::string& port, uint32_t linkBaud, uint32_t newBaud) {
     const std::string from = std::to_string(linkBaud), to = std::to_string(newBaud);
-    return device + " carries the logger's bytes at its serial server's speed and cannot change it, but Serial2 " +
+    return port + " carries the logger's bytes at its serial server's speed and cannot change it, but Serial2 " +
            to + " would move the logger away from the link's " + from +
            " bps. Nothing was sent. Use an rfc2217:// port (a server that speaks RFC 2217), or keep Serial2 at " +
            from + ".";
 }
 
-Kind OutcomeOf(LinkContext& link, const CSerialException& e) {
+Kind OutcomeOf(LinkContext& link, const PortFailure& e) {
     link.host.Trace(FormatC("Handle Exception, Message %s\n", e.GetErrorMessage().c_str()));
-    return e.m_dwError == kPortInUseError ? Kind::PortInUse : Kind::CommunicationError;
+    return e.Error() == kPortInUseError ? Kind::PortInUse : Kind::CommunicationError;
 }
 
 void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps) {
@@ -129,9 +120,9 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
             LeaveServiceMode(link, service, good, f);
         }
         outcome.kind = good ? Kind::Success : Kind::NoResponse;
-    } catch (const CSerialException& e) {
+    } catch (const PortFailure& e) {
         outcome.kind = OutcomeOf(link, e);
-        error = e.m_dwError;
+        error = e.Error();
     }
     EndLink(link, target, std::move(outcome), error,
             LinkEnding{steps.bit, true, f.backup, f.refreshPages, steps.afterRelease});
@@ -145,7 +136,7 @@ void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcom
     link.port.ReleaseAfterTransfer(error);
     if (ending.afterRelease) ending.afterRelease(outcome);
 
-    const std::string& device = target.device;
+    const PortAddress& device = target.address;
     if (ending.linkWorked && outcome.kind == Kind::Success)
         link.host.LinkWorked(StablePortName(WideToUtf8(target.comPort), device, link.portEnv),
                              WideToUtf8(target.baudText));

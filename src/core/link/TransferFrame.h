@@ -58,7 +58,7 @@ struct TransferSteps {
 // then the device and the cause when they can be found. Empty for a success.
 // `detail`, when given, says more than the port diagnosis could.
 std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
-                           const std::string& device, const std::string& detail = {});
+                           const PortAddress& address, const std::string& detail = {});
 
 // A transfer's whole life on the calling thread, inside the port-failure handler.
 void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
@@ -69,21 +69,20 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
 bool WakeAndEnterService(ServiceLink& service, const ServiceFrame& f,
                          const std::function<void(int)>& progress);
 
-// Opens a logger port with the read time-outs of every transfer. An empty device fails
-// as a missing port.
-void OpenPort(Port& port, const std::string& device, uint32_t baud);
+// Opens a logger port with the read time-outs of every transfer. An address that names
+// no port fails as a missing one.
+void OpenPort(Port& port, uint32_t baud);
 // The same with the context's port.
-void OpenLink(LinkContext& link, const std::string& device, uint32_t baud);
+void OpenLink(LinkContext& link, uint32_t baud);
 
 // The logger takes a new speed at once when it is given a Serial2 line: the port is
 // flushed and its line goes down (a serial device is closed), stays down for half a
 // second and comes up again at `baud` (the send's reconnection, the console's speed
 // change). `whileDown` runs while it is down.
-void ReconnectAt(LinkContext& link, ServiceLink& service, const std::string& device, uint32_t baud,
-                 const std::function<void()>& whileDown = {});
+void ReconnectAt(LinkContext& link, ServiceLink& service, uint32_t baud, const std::function<void()>& whileDown = {});
 
 // Writes the trace line of a caught port failure and names its outcome.
-TransferOutcome::Kind OutcomeOf(LinkContext& link, const CSerialException& e);
+TransferOutcome::Kind OutcomeOf(LinkContext& link, const PortFailure& e);
 
 // The one ending of every transfer and of the live reading: releases the port (flushed,
 // bounded, and closed), tells the host which link worked, leaves the backup, shows the

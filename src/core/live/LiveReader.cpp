@@ -36,7 +36,7 @@ void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
     TransferOutcome outcome;
     uint32_t error = 0;
     try {
-        OpenLink(link, target.device, target.baud);
+        OpenLink(link, target.baud);
         std::vector<unsigned char> buffer(kLiveReadSize);
         while (keepReading()) {
             using namespace std::chrono;
@@ -55,9 +55,9 @@ void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
         }
         link.port.Flush();
         link.port.Close();
-    } catch (const CSerialException& e) {
+    } catch (const PortFailure& e) {
         outcome.kind = OutcomeOf(link, e);
-        error = e.m_dwError;
+        error = e.Error();
     }
     // Only reads: no link worth remembering, nothing to back up, no page to reload.
     EndLink(link, target, std::move(outcome), error, LinkEnding{kLiveBit, false, false, false, {}});

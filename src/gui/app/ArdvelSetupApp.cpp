@@ -6,7 +6,7 @@
 
 #include "core/document/ArdvelSetupDoc.h"
 #include "core/link/LinkContext.h"
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/QtDocumentHost.h"
 #include "gui/app/WindowStyle.h"
@@ -59,9 +59,9 @@ std::optional<StartOptions> CArdvelSetupApp::ParseCommandLine(const QStringList&
     StartOptions options;
     options.file = parser.positionalArguments().value(0);
     options.port = parser.value(port);
-    std::string why;
-    if (LooksLikePortUrl(options.port.toStdString()) && !ParsePortUrl(options.port.toStdString(), &why)) {
-        if (error) *error = QString::fromStdString(why + "; " + kPortUrlFormsText + ".");
+    const PortAddress address = PortAddress::Parse(options.port.toStdString());
+    if (address.kind() == PortAddress::Kind::Malformed) {
+        if (error) *error = QString::fromStdString(address.Problem() + ".");
         return std::nullopt;
     }
     options.probePorts = !parser.isSet(noProbe);
@@ -113,12 +113,12 @@ void CArdvelSetupApp::RestoreRememberedLink() {
     QSettings settings;
     const std::wstring port = settings.value(QLatin1String(kLastPortKey)).toString().toStdWString();
     const std::wstring baud = settings.value(QLatin1String(kLastBaudKey)).toString().toStdWString();
-    const std::string device = LinkDevicePath(port);
+    const PortAddress address = PortAddress::FromStored(port);
     // A USB adapter is remembered by its by-id name, which is only there while it is
     // plugged in (in whichever socket). A serial server on the network is taken as it
     // is: nothing is sent to it before the user starts a transfer.
-    const bool network = ParsePortUrl(device).has_value();
-    if (device.empty() || (!network && ::access(device.c_str(), F_OK) != 0)) return;
+    const bool network = address.Url().has_value();
+    if (!address.NamesPort() || (!network && ::access(address.Text().c_str(), F_OK) != 0)) return;
     auto lock = m_doc->LockStore();
     m_store.Pc.PcComPort = port;
     if (!baud.empty()) m_store.Pc.PcBaudRate = baud;

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 #include "core/util/Text.h"
 
 namespace brennic::gui {
@@ -103,9 +103,9 @@ void FindLoggerDialog::StartSearch() {
     std::vector<std::string> extra;
     for (const QString& word : m_extra->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")),
                                                      Qt::SkipEmptyParts)) {
-        std::string why;
-        if (LooksLikePortUrl(word.toStdString()) && !ParsePortUrl(word.toStdString(), &why)) {
-            m_summary->setText(tr("Not searched: %1").arg(Text(why + "; " + kPortUrlFormsText + ".")));
+        const PortAddress address = PortAddress::Parse(word.toStdString(), PortAddress::Names::Devices);
+        if (address.kind() == PortAddress::Kind::Malformed) {
+            m_summary->setText(tr("Not searched: %1").arg(Text(address.Problem() + ".")));
             return;
         }
         extra.push_back(word.toStdString());

@@ -65,7 +65,7 @@ void FleetActions::UseLogger(const FoundPort& found) {
     m_frame.SaveActivePage();
     {
         auto lock = m_doc.LockStore();
-        m_doc.Store().Pc.PcComPort = WidenBytes(found.port);
+        m_doc.Store().Pc.PcComPort = Utf8ToWide(found.port);
         m_doc.Store().Pc.PcBaudRate = std::to_wstring(found.baud);
         if (!found.model.empty()) m_doc.Store().Pc.DeviceModel = found.model;
     }

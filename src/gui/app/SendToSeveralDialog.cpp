@@ -285,7 +285,7 @@ bool SendToSeveralDialog::Start() {
     m_rowOfLogger.clear();
     for (int row = 0; row < m_table->rowCount(); ++row) {
         if (m_table->item(row, kPortColumn)->checkState() != Qt::Checked) continue;
-        loggers.push_back({MakeLinkTarget(WidenBytes(m_ports[static_cast<size_t>(row)].device),
+        loggers.push_back({MakeLinkTarget(m_ports[static_cast<size_t>(row)].device,
                                           SpeedOf(row).toStdWString()),
                            {},
                            {}});

@@ -151,8 +151,8 @@ void CServiceConsole::Connect() {
         SetState(State::Disconnected);
         return;
     }
-    m_device = target.device.empty() ? QString::fromStdWString(target.comPort)
-                                     : QString::fromStdString(target.device);
+    m_device = target.address.NamesPort() ? QString::fromStdString(target.address.Text())
+                                          : QString::fromStdWString(target.comPort);
     m_baud = target.baud;
     m_note.clear();
     SetState(State::Connecting);

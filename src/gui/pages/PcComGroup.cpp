@@ -7,7 +7,7 @@
 
 #include "core/link/Finder.h"
 #include "core/link/PortDiagnosis.h"
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 #include "gui/pages/PageNumbers.h"
 
 namespace brennic::gui {
@@ -112,12 +112,12 @@ constexpr qsizetype kNetworkPortsKept = 8;
 QStringList RememberedNetworkPorts() {
     QStringList out;
     for (const QString& url : QSettings().value(QLatin1String(kNetworkPortsKey)).toStringList())
-        if (ParsePortUrl(url.toStdString()) && !out.contains(url)) out << url;
+        if (PortAddress::Parse(url.toStdString()).Url() && !out.contains(url)) out << url;
     return out.mid(0, kNetworkPortsKept);
 }
 
 void RememberNetworkPort(const QString& url) {
-    if (!ParsePortUrl(url.toStdString())) return;
+    if (!PortAddress::Parse(url.toStdString()).Url()) return;
     QStringList list = RememberedNetworkPorts();
     list.removeAll(url);
     list.prepend(url);

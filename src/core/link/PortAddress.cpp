@@ -1,7 +1,12 @@
-#include "core/link/PortUrl.h"
+#include "core/link/PortAddress.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "core/link/SystemPorts.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 
@@ -19,20 +24,7 @@ std::optional<PortUrl> Refuse(std::string* why, std::string text) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string PortUrl::HostPort() const {
-    const bool v6 = host.find(':') != std::string::npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
-
-std::string PortUrl::Text() const {
-    return std::string(kind == Kind::Socket ? kSocketScheme : kRfc2217Scheme) + HostPort();
-}
-
-bool LooksLikePortUrl(std::string_view text) { return text.find("://") != std::string_view::npos; }
-
-std::optional<PortUrl> ParsePortUrl(std::string_view text, std::string* why) {
+std::optional<PortUrl> ParseUrl(std::string_view text, std::string* why) {
     PortUrl url;
     std::string_view rest;
     // The scheme is matched without regard to case, as URLs are.
@@ -84,6 +76,59 @@ std::optional<PortUrl> ParsePortUrl(std::string_view text, std::string* why) {
         return Refuse(why, std::string(text) + " has no port number from 1 to 65535");
     url.port = static_cast<uint16_t>(number);
     return url;
+}
+
+}  // namespace
+
+std::string PortUrl::HostPort() const {
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+std::string PortUrl::Text() const {
+    return std::string(kind == Kind::Socket ? kSocketScheme : kRfc2217Scheme) + HostPort();
+}
+
+PortAddress PortAddress::Parse(std::string_view text, Names names) {
+    PortAddress address;
+    if (text.find("://") != std::string_view::npos) {
+        address.m_text = std::string(text);
+        address.m_url = ParseUrl(text, &address.m_why);
+        address.m_kind = address.m_url ? Kind::Network : Kind::Malformed;
+        return address;
+    }
+    if (names == Names::Devices || (!text.empty() && text.front() == '/')) {
+        if (text.empty()) return address;
+        address.m_kind = Kind::Device;
+        address.m_text = std::string(text);
+        return address;
+    }
+    // "COMn": the number after the first three characters (not bytes).
+    size_t after = 0;
+    for (int skipped = 0; skipped < 3 && after < text.size(); ++skipped)
+        do ++after;
+        while (after < text.size() && (static_cast<unsigned char>(text[after]) & 0xC0) == 0x80);
+    const int32_t n = ReadInt(text.substr(after));
+    address.m_text = ComPortDevicePath(n);
+    if (!address.m_text.empty()) address.m_kind = Kind::Device;
+    return address;
+}
+
+PortAddress PortAddress::FromStored(std::wstring_view pcComPort) { return Parse(WideToUtf8(pcComPort)); }
+
+std::string PortAddress::Problem() const {
+    return m_kind == Kind::Malformed ? m_why + "; " + kPortUrlFormsText : std::string();
+}
+
+std::wstring PortAddress::Stored() const { return Utf8ToWide(m_text); }
+
+std::string PortAddress::Key() const {
+    // A network port is its server, however the URL's scheme was written.
+    if (m_url) return m_url->Text();
+    if (m_kind != Kind::Device) return m_text;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(m_text, ec);
+    return ec ? m_text : real.string();
 }
 
 }  // namespace brennic
