@@ -71,11 +71,12 @@ TEST_F(DocumentTest, NewIsRefusedWhileAnyOperationRuns) {
     doc.OnNewDocument();
     for (uint32_t bit : {kRetrieveBit, kSendBit, kLiveBit, kSetDefaultBit}) {
         store.System.Name = L"EDITED";
-        doc.OperationFlags() = bit;
+        doc.Slot().Release(doc.Slot().Bits());
+        EXPECT_TRUE(doc.Slot().TryTake(bit));
         EXPECT_FALSE(doc.OnNewDocument()) << bit;
         EXPECT_EQ(store.System.Name, L"EDITED");
     }
-    doc.OperationFlags() = 0;
+    doc.Slot().Release(doc.Slot().Bits());
     EXPECT_TRUE(doc.OnNewDocument());
 }
 
@@ -102,7 +103,8 @@ TEST_F(DocumentTest, BusySaveAndOpenTouchNeitherFileNorStore) {
     auto path = (dir / "keep.txt").string();
     WriteFile(path, "Name FILE\r\n");
     for (uint32_t bit : {kRetrieveBit, kSendBit, kSetDefaultBit}) {
-        doc.OperationFlags() = bit;
+        doc.Slot().Release(doc.Slot().Bits());
+        EXPECT_TRUE(doc.Slot().TryTake(bit));
         FileResult saved = doc.SaveSetupFile(path);
         EXPECT_EQ(saved.status, FileResult::Status::Busy);
         EXPECT_FALSE(saved.message.empty());
@@ -113,7 +115,8 @@ TEST_F(DocumentTest, BusySaveAndOpenTouchNeitherFileNorStore) {
         EXPECT_FALSE(fs::exists(dir / "s.json"));
     }
     EXPECT_EQ(host.pageSaves, 0);
-    doc.OperationFlags() = kLiveBit;  // live reading does not block files
+    doc.Slot().Release(doc.Slot().Bits());
+    EXPECT_TRUE(doc.Slot().TryTake(kLiveBit));  // live reading does not block files
     EXPECT_TRUE(doc.OpenSetupFile(path).Ok());
     EXPECT_EQ(store.System.Name, L"FILE");
     EXPECT_TRUE(doc.SaveSetupFile(path).Ok());
@@ -267,9 +270,10 @@ TEST_F(DocumentTest, ModifiedUntilNewOpenOrSave) {
         {"a failed open", [&] { return !doc.OpenFile((dir / "none.txt").string()).Ok(); }, false},
         {"a refused New",
          [&] {
-             doc.OperationFlags() = kLiveBit;
+             doc.Slot().Release(doc.Slot().Bits());
+             EXPECT_TRUE(doc.Slot().TryTake(kLiveBit));
              const bool refused = !doc.OnNewDocument();
-             doc.OperationFlags() = 0;
+             doc.Slot().Release(doc.Slot().Bits());
              return refused;
          },
          false},
