@@ -514,6 +514,10 @@ TEST(TransferPort, ASendRunsOverAnyKindOfPortAndReconnectsThroughIt) {
     EXPECT_EQ(outcome->kind, TransferOutcome::Kind::Success);
     EXPECT_TRUE(outcome->unacknowledged.empty());
     EXPECT_TRUE(host.Boxes().empty());
+    // What the send left in the store, its last word on the speed included, is handed
+    // back for the record; the link itself wrote nothing.
+    ASSERT_TRUE(end.held);
+    EXPECT_EQ(end.held->Pc.PcBaudRate, store.System.Serial1);
     EXPECT_EQ(host.Links(), std::vector<std::string>{"/dev/memory @ 115200"});
     EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open /dev/memory 115200", "Timeouts 10/100", "Flush", "Close",
                                                       "Open /dev/memory 9600", "Timeouts 10/100", "Flush", "Close",
