@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "../support/TempDir.h"
 #include "core/document/ArdvelSetupDoc.h"
@@ -71,11 +72,12 @@ TEST_F(DocumentTest, NewIsRefusedWhileAnyOperationRuns) {
     doc.OnNewDocument();
     for (uint32_t bit : {kRetrieveBit, kSendBit, kLiveBit, kSetDefaultBit}) {
         store.System.Name = L"EDITED";
-        doc.OperationFlags() = bit;
+        doc.Slot().Release(doc.Slot().Bits());
+        EXPECT_TRUE(doc.Slot().TryTake(bit));
         EXPECT_FALSE(doc.OnNewDocument()) << bit;
         EXPECT_EQ(store.System.Name, L"EDITED");
     }
-    doc.OperationFlags() = 0;
+    doc.Slot().Release(doc.Slot().Bits());
     EXPECT_TRUE(doc.OnNewDocument());
 }
 
@@ -97,12 +99,54 @@ TEST_F(DocumentTest, SaveWritesAfterSavingThePageAndOpenReadsBack) {
     EXPECT_EQ(store.Modem.SmsNumbers[1], L"+2");  // the file does not name it
 }
 
+// Every operation that reads what the pages show asks the host once to save the shown
+// page, before it reads: what the page held is what the operation sees.
+TEST_F(DocumentTest, OperationsOnWhatThePagesShowSaveThePageOnceFirst) {
+    doc.OnNewDocument();
+    host.onSave = [&] {
+        store.Pc.PcComPort = L"/dev/ttyUSB9";
+        store.Pc.PcBaudRate = L"9600";
+        store.System.Name = L"FROMPAGE";
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> run;  // whether it saw what the page held
+    };
+    const std::vector<Case> cases = {
+        {"the link as shown",
+         [&] {
+             const LinkTarget target = doc.ShownLinkTarget();
+             return target.device == "/dev/ttyUSB9" && target.baud == 9600;
+         }},
+        {"a copy as shown", [&] { return doc.CopyAsShown()->System.Name == L"FROMPAGE"; }},
+        {"a found logger's link",
+         [&] {
+             // The page's other edits stay; the found port and speed win over the page's.
+             doc.UseLink(L"/dev/ttyACM0", L"115200", L"");
+             return store.System.Name == L"FROMPAGE" && store.Pc.PcComPort == L"/dev/ttyACM0" &&
+                    store.Pc.PcBaudRate == L"115200";
+         }},
+    };
+    for (const Case& c : cases) {
+        store.System.Name = L"STORED";
+        store.Pc.PcComPort = L"COM1";
+        host.pageSaves = 0;
+        EXPECT_TRUE(c.run()) << c.what;
+        EXPECT_EQ(host.pageSaves, 1) << c.what;
+    }
+    // The store as the document holds it asks nothing.
+    host.pageSaves = 0;
+    (void)doc.StoredLinkTarget();
+    EXPECT_EQ(host.pageSaves, 0);
+}
+
 TEST_F(DocumentTest, BusySaveAndOpenTouchNeitherFileNorStore) {
     doc.OnNewDocument();
     auto path = (dir / "keep.txt").string();
     WriteFile(path, "Name FILE\r\n");
     for (uint32_t bit : {kRetrieveBit, kSendBit, kSetDefaultBit}) {
-        doc.OperationFlags() = bit;
+        doc.Slot().Release(doc.Slot().Bits());
+        EXPECT_TRUE(doc.Slot().TryTake(bit));
         FileResult saved = doc.SaveSetupFile(path);
         EXPECT_EQ(saved.status, FileResult::Status::Busy);
         EXPECT_FALSE(saved.message.empty());
@@ -113,7 +157,8 @@ TEST_F(DocumentTest, BusySaveAndOpenTouchNeitherFileNorStore) {
         EXPECT_FALSE(fs::exists(dir / "s.json"));
     }
     EXPECT_EQ(host.pageSaves, 0);
-    doc.OperationFlags() = kLiveBit;  // live reading does not block files
+    doc.Slot().Release(doc.Slot().Bits());
+    EXPECT_TRUE(doc.Slot().TryTake(kLiveBit));  // live reading does not block files
     EXPECT_TRUE(doc.OpenSetupFile(path).Ok());
     EXPECT_EQ(store.System.Name, L"FILE");
     EXPECT_TRUE(doc.SaveSetupFile(path).Ok());
@@ -267,9 +312,10 @@ TEST_F(DocumentTest, ModifiedUntilNewOpenOrSave) {
         {"a failed open", [&] { return !doc.OpenFile((dir / "none.txt").string()).Ok(); }, false},
         {"a refused New",
          [&] {
-             doc.OperationFlags() = kLiveBit;
+             doc.Slot().Release(doc.Slot().Bits());
+             EXPECT_TRUE(doc.Slot().TryTake(kLiveBit));
              const bool refused = !doc.OnNewDocument();
-             doc.OperationFlags() = 0;
+             doc.Slot().Release(doc.Slot().Bits());
              return refused;
          },
          false},

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/link/Workers.h"
 #include "core/script/ScriptReader.h"
 #include "TestSupport.h"
 
@@ -44,7 +43,7 @@ TEST_F(ReferenceReply, Identity) {
 
 TEST_F(ReferenceReply, SerialDriverList) {
     store.SerialDriverTable[5] = {9, 1, L"OLD"};  // beyond the new list: kept
-    ParseDriverList(ReadTestFile("replies/serial-driver.txt"), store);
+    script::ParseDriverList(ReadTestFile("replies/serial-driver.txt"), store);
     const auto& t = store.SerialDriverTable;
     EXPECT_EQ(t[0].Number, 1);
     EXPECT_EQ(t[0].Kind, 1);

@@ -187,9 +187,10 @@ TEST(MessagesGolden, EveryMessageTheCoreShows) {
     list.Add("save over a folder", doc.SaveSetupFile(tmp.File("folder")).message);
     // Made here rather than by a save: another user's link needs root to plant.
     list.Add("save through another user's link", ForeignLinkText(tmp.File("shared/config.txt")));
-    doc.OperationFlags().store(kSendBit);
+    doc.Slot().Release(doc.Slot().Bits());
+    EXPECT_TRUE(doc.Slot().TryTake(kSendBit));
     list.Add("open setup file during a transfer", doc.OpenSetupFile(tmp.File("missing.set")).message);
-    doc.OperationFlags().store(0);
+    doc.Slot().Release(doc.Slot().Bits());
 
     list.Section("backups");
     std::ofstream(tmp / "a-file") << "";

@@ -308,7 +308,7 @@ private slots:
         CheckOf(page, kEwsRows[2].recipients[1])->setChecked(true);
         EditOf(page, kSmsNumberIds[1])->setText(QStringLiteral("+4312345"));
         page->ControlAs<QPushButton>(1511)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 90000);
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         QFile file(transcript);
         QVERIFY(file.open(QIODevice::ReadOnly));

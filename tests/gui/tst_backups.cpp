@@ -235,7 +235,7 @@ private slots:
 
         // A plain Retrieve leaves a backup and says so.
         press(1524);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QTRY_VERIFY(frame.statusBar()->currentMessage().startsWith(QStringLiteral("Backup saved: ")));
         QCOMPARE(ListBackups(Root().toStdString(), "AB12030042").size(), size_t(1));
 
@@ -265,7 +265,7 @@ private slots:
         qsizetype seen = Received(transcript).size();
         press(1523);
         QCOMPARE(reviewed, (QStringList{QStringLiteral("SystemSettings.Name"), QStringLiteral("CHANGED")}));
-        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Doc().Slot().Bits(), 0u);
         QTRY_VERIFY(Received(transcript).mid(seen).contains(QStringLiteral("Exit")));
         QTest::qWait(200);
         const QStringList cancelled = Received(transcript).mid(seen);
@@ -282,8 +282,8 @@ private slots:
         grab = false;
         seen = Received(transcript).size();
         press(1523);
-        QCOMPARE(s.Doc().OperationFlags().load() & kSendBit, kSendBit);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QCOMPARE(s.Doc().Slot().Bits() & kSendBit, kSendBit);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         QTest::qWait(200);
         const QStringList confirmed = Received(transcript).mid(seen);
@@ -296,7 +296,7 @@ private slots:
         reviewed.clear();
         seen = Received(transcript).size();
         press(1523);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QVERIFY(reviewed.isEmpty());
         QTest::qWait(200);
         const QStringList plain = Received(transcript).mid(seen);
@@ -311,7 +311,7 @@ private slots:
         inTheWay.close();
         s.Store().System.Name = L"BEFORE";
         press(1524);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QTRY_VERIFY(frame.statusBar()->currentMessage().startsWith(QStringLiteral("Backup not written: ")));
         QCOMPARE(s.Store().System.Name, std::wstring(L"CHANGED"));  // what the logger holds now
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));

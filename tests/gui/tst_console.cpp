@@ -233,7 +233,7 @@ private slots:
         serial->ControlAs<QPushButton>(1523)->click();                       // Send
         s.Frame().Page(kSystemPage)->ControlAs<QPushButton>(1582)->click();  // Set Default Config
         s.Frame().Page(kLivePage)->ControlAs<QPushButton>(kLiveStartId)->click();
-        QCOMPARE(s.Doc().OperationFlags().load(), kConsoleBit);
+        QCOMPARE(s.Doc().Slot().Bits(), kConsoleBit);
         QTest::qWait(100);
         QCOMPARE(logger.Received(),
                  (QStringList{QStringLiteral("\r"), QStringLiteral("Exit\r"), QStringLiteral("Service\r")}));
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!console.IsConnected());
         QVERIFY(!s.Doc().IsConsoleOpen());
         QVERIFY(console.StatusText().contains(QStringLiteral("busy")));
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 30000);
         QCOMPARE(silent.Received().count(QStringLiteral("Service\r")), 1);
     }
 

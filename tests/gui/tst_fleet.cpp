@@ -245,7 +245,7 @@ private slots:
         const auto goodLines = Received(good, true);
         QVERIFY(std::find(goodLines.begin(), goodLines.end(), "Name FLEETCFG\r") != goodLines.end());
         for (const auto& line : Received(silent)) QVERIFY(line != "Name FLEETCFG\r");
-        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Doc().Slot().Bits(), 0u);
         QCOMPARE(s.Frame().StatusText(), QStringLiteral("Ready"));
         dialog->hide();
     }

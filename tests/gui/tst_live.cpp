@@ -126,12 +126,13 @@ private slots:
         CMainFrame& frame = s.Frame();
         frame.SwitchView(kLivePage);
         for (uint32_t bit : {kRetrieveBit, kSendBit, kSetDefaultBit}) {
-            s.Doc().OperationFlags() = bit;
+            s.Doc().Slot().Release(s.Doc().Slot().Bits());
+            QVERIFY(s.Doc().Slot().TryTake(bit));
             Click(LivePage(frame), kLiveStartId);
-            QCOMPARE(s.Doc().OperationFlags().load(), bit);
+            QCOMPARE(s.Doc().Slot().Bits(), bit);
             QVERIFY(!s.Doc().IsLiveReaderRunning());
         }
-        s.Doc().OperationFlags() = 0;
+        s.Doc().Slot().Release(s.Doc().Slot().Bits());
         QVERIFY(s.boxes->empty());
     }
 
@@ -143,14 +144,15 @@ private slots:
         live->OnReaderStarted({L"LEVEL"});
         live->OnLinesArrived({Row(L"01.02.2026", L"10:00:00", {L"1.5"})});
         // As a reader whose port failed leaves it: the bit stays until Stop or a refresh.
-        s.Doc().OperationFlags() = kLiveBit;
+        s.Doc().Slot().Release(s.Doc().Slot().Bits());
+        QVERIFY(s.Doc().Slot().TryTake(kLiveBit));
         frame.SwitchView(kSerialPage);
         QCOMPARE(s.boxes->size(), size_t{1});
         QCOMPARE(s.boxes->front().caption, QStringLiteral("Notification"));
         QCOMPARE(s.boxes->front().text, QStringLiteral("LiveView Stopped"));
         QCOMPARE(s.boxes->front().icon, BoxIcon::None);
         QVERIFY(!s.boxes->front().modeless);
-        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Doc().Slot().Bits(), 0u);
         QCOMPARE(live->Model().RowTotal(), 0);
         // Not reading: a refresh says nothing.
         frame.SwitchView(kLivePage);
@@ -280,7 +282,7 @@ private slots:
         frame.SwitchView(kLivePage);
         CLiveView* live = LivePage(frame);
         Click(live, kLiveStartId);
-        QCOMPARE(s.Doc().OperationFlags().load(), kLiveBit);
+        QCOMPARE(s.Doc().Slot().Bits(), kLiveBit);
         QTRY_VERIFY_WITH_TIMEOUT(live->Model().RowTotal() >= 8, 20000);
         QCOMPARE(Headers(live), (QStringList{"Date", "Time", "LEVEL", "Max", "TEMP"}));
         for (int row = 0; row < live->Model().RowTotal(); ++row) {
@@ -298,13 +300,13 @@ private slots:
         frame.SwitchView(kSerialPage);
         QCOMPARE(s.boxes->size(), size_t{1});
         QCOMPARE(s.boxes->front().text, QStringLiteral("LiveView Stopped"));
-        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Doc().Slot().Bits(), 0u);
         Click(frame.Page(kSerialPage), 1524);
-        QVERIFY(s.Doc().OperationFlags().load() & kRetrieveBit);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QVERIFY(s.Doc().Slot().Bits() & kRetrieveBit);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QCOMPARE(s.Doc().LastOutcome().kind, TransferOutcome::Kind::Success);
         Click(frame.Page(kSerialPage), 1523);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QCOMPARE(s.Doc().LastOutcome().kind, TransferOutcome::Kind::Success);
         QCOMPARE(s.boxes->size(), size_t{1});
         QVERIFY(!s.Doc().IsLiveReaderRunning());
@@ -314,7 +316,7 @@ private slots:
         Click(live, kLiveStartId);
         QTRY_VERIFY_WITH_TIMEOUT(live->Model().RowTotal() >= 2, 20000);
         Click(live, kLiveStopId);
-        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Doc().Slot().Bits(), 0u);
         QTRY_VERIFY(!s.Doc().IsLiveReaderRunning());
         QCOMPARE(s.boxes->size(), size_t{1});
 #endif

@@ -439,7 +439,8 @@ private slots:
 
         for (uint32_t bit : {kRetrieveBit, kSendBit, kSetDefaultBit}) {
             s.boxes->clear();
-            s.Doc().OperationFlags() = bit;
+            s.Doc().Slot().Release(s.Doc().Slot().Bits());
+            QVERIFY(s.Doc().Slot().TryTake(bit));
             s.Store().Serial[0].Address = L"worker wrote this";
             QVERIFY(!frame.FileNew());  // silently
             QVERIFY(s.boxes->empty());
@@ -465,7 +466,8 @@ private slots:
         // While only the live reading runs, files work but New does not.
         s.boxes->clear();
         QVERIFY(frame.Page(kLivePage));  // reading is started from the live page, which is made by then
-        s.Doc().OperationFlags() = kLiveBit;
+        s.Doc().Slot().Release(s.Doc().Slot().Bits());
+        QVERIFY(s.Doc().Slot().TryTake(kLiveBit));
         QVERIFY(!frame.FileNew());
         QVERIFY(frame.SaveFile(path));
         QVERIFY(s.boxes->empty());
@@ -473,7 +475,7 @@ private slots:
         QVERIFY(frame.OpenFile(path));
         QCOMPARE(s.boxes->size(), size_t{1});
         QCOMPARE(s.boxes->front().text, QStringLiteral("LiveView Stopped"));
-        QCOMPARE(s.Doc().OperationFlags().load(), 0u);
+        QCOMPARE(s.Doc().Slot().Bits(), 0u);
         QVERIFY(frame.FileNew());
     }
 

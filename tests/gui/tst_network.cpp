@@ -84,7 +84,7 @@ private slots:
             CPageView* serial = s.Frame().Page(kSerialPage);
             QCOMPARE(Box(serial, kComPortBoxId)->currentText(), url);
             qobject_cast<QPushButton*>(serial->Control(kRetrieveButtonId))->click();
-            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
             QTRY_COMPARE(s.Frame().StatusText(), QStringLiteral("Ready"));
             QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
             {

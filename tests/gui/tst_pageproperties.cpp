@@ -60,7 +60,7 @@ private slots:
         frame.SwitchView(kOutputPage);
         CPageView* output = frame.ActivePage();
         output->ControlAs<QPushButton>(1521)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         QTRY_COMPARE(Text(output, Row(2).alias), QStringLiteral("Vbat"));
         QCOMPARE(Text(output, Row(2).input), QStringLiteral("I3"));
@@ -80,7 +80,7 @@ private slots:
         Pick(Box(output, Row(2).poly), QStringLiteral("P9"));
         Pick(Box(output, Row(2).input), QStringLiteral("I7_GSM"));
         output->ControlAs<QPushButton>(1520)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 90000);
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         QFile file(transcript);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -55,11 +55,23 @@ public:
     std::vector<uint32_t> started;
 };
 
+// Saves the site's shown page when the document asks, as the window's host does.
+class PageSavingHost : public DocumentHost {
+public:
+    explicit PageSavingHost(const FakeSite& site) : m_site(site) {}
+    void SaveActivePage() override {
+        if (CPageView* page = m_site.ActivePage()) page->UpdateData(true);
+    }
+
+private:
+    const FakeSite& m_site;
+};
+
 struct PageFixture {
     ConfigurationStore store;
-    DocumentHost host;
-    CArdvelSetupDoc doc{store, host};
     FakeSite site;
+    PageSavingHost host{site};
+    CArdvelSetupDoc doc{store, host};
     RecordingPresenter messages;
     PageContext Context() { return {doc, site, messages}; }
     QStringList Texts() const {
@@ -535,17 +547,18 @@ private slots:
         f.site.active = &page;
         page.OnInitialUpdate();
         // A transfer is running: the button stores the page and starts nothing.
-        f.doc.OperationFlags() = kRetrieveBit;
+        f.doc.Slot().Release(f.doc.Slot().Bits());
+        QVERIFY(f.doc.Slot().TryTake(kRetrieveBit));
         page.ControlAs<QLineEdit>(1397)->setText(QStringLiteral("3"));
         qobject_cast<QAbstractButton*>(page.Control(1523))->click();
         QCOMPARE(f.store.Serial[0].Address, std::wstring(L"3"));
         QVERIFY(f.site.started.empty());
-        QCOMPARE(f.doc.OperationFlags().load(), kRetrieveBit);
+        QCOMPARE(f.doc.Slot().Bits(), kRetrieveBit);
         page.ControlAs<QLineEdit>(1397)->setText(QStringLiteral("4"));
         qobject_cast<QAbstractButton*>(page.Control(1524))->click();
         QCOMPARE(f.store.Serial[0].Address, std::wstring(L"4"));
         QVERIFY(f.site.started.empty());
-        f.doc.OperationFlags() = 0;
+        f.doc.Slot().Release(f.doc.Slot().Bits());
     }
 };
 

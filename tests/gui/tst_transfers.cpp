@@ -158,7 +158,7 @@ private slots:
 
         qobject_cast<QPushButton*>(serial->Control(1524))->click();
         QVERIFY(frame.StatusText().startsWith(QStringLiteral("Retrieving")));
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         // The link that worked is remembered for the next start.
@@ -191,13 +191,13 @@ private slots:
         serial->ControlAs<QLineEdit>(1397)->setText(QStringLiteral("8"));
         qobject_cast<QPushButton*>(serial->Control(1523))->click();
         QVERIFY(frame.StatusText().startsWith(QStringLiteral("Sending")));
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         // A send reloads no page, yet its end reaches the status bar all the same.
         QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         serial->ControlAs<QLineEdit>(1397)->setText(QString());
         qobject_cast<QPushButton*>(serial->Control(1524))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QTRY_COMPARE(FieldText(serial, 1397), QStringLiteral("8"));
         QVERIFY(s.boxes->empty());
 #endif
@@ -232,12 +232,12 @@ private slots:
         auto* button = system->ControlAs<QPushButton>(1582);
         button->click();
         QCOMPARE(s.Store().System.Name, std::wstring(L"Mine"));  // saved first
-        QCOMPARE(s.Doc().OperationFlags().load(), kSetDefaultBit);
+        QCOMPARE(s.Doc().Slot().Bits(), kSetDefaultBit);
         QVERIFY(frame.StatusText().startsWith(QStringLiteral("Resetting")));
         // A second press while the reset runs starts nothing and says nothing.
         button->click();
-        QCOMPARE(s.Doc().OperationFlags().load(), kSetDefaultBit);
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+        QCOMPARE(s.Doc().Slot().Bits(), kSetDefaultBit);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
         QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
         QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         // The page shows what the logger answered after its reset.
@@ -290,7 +290,7 @@ private slots:
         StartedApp s = StartApp(options);
         CPageView* serial = s.Frame().Page(kSerialPage);
         qobject_cast<QPushButton*>(serial->Control(1524))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 30000);
         QTRY_COMPARE(s.boxes->size(), size_t{1});
         QCOMPARE(s.boxes->front().caption, QStringLiteral("Error Message"));
         QVERIFY(s.boxes->front().text.startsWith(QStringLiteral("Communication Error.")));

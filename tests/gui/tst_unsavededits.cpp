@@ -301,7 +301,7 @@ private slots:
             const int button = action == QLatin1String("Retrieve") ? kSerialRetrieve : kSetDefault;
             qobject_cast<QPushButton*>(page->Control(button))->click();
             const bool started = frame.StatusText() != QLatin1String("Ready");
-            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 30000);
             QCoreApplication::processEvents();
             // The port it started on is missing: only that is said.
             QCOMPARE(s.boxes->size(), size_t(started ? 1 : 0));
@@ -404,7 +404,7 @@ private slots:
         } else if (action == QLatin1String("Retrieve")) {
             // No port is set: the retrieve starts and ends with its message.
             qobject_cast<QPushButton*>(frame.ActivePage()->Control(kSerialRetrieve))->click();
-            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 30000);
         } else {
             FindAction(frame, action)->trigger();
         }
@@ -426,10 +426,10 @@ private slots:
         CPageView* serial = frame.Page(kSerialPage);
         auto press = [&](int button) {
             qobject_cast<QPushButton*>(serial->Control(button))->click();
-            QVERIFY(s.Doc().OperationFlags().load() != 0);
+            QVERIFY(s.Doc().Slot().Bits() != 0);
         };
         auto waitForTheEnd = [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 60000);
             QTRY_COMPARE(frame.StatusText(), QStringLiteral("Ready"));
             QVERIFY2(s.boxes->empty(), qPrintable(s.Texts().join(QLatin1Char('|'))));
         };
@@ -470,7 +470,7 @@ private slots:
         CPageView* serial = frame.Page(kSerialPage);
         Type(serial, kAddress1, QStringLiteral("8"));
         qobject_cast<QPushButton*>(serial->Control(kSerialSend))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 30000);
         QCoreApplication::processEvents();
         QCOMPARE(s.boxes->size(), size_t{1});
         QVERIFY(s.Doc().IsModified());

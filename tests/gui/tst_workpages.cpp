@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(s.Store().System.LoggerClock.Hour, std::wstring(L"1"));
         QCOMPARE(s.Store().System.DataFormat, std::wstring(L"Default"));
         // The send started all the same (and failed: there is no logger).
-        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().OperationFlags().load() == 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Doc().Slot().Bits() == 0, 30000);
         QVERIFY(s.Texts().size() >= 2);
         // Filled in again, everything is taken as typed.
         EditOf(page, 1530)->setText(QStringLiteral("3600"));

@@ -61,7 +61,7 @@ protected:
         doc.CloseConsole();
         ASSERT_TRUE(doc.WaitForConsole());
         EXPECT_TRUE(console.Ended());
-        EXPECT_EQ(doc.OperationFlags().load(), 0u);
+        EXPECT_EQ(doc.Slot().Bits(), 0u);
     }
     // What the logger received, line by line.
     std::vector<std::string> Received() { return sim->ReceivedLines(true); }
@@ -184,7 +184,7 @@ TEST_F(ConsoleSessionTest, AnOpenConsoleKeepsTheTransfersOffTheLinkAndTheOtherWa
     EXPECT_FALSE(doc.StartLive(live, doc.StoredLinkTarget()));
     ConsoleRecorder second;
     EXPECT_FALSE(doc.OpenConsole(second, doc.StoredLinkTarget()));
-    EXPECT_EQ(doc.OperationFlags().load(), kConsoleBit);
+    EXPECT_EQ(doc.Slot().Bits(), kConsoleBit);
     // The console never touches the store: files open and save, but New (which probes
     // the ports) waits.
     EXPECT_TRUE(doc.SaveSetupFile((dir.Path() / "during.set").string()).Ok());
@@ -239,7 +239,7 @@ TEST_F(ConsoleSessionTest, APortHeldElsewhereEndsTheSessionWithItsMessage) {
     EXPECT_EQ(host.Boxes()[0].text.substr(0, std::string(kPortInUseText).size()), kPortInUseText);
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::PortInUse);
     EXPECT_FALSE(doc.ConsoleCommand("System?"));
-    EXPECT_EQ(doc.OperationFlags().load(), 0u);
+    EXPECT_EQ(doc.Slot().Bits(), 0u);
 }
 
 // Closing while a reply is still awaited ends the wait, and the logger still leaves

@@ -98,7 +98,7 @@ TEST_F(LiveReaderTest, ListsWholeLinesAndEndsWithThePortClosed) {
     store.Output[0].Max = 1;
     store.System.DataFormat = L"CSV";
     ASSERT_TRUE(doc.StartLive(sink, doc.StoredLinkTarget()));
-    EXPECT_EQ(doc.OperationFlags().load(), kLiveBit);
+    EXPECT_EQ(doc.Slot().Bits(), kLiveBit);
     ASSERT_TRUE(sink.WaitFor([](auto& s) { return !s.starts.empty(); }));
     EXPECT_EQ(sink.starts.front(), (std::vector<std::wstring>{L"LEVEL", L"Max"}));
 
@@ -115,7 +115,7 @@ TEST_F(LiveReaderTest, ListsWholeLinesAndEndsWithThePortClosed) {
                                               {L"14.03.2026", L"09:00:00", L"1.250", L"1.5"}));
 
     StopAndWait();
-    EXPECT_EQ(doc.OperationFlags().load(), 0u);
+    EXPECT_EQ(doc.Slot().Bits(), 0u);
     EXPECT_EQ(sink.ends, 1);
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);
@@ -168,21 +168,22 @@ TEST_F(LiveReaderTest, PortFailuresAreToldAndTheBitStaysUntilStop) {
         }
 
         // Still counted as reading: nothing else starts until Stop.
-        EXPECT_EQ(caseDoc.OperationFlags().load(), kLiveBit);
+        EXPECT_EQ(caseDoc.Slot().Bits(), kLiveBit);
         EXPECT_FALSE(caseDoc.StartRetrieve(caseDoc.StoredLinkTarget()));
         EXPECT_FALSE(caseDoc.StartLive(caseSink, caseDoc.StoredLinkTarget()));
         caseDoc.StopLive();
-        EXPECT_EQ(caseDoc.OperationFlags().load(), 0u);
+        EXPECT_EQ(caseDoc.Slot().Bits(), 0u);
     }
 }
 
 TEST_F(LiveReaderTest, NothingStartsWhileATransferRuns) {
     Connect();
-    doc.OperationFlags() = kSendBit;
+    doc.Slot().Release(doc.Slot().Bits());
+    EXPECT_TRUE(doc.Slot().TryTake(kSendBit));
     EXPECT_FALSE(doc.StartLive(sink, doc.StoredLinkTarget()));
     EXPECT_FALSE(doc.IsLiveReaderRunning());
-    EXPECT_EQ(doc.OperationFlags().load(), kSendBit);
-    doc.OperationFlags() = 0;
+    EXPECT_EQ(doc.Slot().Bits(), kSendBit);
+    doc.Slot().Release(doc.Slot().Bits());
 }
 
 TEST_F(LiveReaderTest, StopAndStartWithinOnePassLeaveOneReader) {
@@ -346,7 +347,7 @@ TEST(LiveReaderLine, ContinuousOutputAt115200LosesNoRow) {
     std::mutex storeMutex;
     std::atomic<bool> stop{false};
     RecordingHost host;
-    LinkContext link{line, stop, store, storeMutex, host, PortEnvironment{}, "", 1.0, [](TransferOutcome) {}, {}};
+    LinkContext link{line, stop, store, storeMutex, host, PortEnvironment{}, 1.0};
     RecordingSink sink;
     RunLiveReader(link, MakeLinkTarget(L"/dev/memory", L"115200"), sink, [&line] { return !line.Drained(); });
 

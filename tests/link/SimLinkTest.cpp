@@ -225,7 +225,7 @@ TEST_F(SimLinkTest, FaultsEndInTheirMessage) {
         ASSERT_EQ(host.Boxes().size(), before + 1) << c.args[0];
         // The message's first line; a second may name the device and the cause.
         EXPECT_EQ(host.Boxes().back().text.substr(0, host.Boxes().back().text.find('\n')), c.text);
-        EXPECT_EQ(doc.OperationFlags().load(), 0u);
+        EXPECT_EQ(doc.Slot().Bits(), 0u);
         sim.reset();
     }
 }
@@ -257,7 +257,7 @@ TEST_F(SimLinkTest, TwoDocumentsTransferSideBySide) {
     ASSERT_TRUE(other.StartSend(otherTarget));
     ASSERT_TRUE(doc.StartRetrieve(doc.StoredLinkTarget()));
     ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
-    EXPECT_EQ(other.OperationFlags().load(), kSendBit);  // still sending: the two overlapped
+    EXPECT_EQ(other.Slot().Bits(), kSendBit);  // still sending: the two overlapped
     ASSERT_TRUE(other.WaitForTransfer(std::chrono::minutes(2)));
 
     EXPECT_EQ(doc.LastOutcome().kind, TransferOutcome::Kind::Success);

@@ -14,6 +14,7 @@
 #include "core/link/Port.h"
 #include "core/link/SerialPort.h"
 #include "core/link/Workers.h"
+#include "core/script/ScriptReader.h"
 #include "core/script/ScriptWriter.h"
 #include "core/util/Text.h"
 #include "PtyPeer.h"
@@ -59,7 +60,7 @@ protected:
     void Run(bool (CArdvelSetupDoc::*start)(const LinkTarget&)) {
         ASSERT_TRUE((doc.*start)(doc.StoredLinkTarget()));
         ASSERT_TRUE(doc.WaitForTransfer(std::chrono::minutes(2)));
-        EXPECT_EQ(doc.OperationFlags().load(), 0u);
+        EXPECT_EQ(doc.Slot().Bits(), 0u);
     }
 
     std::unique_ptr<PtyPeer> peer;
@@ -305,7 +306,7 @@ TEST_F(WorkerTest, OnlyOneOperationAtATime) {
     EXPECT_FALSE(doc.OnNewDocument());
     EXPECT_EQ(doc.SaveSetupFile("/tmp/never-written.txt").status, FileResult::Status::Busy);
     doc.WaitForTransfer(std::chrono::minutes(1));
-    EXPECT_EQ(doc.OperationFlags().load(), 0u);
+    EXPECT_EQ(doc.Slot().Bits(), 0u);
     EXPECT_EQ(host.Boxes().back().text, "No Response from Datalogger");
 }
 
@@ -412,7 +413,7 @@ TEST_F(WorkerTest, SendListsWhatTheLoggerDidNotTakeAndKeepsSecretsOut) {
 TEST(DriverList, HeaderLinesAndShortLines) {
     ConfigurationStore s;
     s.SerialDriverTable[3] = {5, 1, L"KEEP"};
-    ParseDriverList("List of drivers\r\n12\r\n3,1,ABC\r\n44,1\r\n,\r\n7,0,NOCR\ntrailing", s);
+    script::ParseDriverList("List of drivers\r\n12\r\n3,1,ABC\r\n44,1\r\n,\r\n7,0,NOCR\ntrailing", s);
     EXPECT_EQ(s.SerialDriverTable[0].Number, 0);  // the header ends the list for readers
     EXPECT_EQ(s.SerialDriverTable[1].Name, L"ABC");
     EXPECT_EQ(s.SerialDriverTable[1].Number, 3);
@@ -424,7 +425,7 @@ TEST(DriverList, HeaderLinesAndShortLines) {
 
     std::string many;
     for (int i = 1; i <= 600; ++i) many += std::to_string(i) + ",1,D" + std::to_string(i) + "\r\n";
-    ParseDriverList(many, s);
+    script::ParseDriverList(many, s);
     EXPECT_EQ(s.SerialDriverTable[511].Name, L"D512");
 }
 
@@ -498,15 +499,17 @@ TEST(TransferPort, ASendRunsOverAnyKindOfPortAndReconnectsThroughIt) {
     std::mutex storeMutex;
     std::atomic<bool> stop{false};
     RecordingHost host;
-    std::optional<TransferOutcome> outcome;
-    LinkContext link{port, stop, store, storeMutex, host, PortEnvironment{}, "", 0.01,
-                     [&outcome](TransferOutcome o) { outcome = std::move(o); }, {}};
-    SendWorker(link, MakeLinkTarget(L"/dev/memory", L"115200"));
+    LinkContext link{port, stop, store, storeMutex, host, PortEnvironment{}, 0.01};
+    const LinkEnd end = SendWorker(link, MakeLinkTarget(L"/dev/memory", L"115200"));
+    const TransferOutcome* outcome = &end.outcome;
 
-    ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, TransferOutcome::Kind::Success);
     EXPECT_TRUE(outcome->unacknowledged.empty());
     EXPECT_TRUE(host.Boxes().empty());
+    // What the send left in the store, its last word on the speed included, is handed
+    // back for the record; the link itself wrote nothing.
+    ASSERT_TRUE(end.held);
+    EXPECT_EQ(end.held->Pc.PcBaudRate, store.System.Serial1);
     EXPECT_EQ(host.Links(), std::vector<std::string>{"/dev/memory @ 115200"});
     EXPECT_EQ(port.Calls(), (std::vector<std::string>{"Open 115200", "Timeouts 10/100", "Flush", "Close",
                                                       "Open 9600", "Timeouts 10/100", "Flush", "Close",

@@ -33,7 +33,7 @@ CArdvelSetupDoc::CArdvelSetupDoc(ConfigurationStore& store, DocumentHost& host)
     : m_store(store), m_host(host), m_sensorPaths(SensorLibrarySearchPath()) {}
 
 bool CArdvelSetupDoc::OnNewDocument() {
-    if (m_operationFlags.load() != 0) return false;
+    if (!m_slot.IsIdle()) return false;
     m_pathName.clear();
     m_host.CreatePageViews();
     {
@@ -194,6 +194,12 @@ FileResult CArdvelSetupDoc::OpenRecord(const std::string& json) {
     }
     SetModifiedFlag(true);
     return {};
+}
+
+std::unique_ptr<ConfigurationStore> CArdvelSetupDoc::CopyAsShown() {
+    m_host.SaveActivePage();
+    auto lock = LockStore();
+    return std::make_unique<ConfigurationStore>(m_store);
 }
 
 FileResult CArdvelSetupDoc::OpenFile(const std::string& path) {

@@ -3,26 +3,25 @@
 // The document: every operation on the configuration that is not about widgets. The
 // window, the command-line tool and the tests drive it through the same calls.
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/document/ByteArchive.h"
 #include "core/document/DocumentHost.h"
 #include "core/document/FileKind.h"
 #include "core/link/LinkContext.h"
+#include "core/link/LinkSlot.h"
 #include "core/link/Port.h"
 #include "core/link/SystemPorts.h"
 #include "core/model/ConfigurationStore.h"
+#include "core/records/RecordForm.h"
 
 namespace brennic {
 
@@ -43,6 +42,10 @@ struct FileResult {
     bool Ok() const { return status == Status::Ok; }
 };
 
+// The pages keep an edit in their controls until the shown page is saved into the store.
+// The document asks its host for that (DocumentHost::SaveActivePage) at the start of
+// every operation that reads what the pages show: saving a file, ShownLinkTarget,
+// CopyAsShown. A host's action never saves the page itself before it calls one.
 class CArdvelSetupDoc {
 public:
     CArdvelSetupDoc(ConfigurationStore& store, DocumentHost& host);
@@ -56,7 +59,9 @@ public:
     // Every access to the store from a thread that may run beside a worker goes
     // through this lock.
     std::unique_lock<std::mutex> LockStore() const { return std::unique_lock<std::mutex>(m_storeMutex); }
-    std::atomic<uint32_t>& OperationFlags() { return m_operationFlags; }
+    // The configuration as the pages show it: the shown page saved into the store, then
+    // the store copied under its lock.
+    std::unique_ptr<ConfigurationStore> CopyAsShown();
 
     // A new configuration with all defaults. Refused (false) while any transfer or the
     // live reading runs.
@@ -104,27 +109,40 @@ public:
 
     // ---- the logger link ----
 
-    // COM port n (1..255): 1 when it could be opened and closed again, else -1.
-    int ProbeComPort(int portNumber);
-    // A device path the same way (USB adapters and by-id links).
-    int ProbeDevice(const std::string& devicePath);
-    // Records which COM ports (and other serial devices) can be opened now.
+    // Records which COM ports (and other serial devices) can be opened now
+    // (ProbeSerialPorts).
     void ProbePorts();
     // Skip the port probe at New (tests that must not touch the machine's ports).
     void SetProbePortsOnNew(bool probe) { m_probeOnNew = probe; }
 
+    // The link's state, for hosts: nothing holds it; the live reading (alone) holds it;
+    // a retrieve, send or set-default runs.
+    bool IsLinkIdle() const { return m_slot.IsIdle(); }
+    bool IsLiveReading() const { return m_slot.Bits() == kLiveBit; }
+    bool IsTransferRunning() const { return m_slot.Holds(kTransferBits); }
+    // The link itself: its bits, its thread and its waits. A run that keeps this
+    // document's transfers off the link while it works on others (Send to Several) takes
+    // a bit with TryTake and frees it with Release; tests hold one the same way.
+    LinkSlot& Slot() { return m_slot; }
+
     // Start a transfer over `target` on its own thread when no operation runs; otherwise
-    // do nothing. Return whether a transfer was started. The caller saves the shown page
-    // first.
+    // do nothing. Return whether a transfer was started. After a transfer that ended
+    // well, and while it still holds the link, the document writes the backup (a
+    // retrieve or set-default, backups on) and then the record (records on).
     bool StartRetrieve(const LinkTarget& target);
     bool StartSend(const LinkTarget& target);
     bool StartSetDefault(const LinkTarget& target);
     // The port and speed the store names (PcComPort, PcBaudRate), read under the lock.
     LinkTarget StoredLinkTarget() const;
+    // The same as the pages show them: the shown page is saved into the store first.
+    LinkTarget ShownLinkTarget();
+    // A found logger's port, speed and model (when known) into the store, over the
+    // pages' other edits: the shown page is saved into the store first.
+    void UseLink(std::wstring port, std::wstring baud, const std::wstring& model);
     // Waits for a running transfer to end; false when it did not end in time.
     bool WaitForTransfer(std::chrono::milliseconds timeout = std::chrono::hours(1));
     // Ends a running transfer at its next sleep or poll, showing nothing (as on exit).
-    void RequestStop() { m_stopRequested = true; }
+    void RequestStop() { m_slot.RequestStop(); }
     TransferOutcome LastOutcome() const;
 
     // The live reading: when no operation runs, sets the live bit and starts the reader
@@ -132,7 +150,7 @@ public:
     // the bit is cleared. Its outcome is LastOutcome().
     bool StartLive(LiveSink& sink, const LinkTarget& target);
     // Clears the live bit; the reader flushes and closes the port at its next pass.
-    void StopLive() { m_operationFlags.fetch_and(~kLiveBit); }
+    void StopLive() { m_slot.Release(kLiveBit); }
     // True from StartLive until the reader has closed the port (and any failure box it
     // showed was dismissed).
     bool IsLiveReaderRunning() const { return m_liveReaders.load() > 0; }
@@ -187,33 +205,43 @@ public:
     const PortEnvironment& PortEnv() const { return m_portEnv; }
 
     bool IsFileOperationAllowed() const {
-        uint32_t flags = m_operationFlags.load();
+        uint32_t flags = m_slot.Bits();
         // The console never touches the store.
         return flags == 0 || flags == kLiveBit || flags == kConsoleBit;
     }
 
 private:
-    // `body` runs on the new link thread with the link's context, whose port is made for
-    // `address`, and the number of its start, which tells a reader whether it is still the
-    // current one. `finished` is the context's last step: it gets the outcome.
+    // What a transfer leaves behind once it ended well, fixed when it starts.
+    struct Aftermath {
+        std::string backupRoot;  // empty: no backup (and never for a send)
+        std::string recordsRoot;  // empty: no record
+        RecordAction action = RecordAction::Retrieve;
+        std::string port;         // the port the record names
+        // A send's: what the logger held when the same operation read it before.
+        std::shared_ptr<const ConfigurationStore> origin;
+    };
+    // Takes `bit` and runs `body` on the link thread with the link's context, whose
+    // port is made for `address`, and the number of its start, which tells a reader
+    // whether it is still the current one. What the body hands back is shown through the
+    // host, then `finished` gets it while the bit is still held; then the host hears that
+    // the operation ended.
     bool StartWorker(uint32_t bit, const PortAddress& address,
-                     std::function<void(LinkContext&, uint64_t start)> body,
-                     std::function<void(TransferOutcome)> finished,
-                     std::function<void(const ConfigurationStore&, TransferOutcome&)> record = {});
-    // The step that records what a transfer of `bit` over `target` leaves on the logger;
-    // empty when records are off.
-    std::function<void(const ConfigurationStore&, TransferOutcome&)> RecordStep(uint32_t bit,
-                                                                              const LinkTarget& target);
+                     std::function<LinkEnd(LinkContext&, uint64_t start)> body,
+                     std::function<void(LinkEnd&)> aftermath, std::function<void(TransferOutcome)> finished);
+    // Starts a retrieve, send or set-default: the backup and record follow its end.
+    bool StartTransfer(uint32_t bit, const LinkTarget& target, std::function<LinkEnd(LinkContext&)> worker);
+    // The backup, then the record, of a transfer that ended well, into its outcome.
+    void WriteAftermath(const Aftermath& plan, LinkEnd& end);
     // Every failed port call leaves its line in the host's diagnostic trace.
     Port::TraceSink PortTrace() const;
-    // Records a transfer's outcome, frees its bit and wakes whoever waits for it. A
-    // transfer that ended well settles the changes made before `editsAtStart`.
+    // Records a transfer's outcome and frees its bit, which wakes whoever waits for it.
+    // A transfer that ended well settles the changes made before `editsAtStart`.
     void TransferFinished(uint32_t bit, TransferOutcome outcome, uint64_t editsAtStart);
 
     ConfigurationStore& m_store;
     DocumentHost& m_host;
     mutable std::mutex m_storeMutex;
-    std::atomic<uint32_t> m_operationFlags{0};
+    LinkSlot m_slot;
     std::vector<std::string> m_sensorPaths;
     std::string m_pathName;
     bool m_probeOnNew = true;
@@ -226,17 +254,14 @@ private:
     std::atomic<uint64_t> m_settledEdits{0};
 
     PortEnvironment m_portEnv;
-    std::thread m_worker;
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<uint64_t> m_starts{0};
+    // Readers and consoles that have not ended; changed through the slot, whose waits
+    // look at them.
     std::atomic<int> m_liveReaders{0};
     std::atomic<int> m_consoles{0};
     // The open console's queue; the session's thread holds it too. UI thread only.
     std::shared_ptr<ConsoleQueue> m_consoleQueue;
-    // Guards the outcome, the backup and records roots and the send's origin; the end of a transfer or reader is
-    // announced on m_ended under it.
+    // Guards the outcome, the backup and records roots and the send's origin.
     mutable std::mutex m_outcomeMutex;
-    std::condition_variable m_ended;
     TransferOutcome m_lastOutcome;
     std::string m_backupRoot;
     std::string m_recordsRoot;

@@ -19,22 +19,13 @@ bool CArdvelSetupDoc::OpenConsole(ConsoleSink& sink, const LinkTarget& target) {
             m_lastOutcome = std::move(outcome);
         }
         sink.ConsoleEnded();
-        {
-            std::lock_guard<std::mutex> lock(m_outcomeMutex);
-            m_operationFlags.fetch_and(~kConsoleBit);
-            --m_consoles;
-        }
-        m_ended.notify_all();
+        m_slot.Announce([this] { --m_consoles; }, kConsoleBit);
     };
     auto body = [&sink, target, queue](LinkContext& link, uint64_t) {
-        RunServiceSession(link, target, sink, *queue);
+        return RunServiceSession(link, target, sink, *queue);
     };
-    if (!StartWorker(kConsoleBit, target.address, std::move(body), std::move(finished))) {
-        {
-            std::lock_guard<std::mutex> lock(m_outcomeMutex);
-            --m_consoles;
-        }
-        m_ended.notify_all();
+    if (!StartWorker(kConsoleBit, target.address, std::move(body), {}, std::move(finished))) {
+        m_slot.Announce([this] { --m_consoles; });
         return false;
     }
     m_consoleQueue = std::move(queue);
@@ -42,7 +33,7 @@ bool CArdvelSetupDoc::OpenConsole(ConsoleSink& sink, const LinkTarget& target) {
 }
 
 bool CArdvelSetupDoc::ConsoleCommand(std::string_view line) {
-    if (!m_consoleQueue || (m_operationFlags.load() & kConsoleBit) == 0) return false;
+    if (!m_consoleQueue || !m_slot.Holds(kConsoleBit)) return false;
     std::string command = console::CleanCommand(line);
     if (command.empty() || command.size() > console::kMaxCommandLength) return false;
     m_consoleQueue->Push({ConsoleQueue::Item::Kind::Command, std::move(command)});
@@ -50,7 +41,7 @@ bool CArdvelSetupDoc::ConsoleCommand(std::string_view line) {
 }
 
 bool CArdvelSetupDoc::ConsoleEnterAgain() {
-    if (!m_consoleQueue || (m_operationFlags.load() & kConsoleBit) == 0) return false;
+    if (!m_consoleQueue || !m_slot.Holds(kConsoleBit)) return false;
     m_consoleQueue->Push({ConsoleQueue::Item::Kind::EnterAgain, {}});
     return true;
 }
@@ -61,8 +52,7 @@ void CArdvelSetupDoc::CloseConsole() {
 }
 
 bool CArdvelSetupDoc::WaitForConsole(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(m_outcomeMutex);
-    return m_ended.wait_for(lock, timeout, [this] { return m_consoles.load() == 0; });
+    return m_slot.WaitUntil(timeout, [this] { return m_consoles.load() == 0; });
 }
 
 }  // namespace brennic

@@ -1,10 +1,10 @@
-// The document's side of the logger link: the port probe at New and the start of the
-// transfers on their own thread.
+// The document's side of the logger link: the port probe at New, the start of the
+// transfers on the link thread, and what follows a transfer that ended well (the backup,
+// then the record) while the document still holds the link.
 
-#include <glob.h>
+#include <ctime>
 
-#include <algorithm>
-
+#include "core/backup/Backups.h"
 #include "core/document/ArdvelSetupDoc.h"
 #include "core/link/Workers.h"
 #include "core/live/LiveReader.h"
@@ -13,92 +13,47 @@
 
 namespace brennic {
 
-namespace {
-
-std::vector<std::string> Glob(const char* pattern) {
-    std::vector<std::string> out;
-    glob_t g{};
-    if (::glob(pattern, 0, nullptr, &g) == 0)
-        for (size_t i = 0; i < g.gl_pathc; ++i) out.emplace_back(g.gl_pathv[i]);
-    ::globfree(&g);
-    return out;
-}
-
-}  // namespace
-
 CArdvelSetupDoc::~CArdvelSetupDoc() {
     // An open console still tells the logger to leave service mode (bounded).
     if (IsConsoleOpen()) {
         CloseConsole();
         WaitForConsole(std::chrono::seconds(3));
     }
-    m_stopRequested = true;
-    if (m_worker.joinable()) m_worker.join();
+    m_slot.RequestStop();
+    m_slot.Join();
 }
 
 Port::TraceSink CArdvelSetupDoc::PortTrace() const {
     return [&host = m_host](const std::string& line) { host.Trace(line); };
 }
 
-int CArdvelSetupDoc::ProbeDevice(const std::string& devicePath) {
-    const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(devicePath), PortTrace());
-    try {
-        port->Open(9600);
-        port->Close();
-        return 1;
-    } catch (const PortFailure& e) {
-        m_host.Trace(FormatC("Handle Exception, Message:%s\n", e.GetErrorMessage().c_str()));
-        return -1;
-    }
-}
-
-int CArdvelSetupDoc::ProbeComPort(int portNumber) {
-    std::string path = ComPortDevicePath(portNumber);
-    if (path.empty()) return -1;
-    return ProbeDevice(path);
-}
-
 void CArdvelSetupDoc::ProbePorts() {
-    std::array<int32_t, kComPortSlots> available{};
-    for (int n = 1; n < kComPortSlots; ++n) available[n] = ProbeComPort(n) == 1 ? 1 : 0;
-
-    std::vector<std::string> found;
-    for (const char* pattern : {"/dev/ttyUSB*", "/dev/ttyACM*", "/dev/serial/by-id/*"})
-        for (const auto& path : Glob(pattern))
-            if (ProbeDevice(path) == 1) found.push_back(path);
+    ProbedPorts probed = ProbeSerialPorts(m_portEnv, PortTrace());
     std::vector<std::wstring> devices;
-    for (const auto& path : PreferStableNames(found, m_portEnv)) {
-        // As many as a snapshot carries back.
-        if (devices.size() == kMaxSerialDevices) break;
-        if (path.size() <= kMaxSerialDevicePath) devices.push_back(Utf8ToWide(path));
-    }
-
+    for (const auto& path : probed.devices) devices.push_back(Utf8ToWide(path));
     auto lock = LockStore();
-    m_store.Pc.ComPortAvailable = available;
+    m_store.Pc.ComPortAvailable = probed.comPorts;
     m_store.Pc.SerialDevices = std::move(devices);
 }
 
 bool CArdvelSetupDoc::StartWorker(uint32_t bit, const PortAddress& address,
-                                  std::function<void(LinkContext&, uint64_t)> body,
-                                  std::function<void(TransferOutcome)> finished,
-                                  std::function<void(const ConfigurationStore&, TransferOutcome&)> record) {
-    uint32_t idle = 0;
-    if (!m_operationFlags.compare_exchange_strong(idle, bit)) return false;
-    const uint64_t start = ++m_starts;
-    m_stopRequested = false;
+                                  std::function<LinkEnd(LinkContext&, uint64_t)> body,
+                                  std::function<void(LinkEnd&)> aftermath,
+                                  std::function<void(TransferOutcome)> finished) {
+    const uint64_t start = m_slot.TakeForStart(bit);
+    if (start == 0) return false;
     std::unique_ptr<Port> port = MakePort(address, PortTrace());
-    LinkContext link{*port,     m_stopRequested, m_store,     m_storeMutex,       m_host,
-                     m_portEnv, BackupRoot(),    m_timeScale, std::move(finished),
-                     std::move(record)};
-    // The thread before may still be in its last steps (a live reader stopped by a page
-    // refresh flushes and closes its port after its bit is gone). The new thread waits
-    // for it before it opens its own port, so the two never share the line and the user
-    // interface never waits.
-    std::thread previous = std::move(m_worker);
-    m_worker = std::thread([body = std::move(body), port = std::move(port), link = std::move(link), start,
-                            previous = std::move(previous)]() mutable {
-        if (previous.joinable()) previous.join();
-        body(link, start);
+    LinkContext link{*port, m_slot.StopFlag(), m_store, m_storeMutex, m_host, m_portEnv, m_timeScale};
+    m_slot.Run([this, bit, start, body = std::move(body), aftermath = std::move(aftermath),
+                finished = std::move(finished), port = std::move(port), link = std::move(link)]() mutable {
+        LinkEnd end = body(link, start);
+        // Still holding the bit: nothing else reaches the store or the link meanwhile.
+        if (aftermath) aftermath(end);
+        ShowLinkEnd(link, end);
+        const bool refreshPages = end.refreshPages;
+        finished(std::move(end.outcome));
+        if (refreshPages) m_host.TransferEnded();
+        m_host.OperationEnded(bit);
     });
     return true;
 }
@@ -107,14 +62,13 @@ void CArdvelSetupDoc::TransferFinished(uint32_t bit, TransferOutcome outcome, ui
     // A send that left lines unacknowledged has not put the whole configuration on the
     // logger, so the pages still hold something it lacks.
     if (outcome.kind == TransferOutcome::Kind::Success && outcome.unacknowledged.empty() &&
-        !m_stopRequested.load())
+        !m_slot.StopRequested())
         m_settledEdits.store(editsAtStart);
     {
         std::lock_guard<std::mutex> lock(m_outcomeMutex);
         m_lastOutcome = std::move(outcome);
-        m_operationFlags.fetch_and(~bit);
     }
-    m_ended.notify_all();
+    m_slot.Release(bit);
 }
 
 LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
@@ -122,28 +76,77 @@ LinkTarget CArdvelSetupDoc::StoredLinkTarget() const {
     return MakeLinkTarget(m_store.Pc.PcComPort, m_store.Pc.PcBaudRate);
 }
 
-bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
+LinkTarget CArdvelSetupDoc::ShownLinkTarget() {
+    m_host.SaveActivePage();
+    return StoredLinkTarget();
+}
+
+void CArdvelSetupDoc::UseLink(std::wstring port, std::wstring baud, const std::wstring& model) {
+    m_host.SaveActivePage();
+    auto lock = LockStore();
+    m_store.Pc.PcComPort = std::move(port);
+    m_store.Pc.PcBaudRate = std::move(baud);
+    if (!model.empty()) m_store.Pc.DeviceModel = model;
+}
+
+bool CArdvelSetupDoc::StartTransfer(uint32_t bit, const LinkTarget& target,
+                                    std::function<LinkEnd(LinkContext&)> worker) {
+    Aftermath plan;
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeMutex);
+        plan.recordsRoot = m_recordsRoot;
+        if (bit != kSendBit) plan.backupRoot = m_backupRoot;
+        // An origin belongs to one send: a later send may go to another logger.
+        if (bit == kSendBit) plan.origin = std::move(m_sendOrigin);
+        m_sendOrigin.reset();
+    }
+    plan.action = bit == kSendBit         ? RecordAction::Send
+                  : bit == kSetDefaultBit ? RecordAction::SetDefault
+                                          : RecordAction::Retrieve;
+    plan.port = WideToUtf8(target.comPort);
+    if (plan.port.empty()) plan.port = target.address.Text();
     return StartWorker(
-        kRetrieveBit, target.address, [target](LinkContext& link, uint64_t) { RetrieveWorker(link, target); },
-        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kRetrieveBit, std::move(o), edits); },
-        RecordStep(kRetrieveBit, target));
+        bit, target.address, [worker = std::move(worker)](LinkContext& link, uint64_t) { return worker(link); },
+        [this, plan = std::move(plan)](LinkEnd& end) { WriteAftermath(plan, end); },
+        [this, bit, edits = m_edits](TransferOutcome o) { TransferFinished(bit, std::move(o), edits); });
+}
+
+void CArdvelSetupDoc::WriteAftermath(const Aftermath& plan, LinkEnd& end) {
+    TransferOutcome& outcome = end.outcome;
+    // A stop on exit leaves nothing behind.
+    if (outcome.kind != TransferOutcome::Kind::Success || !end.held || m_slot.StopRequested()) return;
+    if (!plan.backupRoot.empty()) {
+        BackupResult written = WriteBackup(plan.backupRoot, *end.held, std::time(nullptr));
+        outcome.backupPath = written.path;
+        outcome.backupError = written.error;
+    }
+    if (plan.recordsRoot.empty()) return;
+    if (plan.action == RecordAction::Send && !plan.origin) {
+        outcome.recordNote = kNotRecordedText;
+        return;
+    }
+    RecordRequest request;
+    request.action = plan.action;
+    request.held = end.held.get();
+    request.before = plan.origin.get();
+    request.unacknowledged = UnacknowledgedKeys(outcome.unacknowledged);
+    request.port = plan.port;
+    const RecordResult result = WriteRecord(plan.recordsRoot, request);
+    outcome.recordCommit = result.commit;
+    outcome.recordNote = RecordFailureLine(result);
+}
+
+bool CArdvelSetupDoc::StartRetrieve(const LinkTarget& target) {
+    return StartTransfer(kRetrieveBit, target, [target](LinkContext& link) { return RetrieveWorker(link, target); });
 }
 bool CArdvelSetupDoc::StartSend(const LinkTarget& target) {
     // The review talks to the logger itself, so it runs only when the link is free.
-    if (m_sendReview && m_operationFlags.load() == 0 && !m_sendReview()) return false;
-    return StartWorker(
-        kSendBit, target.address, [target](LinkContext& link, uint64_t) { SendWorker(link, target); },
-        [this, edits = m_edits](TransferOutcome o) { TransferFinished(kSendBit, std::move(o), edits); },
-        RecordStep(kSendBit, target));
+    if (m_sendReview && m_slot.IsIdle() && !m_sendReview()) return false;
+    return StartTransfer(kSendBit, target, [target](LinkContext& link) { return SendWorker(link, target); });
 }
 bool CArdvelSetupDoc::StartSetDefault(const LinkTarget& target) {
-    return StartWorker(
-        kSetDefaultBit, target.address,
-        [target](LinkContext& link, uint64_t) { SetDefaultWorker(link, target); },
-        [this, edits = m_edits](TransferOutcome o) {
-            TransferFinished(kSetDefaultBit, std::move(o), edits);
-        },
-        RecordStep(kSetDefaultBit, target));
+    return StartTransfer(kSetDefaultBit, target,
+                         [target](LinkContext& link) { return SetDefaultWorker(link, target); });
 }
 
 bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {
@@ -156,43 +159,28 @@ bool CArdvelSetupDoc::StartLive(LiveSink& sink, const LinkTarget& target) {
             m_lastOutcome = std::move(outcome);
         }
         sink.LiveEnded();
-        {
-            std::lock_guard<std::mutex> lock(m_outcomeMutex);
-            --m_liveReaders;
-        }
-        m_ended.notify_all();
+        m_slot.Announce([this] { --m_liveReaders; });
     };
     auto body = [this, &sink, target](LinkContext& link, uint64_t start) {
         // A Stop and a Start within one pass leave the bit as it was: the start number
         // tells the old reader that it is no longer the current one.
         auto keepReading = [this, start] {
-            return m_operationFlags.load() == kLiveBit && m_starts.load() == start && !m_stopRequested.load();
+            return m_slot.Bits() == kLiveBit && m_slot.CurrentStart() == start && !m_slot.StopRequested();
         };
-        RunLiveReader(link, target, sink, keepReading);
+        return RunLiveReader(link, target, sink, keepReading);
     };
-    bool started = StartWorker(kLiveBit, target.address, std::move(body), std::move(finished));
-    if (!started) {
-        {
-            std::lock_guard<std::mutex> lock(m_outcomeMutex);
-            --m_liveReaders;
-        }
-        m_ended.notify_all();
-    }
+    bool started = StartWorker(kLiveBit, target.address, std::move(body), {}, std::move(finished));
+    if (!started) m_slot.Announce([this] { --m_liveReaders; });
     return started;
 }
 
 bool CArdvelSetupDoc::WaitForLiveReader(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(m_outcomeMutex);
-    return m_ended.wait_for(lock, timeout, [this] { return m_liveReaders.load() == 0; });
+    return m_slot.WaitUntil(timeout, [this] { return m_liveReaders.load() == 0; });
 }
 
 bool CArdvelSetupDoc::WaitForTransfer(std::chrono::milliseconds timeout) {
-    {
-        std::unique_lock<std::mutex> lock(m_outcomeMutex);
-        auto idle = [this] { return (m_operationFlags.load() & kTransferBits) == 0; };
-        if (!m_ended.wait_for(lock, timeout, idle)) return false;
-    }
-    if (m_worker.joinable()) m_worker.join();
+    if (!m_slot.WaitUntil(timeout, [this] { return !m_slot.Holds(kTransferBits); })) return false;
+    m_slot.Join();
     return true;
 }
 
@@ -219,40 +207,6 @@ std::string CArdvelSetupDoc::RecordsRoot() const {
 void CArdvelSetupDoc::SetSendOrigin(std::shared_ptr<const ConfigurationStore> loggerBefore) {
     std::lock_guard<std::mutex> lock(m_outcomeMutex);
     m_sendOrigin = std::move(loggerBefore);
-}
-
-std::function<void(const ConfigurationStore&, TransferOutcome&)> CArdvelSetupDoc::RecordStep(
-    uint32_t bit, const LinkTarget& target) {
-    std::string root;
-    std::shared_ptr<const ConfigurationStore> origin;
-    {
-        std::lock_guard<std::mutex> lock(m_outcomeMutex);
-        root = m_recordsRoot;
-        // An origin belongs to one send: a later send may go to another logger.
-        if (bit == kSendBit) origin = std::move(m_sendOrigin);
-        m_sendOrigin.reset();
-    }
-    if (root.empty()) return {};
-    std::string port = WideToUtf8(target.comPort);
-    if (port.empty()) port = target.address.Text();
-    const RecordAction action = bit == kSendBit         ? RecordAction::Send
-                                : bit == kSetDefaultBit ? RecordAction::SetDefault
-                                                        : RecordAction::Retrieve;
-    return [root, action, port, origin](const ConfigurationStore& held, TransferOutcome& outcome) {
-        if (action == RecordAction::Send && !origin) {
-            outcome.recordNote = kNotRecordedText;
-            return;
-        }
-        RecordRequest request;
-        request.action = action;
-        request.held = &held;
-        request.before = origin.get();
-        request.unacknowledged = UnacknowledgedKeys(outcome.unacknowledged);
-        request.port = port;
-        const RecordResult result = WriteRecord(root, request);
-        outcome.recordCommit = result.commit;
-        outcome.recordNote = RecordFailureLine(result);
-    };
 }
 
 TransferOutcome CArdvelSetupDoc::LastOutcome() const {

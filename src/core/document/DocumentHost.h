@@ -12,8 +12,10 @@ class DocumentHost : public LinkHost {
 public:
     // After New: create the pages (once) or re-initialise them.
     virtual void CreatePageViews() {}
-    // Ask the shown page to copy its controls into the store. Called on the thread that
-    // saves a file or starts a transfer, never while the store lock is held.
+    // Ask the shown page to copy its controls into the store. The document calls it at
+    // the start of every operation that reads what the pages show (saving a file,
+    // ShownLinkTarget, CopyAsShown, UseLink), on the thread that called the operation and
+    // never while the store lock is held; nothing else saves the page before one.
     virtual void SaveActivePage() {}
 };
 

@@ -2,17 +2,20 @@
 
 // What a transfer (retrieve, send, set-default), the live reading or the service console
 // gets from whoever started it: the port, the stop flag, the store with its lock, the
-// host, where its outcome goes. Nothing else of the document reaches the link thread, so
-// two documents can each run a transfer of their own at the same time.
+// host. Nothing else of the document reaches the link thread, so two documents can each
+// run a transfer of their own at the same time. A transfer hands its outcome back to its
+// owner when it returns (TransferFrame's LinkEnd); what follows (a backup, a record,
+// freeing the link) is the owner's.
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "core/link/LinkHost.h"
+#include "core/link/LinkSlot.h"
 #include "core/link/Port.h"
 #include "core/link/PortAddress.h"
 #include "core/link/SystemPorts.h"
@@ -20,21 +23,14 @@
 
 namespace brennic {
 
-// Bits of OperationFlags: which transfer (or the live reading) owns the link.
-inline constexpr uint32_t kRetrieveBit = 0x1;
-inline constexpr uint32_t kSendBit = 0x2;
-inline constexpr uint32_t kLiveBit = 0x4;
-inline constexpr uint32_t kSetDefaultBit = 0x10;
-inline constexpr uint32_t kConsoleBit = 0x20;  // the service console holds the link
-inline constexpr uint32_t kTransferBits = kRetrieveBit | kSendBit | kSetDefaultBit;
-
 // How the last transfer ended, for hosts that report it (the command-line tool's exit
 // code). The window shows the messages through its LinkHost instead.
 struct TransferOutcome {
     enum class Kind { Success, NoResponse, PortInUse, CommunicationError };
     Kind kind = Kind::Success;
     std::string unacknowledged;  // send: the lines without acknowledgement, secrets as key only
-    // A successful retrieve or set-default with backups on: the file written, or why not.
+    // A successful retrieve or set-default with backups on: the file written, or why not
+    // (the owner writes it after the link has ended).
     std::string backupPath;
     std::string backupError;
     // What the link knows of a failure beyond its kind (a network port's words, a send
@@ -47,12 +43,29 @@ struct TransferOutcome {
     std::string recordNote;
 };
 
+// What the link hands back to its owner once the port is released.
+struct LinkEnd {
+    TransferOutcome outcome;
+    uint32_t error = 0;  // the port's error behind a failed outcome; 0: none
+    PortAddress address;  // the port the transfer went through
+    bool refreshPages = false;  // the owner has its host reload the pages after the end
+    // A transfer that ended well (unless stopping): the store as the transfer left it,
+    // copied under the store lock while the owner still holds the link.
+    std::shared_ptr<const ConfigurationStore> held;
+};
+
 // Messages of a transfer, as the user sees them.
 inline constexpr const char* kErrorCaption = "Error Message";
 inline constexpr const char* kNoResponseText = "No Response from Datalogger";
 inline constexpr const char* kPortInUseText = "COM port used by another application";
 inline constexpr const char* kCommErrorText = "Communication Error. Check PC baud rate setting, please.";
 inline constexpr const char* kNoResponseListCaption = "Commands with no response";
+
+struct LinkContext;
+// Shows how the link ended through its host, unless it is stopping (nobody is there to
+// read it): a failure's message, then a send's unacknowledged lines. The owner calls it
+// after what it writes of the end, before it frees the link.
+void ShowLinkEnd(LinkContext& link, const LinkEnd& end);
 
 // Why a link that cannot change its speed (Port::CanChangeSpeed) refuses to move the
 // logger from `linkBaud` to `newBaud`, and what to do instead.
@@ -91,13 +104,7 @@ struct LinkContext {
     std::mutex& storeMutex;  // every store access from the link thread holds it
     LinkHost& host;
     PortEnvironment portEnv;  // where a failed port's message looks for the cause, and a by-id name
-    std::string backupRoot;   // empty: no backup after a retrieve or set-default
     double timeScale = 1.0;
-    // The transfer's last step: records its outcome and frees the link. Called once.
-    std::function<void(TransferOutcome)> finished;
-    // After a transfer that ended well, while its bit still keeps others off the store:
-    // what the logger now holds goes to the logger's records. Empty: no records.
-    std::function<void(const ConfigurationStore&, TransferOutcome&)> record;
 
     std::unique_lock<std::mutex> LockStore() const { return std::unique_lock<std::mutex>(storeMutex); }
     void ReportProgress(int position) const { host.ReportProgress(position); }

@@ -24,7 +24,7 @@ public:
     // A retrieve or set-default has ended, whatever its outcome, and may have changed
     // the store: reload the shown page and update all pages.
     virtual void TransferEnded() {}
-    // Any transfer or live reading (its OperationFlags bit) has ended and freed the
+    // Any transfer or live reading (its link bit) has ended and freed the
     // link. Called from the link thread, once per start, after TransferEnded.
     virtual void OperationEnded(uint32_t /*bit*/) {}
     // A transfer completed over this port (its stable name: a USB adapter by its by-id

@@ -192,7 +192,7 @@ bool SaveAtNewSpeed(LinkContext& link, ServiceLink& service, Sender& sender) {
 
 }  // namespace
 
-void SendWorker(LinkContext& link, const LinkTarget& target) {
+LinkEnd SendWorker(LinkContext& link, const LinkTarget& target) {
     // A link that cannot follow the logger to its Serial2 speed would lose it halfway:
     // refused before a byte is sent, the store left as it is.
     uint32_t serial2 = 0;
@@ -204,15 +204,13 @@ void SendWorker(LinkContext& link, const LinkTarget& target) {
         TransferOutcome refused;
         refused.kind = TransferOutcome::Kind::CommunicationError;
         refused.detail = FixedSpeedText(target.address.Text(), target.baud, serial2);
-        EndLink(link, target, std::move(refused), 0, LinkEnding{kSendBit, false, false, false, {}});
-        return;
+        return EndLink(link, target, std::move(refused), 0, LinkEnding{false, false, false, {}});
     }
     std::string unacknowledged;
     TransferSteps steps;
-    steps.bit = kSendBit;
     // No service mode: nothing of the configuration is sent and the port is released
     // like after any other ending.
-    steps.frame = {-1, 1, 2, -1, 100, 1, 1, false, 0, false, false};
+    steps.frame = {-1, 1, 2, -1, 100, 1, 1, false, 0, false};
     steps.body = [&](ServiceLink& service, bool) {
         Sender sender(link, service, unacknowledged);
         PhaseOne(link, sender);
@@ -225,7 +223,7 @@ void SendWorker(LinkContext& link, const LinkTarget& target) {
         }
         outcome.unacknowledged = std::move(unacknowledged);
     };
-    RunTransfer(link, target, steps);
+    return RunTransfer(link, target, steps);
 }
 
 }  // namespace brennic

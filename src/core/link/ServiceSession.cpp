@@ -195,7 +195,7 @@ private:
 
 }  // namespace
 
-void RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, ConsoleQueue& queue) {
+LinkEnd RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, ConsoleQueue& queue) {
     TransferOutcome outcome;
     uint32_t error = 0;
     bool entered = false;
@@ -218,7 +218,7 @@ void RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, 
     }
     // A port that never reached service mode is no link worth remembering. Silence is
     // said in the console itself, so only a port failure makes a message.
-    EndLink(link, target, std::move(outcome), error, LinkEnding{kConsoleBit, entered, false, false, {}});
+    return EndLink(link, target, std::move(outcome), error, LinkEnding{entered, false, false, {}});
 }
 
 }  // namespace brennic

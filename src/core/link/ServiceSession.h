@@ -79,8 +79,8 @@ private:
     bool m_closing = false;
 };
 
-// The session's whole life on the calling thread. A port failure is traced, shown
-// through the link's host and handed to the link's owner, like a transfer's.
-void RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, ConsoleQueue& queue);
+// The session's whole life on the calling thread. A port failure is traced and handed
+// back to the link's owner, like a transfer's.
+LinkEnd RunServiceSession(LinkContext& link, LinkTarget target, ConsoleSink& sink, ConsoleQueue& queue);
 
 }  // namespace brennic

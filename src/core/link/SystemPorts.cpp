@@ -1,5 +1,6 @@
 #include "core/link/SystemPorts.h"
 
+#include <glob.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -8,6 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include "core/link/Port.h"
+#include "core/util/Text.h"
 
 namespace brennic {
 
@@ -51,6 +56,15 @@ public:
         return count > 0 && std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
     }
 };
+
+std::vector<std::string> Glob(const char* pattern) {
+    std::vector<std::string> out;
+    glob_t g{};
+    if (::glob(pattern, 0, nullptr, &g) == 0)
+        for (size_t i = 0; i < g.gl_pathc; ++i) out.emplace_back(g.gl_pathv[i]);
+    ::globfree(&g);
+    return out;
+}
 
 std::string ReadLine(const fs::path& path) {
     std::ifstream in(path);
@@ -191,6 +205,37 @@ bool ProcessRunning(const std::string& commandName, const PortEnvironment& env) 
         if (ReadLine(it->path() / "comm") == commandName) return true;
     }
     return false;
+}
+
+int ProbeDevice(const std::string& devicePath, const std::function<void(const std::string&)>& trace) {
+    const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(devicePath), trace);
+    try {
+        port->Open(9600);
+        port->Close();
+        return 1;
+    } catch (const PortFailure& e) {
+        if (trace) trace(FormatC("Handle Exception, Message:%s\n", e.GetErrorMessage().c_str()));
+        return -1;
+    }
+}
+
+ProbedPorts ProbeSerialPorts(const PortEnvironment& env, const std::function<void(const std::string&)>& trace) {
+    ProbedPorts probed;
+    for (int n = 1; n < kComPortSlots; ++n) {
+        const std::string path = ComPortDevicePath(n);
+        probed.comPorts[static_cast<size_t>(n)] = !path.empty() && ProbeDevice(path, trace) == 1 ? 1 : 0;
+    }
+
+    std::vector<std::string> found;
+    for (const char* pattern : {"/dev/ttyUSB*", "/dev/ttyACM*", "/dev/serial/by-id/*"})
+        for (const auto& path : Glob(pattern))
+            if (ProbeDevice(path, trace) == 1) found.push_back(path);
+    for (auto& path : PreferStableNames(found, env)) {
+        // As many as a snapshot carries back.
+        if (probed.devices.size() == kMaxSerialDevices) break;
+        if (path.size() <= kMaxSerialDevicePath) probed.devices.push_back(std::move(path));
+    }
+    return probed;
 }
 
 }  // namespace brennic

@@ -8,10 +8,14 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/link/PortAddress.h"
+#include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 
@@ -70,5 +74,19 @@ struct PortHolder {
 // Processes that have `device` open, as far as /proc lets us see.
 std::vector<PortHolder> PortHolders(const std::string& device, const PortEnvironment& env);
 bool ProcessRunning(const std::string& commandName, const PortEnvironment& env);
+
+// The port probe of New: which ports can be opened (and closed again) now.
+struct ProbedPorts {
+    std::array<int32_t, kComPortSlots> comPorts{};  // COM n (1..255) at [n]: 1 when it opened
+    // The other serial devices that opened (USB adapters by their by-id link), as many
+    // as a snapshot carries back, none longer than a snapshot keeps.
+    std::vector<std::string> devices;
+};
+// Opens and closes COM1..COM255, then every /dev/ttyUSB*, /dev/ttyACM* and
+// /dev/serial/by-id/* device at 9600 bps. Every failed port call leaves its line in
+// `trace`.
+ProbedPorts ProbeSerialPorts(const PortEnvironment& env, const std::function<void(const std::string&)>& trace);
+// One device the same way: 1 when it could be opened and closed again, else -1.
+int ProbeDevice(const std::string& devicePath, const std::function<void(const std::string&)>& trace);
 
 }  // namespace brennic

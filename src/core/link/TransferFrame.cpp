@@ -1,9 +1,7 @@
 #include "core/link/TransferFrame.h"
 
-#include <ctime>
 #include <memory>
 
-#include "core/backup/Backups.h"
 #include "core/link/PortDiagnosis.h"
 #include "core/link/SystemPorts.h"
 #include "core/script/ScriptReader.h"
@@ -107,7 +105,7 @@ Kind OutcomeOf(LinkContext& link, const PortFailure& e) {
     return e.Error() == kPortInUseError ? Kind::PortInUse : Kind::CommunicationError;
 }
 
-void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps) {
+LinkEnd RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps) {
     const ServiceFrame& f = steps.frame;
     if (f.progressBeforeOpen >= 0) link.ReportProgress(f.progressBeforeOpen);
     ServiceLink service(link.port, link.stop, link.timeScale);
@@ -124,48 +122,45 @@ void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferStep
         outcome.kind = OutcomeOf(link, e);
         error = e.Error();
     }
-    EndLink(link, target, std::move(outcome), error,
-            LinkEnding{steps.bit, true, f.backup, f.refreshPages, steps.afterRelease});
+    return EndLink(link, target, std::move(outcome), error,
+                   LinkEnding{true, f.refreshPages, true, steps.afterRelease});
 }
 
-void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
-             const LinkEnding& ending) {
+LinkEnd EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
+                const LinkEnding& ending) {
     if (outcome.kind != Kind::Success && outcome.detail.empty() && error != 0)
         outcome.detail = link.port.FailureDetail();
     // Before any message box: the port must not stay locked while the user reads it.
     link.port.ReleaseAfterTransfer(error);
     if (ending.afterRelease) ending.afterRelease(outcome);
 
-    const PortAddress& device = target.address;
+    const PortAddress& address = target.address;
     if (ending.linkWorked && outcome.kind == Kind::Success)
-        link.host.LinkWorked(StablePortName(WideToUtf8(target.comPort), device, link.portEnv),
+        link.host.LinkWorked(StablePortName(WideToUtf8(target.comPort), address, link.portEnv),
                              WideToUtf8(target.baudText));
-    // A stop on exit ends the transfer without boxes nobody is there to read.
-    const bool stopping = link.stop.load();
-    // The backup is taken while the bit still keeps every other transfer off the store.
-    const bool backup = !stopping && outcome.kind == Kind::Success && ending.backup && !link.backupRoot.empty();
-    const bool record = !stopping && outcome.kind == Kind::Success && link.record;
-    if (backup || record) {
-        std::unique_ptr<ConfigurationStore> copy;
-        {
-            auto lock = link.LockStore();
-            copy = std::make_unique<ConfigurationStore>(link.store);
-        }
-        if (backup) {
-            BackupResult written = WriteBackup(link.backupRoot, *copy, std::time(nullptr));
-            outcome.backupPath = written.path;
-            outcome.backupError = written.error;
-        }
-        if (record) link.record(*copy, outcome);
+    LinkEnd end;
+    // A stop on exit leaves nothing behind for anybody.
+    if (ending.handsBackStore && outcome.kind == Kind::Success && !link.stop.load()) {
+        auto lock = link.LockStore();
+        end.held = std::make_shared<const ConfigurationStore>(link.store);
     }
-    if (!stopping && outcome.kind != Kind::Success)
-        link.host.ShowMessage(kErrorCaption, OutcomeMessage(link.portEnv, outcome.kind, error, device, outcome.detail),
+    end.outcome = std::move(outcome);
+    end.error = error;
+    end.address = address;
+    end.refreshPages = ending.refreshPages;
+    return end;
+}
+
+void ShowLinkEnd(LinkContext& link, const LinkEnd& end) {
+    // A stop on exit ends the transfer without boxes nobody is there to read.
+    if (link.stop.load()) return;
+    const TransferOutcome& outcome = end.outcome;
+    if (outcome.kind != Kind::Success)
+        link.host.ShowMessage(kErrorCaption,
+                              OutcomeMessage(link.portEnv, outcome.kind, end.error, end.address, outcome.detail),
                               MessageIcon::Error);
-    if (!stopping && !outcome.unacknowledged.empty())
+    if (!outcome.unacknowledged.empty())
         link.host.ShowMessage(kNoResponseListCaption, outcome.unacknowledged, MessageIcon::Error);
-    link.finished(std::move(outcome));
-    if (ending.refreshPages) link.host.TransferEnded();
-    link.host.OperationEnded(ending.bit);
 }
 
 }  // namespace brennic

@@ -1,9 +1,10 @@
 #pragma once
 
 // The one frame every transfer runs in: open the port, wake the logger, enter service
-// mode, the transfer's own body, leave service mode, release the port, report the
-// outcome (and leave a backup), free the link. The live reading shares the opening and
-// the ending. Internal to the link.
+// mode, the transfer's own body, leave service mode, release the port and hand the
+// outcome back to the link's owner (LinkEnd), which writes what follows a transfer (the
+// backup, the record), has the outcome shown (ShowLinkEnd) and frees the link. The live reading
+// and the console share the opening and the ending. Internal to the link.
 
 #include <cstdint>
 #include <functional>
@@ -27,27 +28,26 @@ struct ServiceFrame {
     // False: an unanswered service entry ends the transfer at once, nothing sent.
     bool bodyAfterFailedEntry = true;
     int sleepBeforeFlush = 0;
-    // A successful ending leaves a backup; the host reloads its pages after the end.
-    bool backup = false;
+    // The host reloads its pages after the end.
     bool refreshPages = false;
 };
 
 // The retrieve's steps; the service console wakes and enters the same way.
-inline constexpr ServiceFrame kRetrieveFrame{3, 5, 3, -1, 10, 10, 2, true, 2, true, true};
+inline constexpr ServiceFrame kRetrieveFrame{3, 5, 3, -1, 10, 10, 2, true, 2, true};
 
-// How a transfer ends beyond its outcome, shared by the transfers and the live reader.
+// How a transfer ends beyond its outcome, shared by the transfers, the live reader and
+// the console.
 struct LinkEnding {
-    uint32_t bit = 0;
     bool linkWorked = true;  // a success tells the host which port and speed worked
-    bool backup = false;
     bool refreshPages = false;
+    // A success hands back a copy of the store: what the logger now holds.
+    bool handsBackStore = false;
     // Runs once the port is released, before anything is shown (the send's last word
     // on the store and its list of unacknowledged lines).
     std::function<void(TransferOutcome&)> afterRelease;
 };
 
 struct TransferSteps {
-    uint32_t bit = 0;
     ServiceFrame frame;
     // In service mode (or not, when `good` is false): returns whether all went well.
     std::function<bool(ServiceLink&, bool good)> body;
@@ -60,8 +60,9 @@ struct TransferSteps {
 std::string OutcomeMessage(const PortEnvironment& env, TransferOutcome::Kind kind, uint32_t error,
                            const PortAddress& address, const std::string& detail = {});
 
-// A transfer's whole life on the calling thread, inside the port-failure handler.
-void RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
+// A transfer's whole life on the calling thread, inside the port-failure handler, up to
+// the port's release.
+LinkEnd RunTransfer(LinkContext& link, const LinkTarget& target, const TransferSteps& steps);
 
 // On an open port: wake the logger ("\r"), leave any service mode left open ("Exit\r"),
 // ask for service mode ("Service\r"). `progress` gets the frame's progress points.
@@ -84,11 +85,11 @@ void ReconnectAt(LinkContext& link, ServiceLink& service, uint32_t baud, const s
 // Writes the trace line of a caught port failure and names its outcome.
 TransferOutcome::Kind OutcomeOf(LinkContext& link, const PortFailure& e);
 
-// The one ending of every transfer and of the live reading: releases the port (flushed,
-// bounded, and closed), tells the host which link worked, leaves the backup, shows the
-// outcome (not on a stop), then hands the outcome to the owner, which frees the link
-// and tells the host that it ended.
-void EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
-             const LinkEnding& ending);
+// The one ending of every transfer, of the live reading and of the console: releases the
+// port (flushed, bounded, and closed), tells the host which link worked and hands the
+// outcome back, with a copy of the store when the ending asks for it. It writes nothing
+// and shows nothing: the owner does, still holding the link.
+LinkEnd EndLink(LinkContext& link, const LinkTarget& target, TransferOutcome outcome, uint32_t error,
+                const LinkEnding& ending);
 
 }  // namespace brennic

@@ -2,6 +2,7 @@
 
 #include "core/link/ServiceLink.h"
 #include "core/link/TransferFrame.h"
+#include "core/script/ScriptReader.h"
 #include "core/util/Text.h"
 
 namespace brennic {
@@ -12,76 +13,7 @@ void ParseReply(LinkContext& link, const std::string& reply) { link.ParseScriptT
 
 }  // namespace
 
-void BlankForRetrieve(ConfigurationStore& s) {
-    for (auto& a : s.Analog) a = {0, 0, 0, L"2500", L"BIP", L"", L"P1", L"O0"};
-    for (auto& d : s.Digital) d = {0, L"FREQ", L"", L"P1", L"O0"};
-    for (auto& c : s.Internal) {
-        c.Poly = L"P1";
-        c.Output = L"O0";
-        c.Input1 = L"0";
-        c.Input2 = L"0";
-    }
-    for (auto& in : s.Serial) in = {0, L"COM1", L"115200", L"8", L"None", L"1", L"0", L""};
-    for (auto& o : s.Output) o = {L"0", 0, 0, 0, 0, L"P1", L""};
-    for (auto& w : s.Warning) {
-        auto recipients = w.Recipients;
-        w = WarningRule{};
-        w.Input = L"0";
-        w.Type = L"NONE";
-        w.Recipients = recipients;
-    }
-    for (auto& p : s.Polynomial) p = PolynomialEntry{};
-
-    auto& m = s.Modem;
-    m = ModemSettings{};
-    m.ModemMode = L"EMAIL";
-
-    auto& sys = s.System;
-    sys.Vref = 0.0f;
-    sys.MeasInterval = 0;
-    sys.MeasDelay = 0;
-    sys.LogInterval = 0;
-    sys.RepInterval = 0;
-    sys.SerialNumber.clear();
-    sys.Name.clear();
-    sys.Serial1 = L"115200";
-    sys.Serial2 = L"115200";
-    sys.RS485 = 0;
-    sys.DataFormat = L"Default";
-
-    s.Extra = ExtraSettings{};
-    s.Extra.ReportFile = L"0";
-    s.Extra.ModemDebug = L"0";
-    s.Extra.DataFormat2 = L"Default";
-}
-
-void ParseDriverList(std::string_view reply, ConfigurationStore& store) {
-    std::string text(reply);
-    if (text.find("SerialDriver?\r\n") != std::string::npos) text = text.size() > 15 ? text.substr(15) : "";
-    size_t entry = 0;
-    size_t pos = 0;
-    for (;;) {
-        auto lf = text.find('\n', pos);
-        if (lf == std::string::npos) break;  // the piece after the last LF is not a line
-        std::string line = text.substr(pos, lf - pos);
-        pos = lf + 1;
-        if (line.size() <= 4) continue;
-        if (entry >= store.SerialDriverTable.size()) break;  // a longer list is cut at the table
-        auto& e = store.SerialDriverTable[entry++];
-        auto c1 = line.find(',');
-        auto c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
-        e.Number = c1 == std::string::npos ? 0 : ReadInt(std::string_view(line).substr(0, c1));
-        // Without a second comma there is nothing between the two: Kind 0.
-        e.Kind = c2 == std::string::npos ? 0 : ReadInt(std::string_view(line).substr(c1 + 1, c2 - c1 - 1));
-        e.Name.clear();
-        if (c2 != std::string::npos) {
-            auto cr = line.find('\r', c2 + 1);
-            if (cr != std::string::npos) e.Name = WidenBytes(std::string_view(line).substr(c2 + 1, cr - c2 - 1));
-        }
-    }
-}
-
-void RetrieveWorker(LinkContext& link, const LinkTarget& target) {
+LinkEnd RetrieveWorker(LinkContext& link, const LinkTarget& target) {
     {
         auto lock = link.LockStore();
         BlankForRetrieve(link.store);
@@ -107,7 +39,6 @@ void RetrieveWorker(LinkContext& link, const LinkTarget& target) {
         {"System?\r", "\r\nOK", 10, false, true, 99},
     };
     TransferSteps steps;
-    steps.bit = kRetrieveBit;
     steps.frame = kRetrieveFrame;
     steps.body = [&link](ServiceLink& service, bool good) {
         for (const auto& q : kQueries) {
@@ -120,7 +51,7 @@ void RetrieveWorker(LinkContext& link, const LinkTarget& target) {
             if (q.settle) service.Sleep(2);
             if (q.drivers) {
                 auto lock = link.LockStore();
-                ParseDriverList(service.ReplyText(), link.store);
+                script::ParseDriverList(service.ReplyText(), link.store);
             } else {
                 ParseReply(link, service.ReplyText());
             }
@@ -129,13 +60,12 @@ void RetrieveWorker(LinkContext& link, const LinkTarget& target) {
         link.ReportProgress(95);
         return good;
     };
-    RunTransfer(link, target, steps);
+    return RunTransfer(link, target, steps);
 }
 
-void SetDefaultWorker(LinkContext& link, const LinkTarget& target) {
+LinkEnd SetDefaultWorker(LinkContext& link, const LinkTarget& target) {
     TransferSteps steps;
-    steps.bit = kSetDefaultBit;
-    steps.frame = {3, 10, 3, 20, 10, 50, 2, true, 2, true, true};
+    steps.frame = {3, 10, 3, 20, 10, 50, 2, true, 2, true};
     steps.body = [&link](ServiceLink& service, bool good) {
         service.ClearReply();
         if (good) good = service.ExchangeCommand("SetDefaultConfig\r", "OK", 100);
@@ -144,7 +74,7 @@ void SetDefaultWorker(LinkContext& link, const LinkTarget& target) {
         link.ReportProgress(90);
         return good;
     };
-    RunTransfer(link, target, steps);
+    return RunTransfer(link, target, steps);
 }
 
 }  // namespace brennic

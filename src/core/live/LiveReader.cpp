@@ -22,7 +22,7 @@ void Pause(const std::function<bool()>& keepReading, double timeScale) {
 
 }  // namespace
 
-void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
+LinkEnd RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
                    const std::function<bool()>& keepReading) {
     std::vector<std::wstring> columns;
     LiveSeparator separator;
@@ -60,7 +60,7 @@ void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
         error = e.Error();
     }
     // Only reads: no link worth remembering, nothing to back up, no page to reload.
-    EndLink(link, target, std::move(outcome), error, LinkEnding{kLiveBit, false, false, false, {}});
+    return EndLink(link, target, std::move(outcome), error, LinkEnding{false, false, false, {}});
 }
 
 }  // namespace brennic

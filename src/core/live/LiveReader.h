@@ -1,8 +1,8 @@
 #pragma once
 
 // The live reading: on the document's link thread, open the logger port, read what the
-// logger prints outside service mode and hand complete lines to a sink, until the live
-// bit of OperationFlags is cleared. The window, the command-line tool and the tests are
+// logger prints outside service mode and hand complete lines to a sink, until its owner
+// frees the live bit of its link. The window, the command-line tool and the tests are
 // each a sink. It opens, releases and reports like every transfer (link/TransferFrame).
 
 #include <functional>
@@ -35,9 +35,9 @@ inline constexpr size_t kLiveReadSize = 4096;
 // read and during the pause. A pass reads until a read comes back short of a full
 // buffer (for one pass's time at most), hands over every line that completed and then
 // pauses; after a full read it goes on at once, so a talkative logger at any line speed
-// never fills the tty's buffer. A port failure is traced, shown through the link's host
-// (unless the link is stopping: nobody is there) and handed to the link's owner.
-void RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
+// never fills the tty's buffer. A port failure is traced and handed back to the link's
+// owner, which has it shown (ShowLinkEnd).
+LinkEnd RunLiveReader(LinkContext& link, const LinkTarget& target, LiveSink& sink,
                    const std::function<bool()>& keepReading);
 
 }  // namespace brennic

@@ -7,6 +7,49 @@ const std::array<const wchar_t*, kInternalUsed> kInternalDefaultNames = {
     L"RG1H",  L"RG6H",     L"RG24H",    L"A-B",      L"IIN13", L"IIN14",    L"TD",      L"QNH",
     L"ACCU",  L"SUM1_24H", L"SUM2_24H", L"SUND",     L"SUND_POT", L"ETO_PEN", L"RAIN_INT"};
 
+void BlankForRetrieve(ConfigurationStore& s) {
+    for (auto& a : s.Analog) a = {0, 0, 0, L"2500", L"BIP", L"", L"P1", L"O0"};
+    for (auto& d : s.Digital) d = {0, L"FREQ", L"", L"P1", L"O0"};
+    for (auto& c : s.Internal) {
+        c.Poly = L"P1";
+        c.Output = L"O0";
+        c.Input1 = L"0";
+        c.Input2 = L"0";
+    }
+    for (auto& in : s.Serial) in = {0, L"COM1", L"115200", L"8", L"None", L"1", L"0", L""};
+    for (auto& o : s.Output) o = {L"0", 0, 0, 0, 0, L"P1", L""};
+    for (auto& w : s.Warning) {
+        auto recipients = w.Recipients;
+        w = WarningRule{};
+        w.Input = L"0";
+        w.Type = L"NONE";
+        w.Recipients = recipients;
+    }
+    for (auto& p : s.Polynomial) p = PolynomialEntry{};
+
+    auto& m = s.Modem;
+    m = ModemSettings{};
+    m.ModemMode = L"EMAIL";
+
+    auto& sys = s.System;
+    sys.Vref = 0.0f;
+    sys.MeasInterval = 0;
+    sys.MeasDelay = 0;
+    sys.LogInterval = 0;
+    sys.RepInterval = 0;
+    sys.SerialNumber.clear();
+    sys.Name.clear();
+    sys.Serial1 = L"115200";
+    sys.Serial2 = L"115200";
+    sys.RS485 = 0;
+    sys.DataFormat = L"Default";
+
+    s.Extra = ExtraSettings{};
+    s.Extra.ReportFile = L"0";
+    s.Extra.ModemDebug = L"0";
+    s.Extra.DataFormat2 = L"Default";
+}
+
 void ResetToDefaults(ConfigurationStore& s) {
     for (auto& a : s.Analog) {
         a.Measure = 0;

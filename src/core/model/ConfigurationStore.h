@@ -227,6 +227,10 @@ extern const std::array<const wchar_t*, kInternalUsed> kInternalDefaultNames;
 // and the serial driver table. ComPortAvailable is left for the port probe to rebuild.
 void ResetToDefaults(ConfigurationStore& store);
 
+// What a retrieve clears before it asks the logger anything: what the logger's replies
+// fill in, so that nothing the logger no longer holds is left from before.
+void BlankForRetrieve(ConfigurationStore& store);
+
 // The model name of a logger model code ("01".."13"), or nullptr for an unknown code.
 const wchar_t* DeviceModelForCode(std::wstring_view code);
 

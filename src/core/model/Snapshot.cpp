@@ -353,11 +353,13 @@ private:
 
 }  // namespace
 
-std::string SnapshotToJson(const ConfigurationStore& store) {
+json SnapshotTree(const ConfigurationStore& store) {
     Writer w;
     fields::Visit(const_cast<ConfigurationStore&>(store), w);  // the writer only reads
-    return w.node.dump(2) + "\n";
+    return std::move(w.node);
 }
+
+std::string SnapshotToJson(const ConfigurationStore& store) { return SnapshotTree(store).dump(2) + "\n"; }
 
 std::string SnapshotSizeFault(size_t bytes) {
     if (bytes <= kMaxSnapshotBytes) return {};

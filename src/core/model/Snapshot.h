@@ -5,12 +5,16 @@
 // sensor library, driver table).
 
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "core/model/ConfigurationStore.h"
 
 namespace brennic {
 
+// The snapshot as a JSON tree, for a form made from it (the records) without printing
+// and parsing it again; SnapshotToJson prints this tree.
+nlohmann::json SnapshotTree(const ConfigurationStore& store);
 std::string SnapshotToJson(const ConfigurationStore& store);
 
 // A snapshot is about 100 KB; anything beyond this is refused before it is parsed.

@@ -88,7 +88,7 @@ std::string RecordActionText(RecordAction action, bool partial) {
 }
 
 std::string RecordJson(const ConfigurationStore& store) {
-    json all = json::parse(SnapshotToJson(store));
+    json all = SnapshotTree(store);
     // The PC side says which computer read the logger, not what the logger holds; the
     // model stays, it names the logger.
     all.erase("SensorLibrary");

@@ -184,4 +184,30 @@ void ParseScriptText(ConfigurationStore& store, std::string_view text) {
     }
 }
 
+void ParseDriverList(std::string_view reply, ConfigurationStore& store) {
+    std::string text(reply);
+    if (text.find("SerialDriver?\r\n") != std::string::npos) text = text.size() > 15 ? text.substr(15) : "";
+    size_t entry = 0;
+    size_t pos = 0;
+    for (;;) {
+        auto lf = text.find('\n', pos);
+        if (lf == std::string::npos) break;  // the piece after the last LF is not a line
+        std::string line = text.substr(pos, lf - pos);
+        pos = lf + 1;
+        if (line.size() <= 4) continue;
+        if (entry >= store.SerialDriverTable.size()) break;  // a longer list is cut at the table
+        auto& e = store.SerialDriverTable[entry++];
+        auto c1 = line.find(',');
+        auto c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
+        e.Number = c1 == std::string::npos ? 0 : ReadInt(std::string_view(line).substr(0, c1));
+        // Without a second comma there is nothing between the two: Kind 0.
+        e.Kind = c2 == std::string::npos ? 0 : ReadInt(std::string_view(line).substr(c1 + 1, c2 - c1 - 1));
+        e.Name.clear();
+        if (c2 != std::string::npos) {
+            auto cr = line.find('\r', c2 + 1);
+            if (cr != std::string::npos) e.Name = WidenBytes(std::string_view(line).substr(c2 + 1, cr - c2 - 1));
+        }
+    }
+}
+
 }  // namespace brennic::script

@@ -14,4 +14,8 @@ namespace brennic::script {
 // CR is processed.
 void ParseScriptText(ConfigurationStore& store, std::string_view text);
 
+// Fills the serial driver table from the reply to "SerialDriver?". Entries after the
+// new list keep what they held.
+void ParseDriverList(std::string_view reply, ConfigurationStore& store);
+
 }  // namespace brennic::script

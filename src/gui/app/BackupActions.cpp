@@ -212,9 +212,7 @@ void BackupActions::RestoreBackup() {
 }
 
 std::unique_ptr<ConfigurationStore> BackupActions::DocumentCopy() {
-    m_frame.SaveActivePage();
-    auto lock = m_doc.LockStore();
-    return std::make_unique<ConfigurationStore>(m_doc.Store());
+    return m_doc.CopyAsShown();
 }
 
 void BackupActions::CompareWithFile() {
@@ -251,7 +249,7 @@ void BackupActions::CompareWithFile() {
 }
 
 std::unique_ptr<ConfigurationStore> BackupActions::ReadLogger() {
-    if (m_doc.OperationFlags().load() != 0) return nullptr;  // the link is taken
+    if (!m_doc.IsLinkIdle()) return nullptr;  // the link is taken
     // Starting from the document's store gives the reader its port and speed, and
     // leaves the fields a retrieve does not reset as a Retrieve would find them.
     std::unique_ptr<ConfigurationStore> store = DocumentCopy();

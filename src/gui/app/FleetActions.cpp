@@ -62,13 +62,7 @@ FindLoggerDialog* FleetActions::FindLogger() {
 }
 
 void FleetActions::UseLogger(const FoundPort& found) {
-    m_frame.SaveActivePage();
-    {
-        auto lock = m_doc.LockStore();
-        m_doc.Store().Pc.PcComPort = Utf8ToWide(found.port);
-        m_doc.Store().Pc.PcBaudRate = std::to_wstring(found.baud);
-        if (!found.model.empty()) m_doc.Store().Pc.DeviceModel = found.model;
-    }
+    m_doc.UseLink(Utf8ToWide(found.port), std::to_wstring(found.baud), found.model);
     if (CPageView* page = m_frame.ActivePage()) page->UpdateData(false);
     m_frame.UpdateAllViews();
 }
@@ -82,11 +76,7 @@ SendToSeveralDialog* FleetActions::SendToSeveral() {
     if (!m_several) {
         SendToSeveralDialog::Hooks hooks;
         hooks.begin = [this] { return BeginSeveral(); };
-        hooks.configuration = [this] {
-            m_frame.SaveActivePage();
-            auto lock = m_doc.LockStore();
-            return std::make_shared<const ConfigurationStore>(m_doc.Store());
-        };
+        hooks.configuration = [this] { return std::shared_ptr<const ConfigurationStore>(m_doc.CopyAsShown()); };
         hooks.end = [this] { EndSeveral(); };
         m_several = new SendToSeveralDialog(m_doc.PortEnv(), std::move(hooks), &m_frame);
         m_several->SetBackupRoot(DefaultBackupRoot());
@@ -112,8 +102,7 @@ SendToSeveralDialog* FleetActions::SendToSeveral() {
 // The window's document takes the send bit for the whole run, as a send of its own
 // would: no transfer, live reading or New starts meanwhile, and the status bar says so.
 bool FleetActions::BeginSeveral() {
-    uint32_t idle = 0;
-    if (!m_doc.OperationFlags().compare_exchange_strong(idle, kSendBit)) return false;
+    if (!m_doc.Slot().TryTake(kSendBit)) return false;
     m_severalHoldsLink = true;
     m_frame.NoteTransfer(tr("Sending the configuration to several loggers..."));
     return true;
@@ -123,7 +112,7 @@ void FleetActions::EndSeveral() {
     // At the window's end the document is gone already; nobody is left to tell.
     if (m_closing || !m_severalHoldsLink) return;
     m_severalHoldsLink = false;
-    m_doc.OperationFlags().fetch_and(~kSendBit);
+    m_doc.Slot().Release(kSendBit);
     m_frame.OnOperationEnded(kSendBit);
 }
 

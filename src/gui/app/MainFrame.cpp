@@ -288,7 +288,7 @@ void CMainFrame::OnSendEnded() { m_backupActions->SendEnded(); }
 void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
     // A transfer that ended well may have left the configuration clean.
     UpdateTitle();
-    if (!m_transferNoted || (m_doc.OperationFlags().load() & kTransferBits)) return;
+    if (!m_transferNoted || m_doc.IsTransferRunning()) return;
     m_transferNoted = false;
     m_statusText->setText(tr("Ready"));
 }
@@ -297,7 +297,7 @@ void CMainFrame::OnOperationEnded(uint32_t /*bit*/) {
 
 bool CMainFrame::FileNew() {
     // Refused without a word while a transfer or the live reading runs.
-    if (m_doc.OperationFlags().load() != 0) return false;
+    if (!m_doc.IsLinkIdle()) return false;
     if (!SaveModified()) return false;
     if (!m_doc.OnNewDocument()) return false;
     m_currentPath.clear();
@@ -510,8 +510,7 @@ void CMainFrame::SaveWindowState() {
 
 CServiceConsole& CMainFrame::ServiceConsole() {
     if (!m_serviceConsole)
-        m_serviceConsole = new CServiceConsole(
-            m_doc, [this] { SaveActivePage(); }, this);
+        m_serviceConsole = new CServiceConsole(m_doc, this);
     return *m_serviceConsole;
 }
 

@@ -43,7 +43,7 @@ public:
     void ReportProgress(int position);
     // A retrieve or set-default has ended: reload the shown page, update all pages.
     void OnTransferEnded();
-    // A transfer or the live reading has freed the link (its OperationFlags bit).
+    // A transfer or the live reading has freed the link (its link bit).
     void OnOperationEnded(uint32_t bit);
     // The document's own send ended (not a send to several loggers): its record's note.
     void OnSendEnded();

@@ -38,12 +38,10 @@ void ReportActions::AddFileItems(QMenu* fileMenu, QAction* print, QAction* previ
 }
 
 ConfigReport ReportActions::Report() {
-    // The pages keep their edits in their controls until they are saved.
-    m_frame.SaveActivePage();
+    const std::unique_ptr<ConfigurationStore> shown = m_doc.CopyAsShown();
     const QString path = m_frame.CurrentPath();
     ReportFacts facts{path.toStdString(), ReportTimeText(std::time(nullptr)), ReportUserName()};
-    auto lock = m_doc.LockStore();
-    return MakeConfigReport(m_doc.Store(), facts);
+    return MakeConfigReport(*shown, facts);
 }
 
 void ReportActions::Print() {

@@ -63,10 +63,9 @@ private:
     CServiceConsole* m_window;
 };
 
-CServiceConsole::CServiceConsole(CArdvelSetupDoc& doc, std::function<void()> saveActivePage, QWidget* parent)
+CServiceConsole::CServiceConsole(CArdvelSetupDoc& doc, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_doc(doc),
-      m_saveActivePage(std::move(saveActivePage)),
       m_sink(std::make_unique<Sink>(this)) {
     setObjectName(QStringLiteral("ServiceConsole"));
     setWindowTitle(tr("Service Console"));
@@ -143,8 +142,7 @@ void CServiceConsole::BuildWindow() {
 
 void CServiceConsole::Connect() {
     if (IsConnected()) return;
-    if (m_saveActivePage) m_saveActivePage();
-    const LinkTarget target = m_doc.StoredLinkTarget();
+    const LinkTarget target = m_doc.ShownLinkTarget();
     if (!m_doc.OpenConsole(*m_sink, target)) {
         // A transfer or the live reading holds the link: nothing goes on the wire.
         m_note = tr("The link is busy: wait until the transfer or the live reading has ended.");

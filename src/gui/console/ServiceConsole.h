@@ -37,9 +37,8 @@ public:
     // Picks the file for Save Transcript; empty cancels.
     using FileChooser = std::function<QString()>;
 
-    // `saveActivePage` copies the shown page into the store before Connect reads the PC
-    // COM group's port and speed.
-    CServiceConsole(CArdvelSetupDoc& doc, std::function<void()> saveActivePage, QWidget* parent = nullptr);
+    // Connect reads the PC COM group's port and speed as the pages show them.
+    explicit CServiceConsole(CArdvelSetupDoc& doc, QWidget* parent = nullptr);
     ~CServiceConsole() override;
 
     // Connect when disconnected, Disconnect when connected.
@@ -90,7 +89,6 @@ private:
     void StepHistory(int direction);
 
     CArdvelSetupDoc& m_doc;
-    std::function<void()> m_saveActivePage;
     std::unique_ptr<Sink> m_sink;
     State m_state = State::Disconnected;
     QString m_device;

@@ -180,7 +180,7 @@ void CLiveView::OnUpdate() {
         for (const std::wstring& title : LiveValueColumns(Store())) titles << QString::fromStdWString(title);
     }
     SetColumns(titles);
-    if (Doc().OperationFlags().load() == kLiveBit) {
+    if (Doc().IsLiveReading()) {
         // The reader goes on while the notice is open; it stops once the notice is read.
         Messages().ShowModal(tr("Notification"), tr("LiveView Stopped"), BoxIcon::None);
         Doc().StopLive();

@@ -278,16 +278,15 @@ void CPageView::ApplyProfileHere() {
 }
 
 void CPageView::OnSend() {
-    UpdateData(true);
-    if (Doc().StartSend(Doc().StoredLinkTarget())) Site().TransferStarted(kSendBit);
+    if (Doc().StartSend(Doc().ShownLinkTarget())) Site().TransferStarted(kSendBit);
 }
 
 void CPageView::OnRetrieve() {
-    UpdateData(true);
+    const LinkTarget target = Doc().ShownLinkTarget();
     // What the logger holds replaces the pages: unsaved changes are asked about first,
     // unless the retrieve would be refused anyway.
-    if (Doc().OperationFlags().load() == 0 && !Site().SaveModified()) return;
-    if (Doc().StartRetrieve(Doc().StoredLinkTarget())) Site().TransferStarted(kRetrieveBit);
+    if (Doc().IsLinkIdle() && !Site().SaveModified()) return;
+    if (Doc().StartRetrieve(target)) Site().TransferStarted(kRetrieveBit);
 }
 
 }  // namespace brennic::gui

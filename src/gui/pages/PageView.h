@@ -34,7 +34,7 @@ public:
     virtual void ApplyDeviceProfile() = 0;
     // Show the serial page once the current work is done (a queued request).
     virtual void RequestSerialPage() = 0;
-    // A transfer has been started from a page (its OperationFlags bit).
+    // A transfer has been started from a page (its link bit).
     virtual void TransferStarted(uint32_t bit) = 0;
     // The user changed a field: the document is marked modified already.
     virtual void PageEdited() {}

@@ -116,12 +116,13 @@ void CSystemView::OnUpdate() {
 }
 
 void CSystemView::OnSetDefaultConfig() {
-    // A field that cannot be read has shown its message; the reset goes on all the same.
-    UpdateData(true);
+    // A field that cannot be read has shown its message (the page is saved as the link
+    // is read); the reset goes on all the same.
+    const LinkTarget target = Doc().ShownLinkTarget();
     // No question about the reset itself, and nothing while another transfer runs; the
     // configuration it reads back replaces the pages, so unsaved changes are asked about.
-    if (Doc().OperationFlags().load() == 0 && !Site().SaveModified()) return;
-    if (Doc().StartSetDefault(Doc().StoredLinkTarget())) Site().TransferStarted(kSetDefaultBit);
+    if (Doc().IsLinkIdle() && !Site().SaveModified()) return;
+    if (Doc().StartSetDefault(target)) Site().TransferStarted(kSetDefaultBit);
 }
 
 }  // namespace brennic::gui
