@@ -116,7 +116,7 @@ TEST_F(DocumentTest, OperationsOnWhatThePagesShowSaveThePageOnceFirst) {
         {"the link as shown",
          [&] {
              const LinkTarget target = doc.ShownLinkTarget();
-             return target.device == "/dev/ttyUSB9" && target.baud == 9600;
+             return target.address.Text() == "/dev/ttyUSB9" && target.baud == 9600;
          }},
         {"a copy as shown", [&] { return doc.CopyAsShown()->System.Name == L"FROMPAGE"; }},
         {"a found logger's link",
