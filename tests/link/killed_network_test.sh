@@ -22,7 +22,7 @@ fi
 children_of() {
   local stat line rest pid fields
   for stat in /proc/[0-9]*/stat; do
-    line=$(cat "$stat" 2>/dev/null) || continue
+    read -r line 2>/dev/null <"$stat" || continue
     pid=${line%% *}
     rest=${line##*) }
     read -r -a fields <<<"$rest"
@@ -35,7 +35,7 @@ children_of() {
 # Whether the process of pid $1 that started at $2 still runs (a zombie has ended).
 alive() {
   local line rest fields
-  line=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -r line 2>/dev/null <"/proc/$1/stat" || return 1
   rest=${line##*) }
   read -r -a fields <<<"$rest"
   [ "${fields[0]}" != Z ] && [ "${fields[19]}" = "$2" ]

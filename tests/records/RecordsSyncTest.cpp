@@ -143,7 +143,7 @@ TEST(RecordsSyncFailures, UnreachableOrRefusingRemoteLeavesTheRecordsIntact) {
         std::string url;
         const char* says;
     } cases[] = {
-        {"git://127.0.0.1:" + std::to_string(FreePort()) + "/remote.git", "cannot fetch"},
+        {"git://127.0.0.1:" + std::to_string(GitDaemon::FreePort()) + "/remote.git", "cannot fetch"},
         {"file://" + tmp.File("missing.git"), "cannot fetch"},
         {readOnly.Url("remote.git"), "cannot push"},
     };

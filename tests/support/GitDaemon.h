@@ -45,7 +45,7 @@ public:
         return "git://127.0.0.1:" + std::to_string(m_port) + "/" + repo;
     }
 
-private:
+    // A TCP port on 127.0.0.1 that nothing listens on right now.
     static uint16_t FreePort() {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -59,6 +59,7 @@ private:
         ::close(s);
         return port;
     }
+private:
     static bool Accepts(uint16_t port) {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};

@@ -186,8 +186,14 @@ std::optional<std::string> IniText(const std::string& file, const std::string& k
     std::string current = "General";
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        // A value continues on the next line after a backslash at its end.
-        while (!line.empty() && line.back() == '\\' && in.good()) {
+        // A value continues on the next line after a backslash at its end, one that is
+        // not itself escaped (a pair of them is a backslash of the text).
+        auto continues = [](const std::string& text) {
+            size_t backslashes = 0;
+            for (auto c = text.rbegin(); c != text.rend() && *c == '\\'; ++c) ++backslashes;
+            return backslashes % 2 == 1;
+        };
+        while (continues(line) && in.good()) {
             std::string next;
             if (!std::getline(in, next)) break;
             if (!next.empty() && next.back() == '\r') next.pop_back();
