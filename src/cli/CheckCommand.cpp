@@ -39,6 +39,7 @@ nlohmann::json AsJson(const std::string& file, const RefusedValue& v) {
 
 static int Check(Invocation& in) {
     const ParsedLine& p = in.line;
+    if (p.Has(Option::Output)) return in.Usage("prints to standard output", true);
     if (p.inputs.empty()) return in.Usage("needs at least one FILE", true);
     const bool json = p.Has(Option::Json);
     nlohmann::json list = nlohmann::json::array();

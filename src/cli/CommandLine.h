@@ -104,7 +104,7 @@ struct CommandForm {
     const char* synopsis = nullptr;
     const char* summary = nullptr;       // its line in the main help
     std::optional<Option> selectedBy{};  // this form applies when the option is given
-    std::vector<Option> options{};       // the options it takes; any other is refused
+    std::vector<Option> options{};       // the options it takes: the table or the handler refuses others
     std::vector<Option> required{};      // refused with the command's help without them
     DocumentUse document = DocumentUse::New;
     bool manyLoggers = false;  // this form applies to --found, or --port given twice

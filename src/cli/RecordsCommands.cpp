@@ -149,6 +149,7 @@ static int History(Invocation& in) {
 
 static int Records(Invocation& in) {
     const ParsedLine& p = in.line;
+    if (p.Has(Option::Output)) return in.Usage("writes no output file", true);
     const std::string root = ReadRoot(p);
     const std::string what = p.inputs.empty() ? std::string() : p.inputs[0];
     if (root.empty()) {

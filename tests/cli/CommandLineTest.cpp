@@ -147,6 +147,9 @@ TEST(CommandLine, OptionProblemsInTheirOrder) {
          false},
         {{"ports", "--verbose", "--backup-first"}, "brennicsetup-cli ports: --backup-first belongs to send", false},
         {{"ports", "--verbose", "x"}, "brennicsetup-cli ports: takes no arguments", false},
+        // -o is refused where nothing is written to a file.
+        {{"check", "a.txt", "-o", "x"}, "brennicsetup-cli check: prints to standard output", true},
+        {{"records", "sync", "-o", "x"}, "brennicsetup-cli records: writes no output file", true},
         {{"backups", "--port=", "--json"}, "brennicsetup-cli backups: --json belongs to diff", false},
         {{"new", "--bogus"}, "brennicsetup-cli new: unknown option --bogus", true},
         // Several loggers: --found and --all belong to the commands that search.
