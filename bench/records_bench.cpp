@@ -5,14 +5,6 @@
 //
 //   records_bench [records]      default: 1000
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/ChildProcess.h"
+#include "../tests/support/GitDaemon.h"
 #include "../tests/support/TempDir.h"
 #include "core/model/ConfigurationStore.h"
 #include "core/records/Records.h"
 #include "core/records/RecordsSync.h"
-
-extern char** environ;
 
 using namespace brennic;
 using Clock = std::chrono::steady_clock;
@@ -35,44 +27,7 @@ namespace {
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-pid_t Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-int RunToEnd(std::vector<std::string> args) {
-    const pid_t pid = Spawn(std::move(args));
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
+using testsupport::RunToEnd;
 
 struct Figures {
     double median = 0, p99 = 0, max = 0;
@@ -171,11 +126,8 @@ int main(int argc, char** argv) {
         std::printf("records sync: skipped, the git program is not installed\n");
         return 0;
     }
-    const int port = FreePort();
-    const pid_t daemon = Spawn({"git", "daemon", "--reuseaddr", "--export-all", "--enable=receive-pack",
-                                "--listen=127.0.0.1", "--port=" + std::to_string(port), "--base-path=" + base, base});
-    for (int i = 0; i < 200 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    const std::string url = "git://127.0.0.1:" + std::to_string(port) + "/remote.git";
+    testsupport::GitDaemon daemon(base, true);
+    const std::string url = daemon.Url("remote.git");
     const std::string b = tmp.File("b");
     SetRecordsRemote(root, url, error);
     SetRecordsRemote(b, url, error);
@@ -185,10 +137,6 @@ int main(int argc, char** argv) {
     start = Clock::now();
     const SyncResult fetched = SyncRecords(b);
     const double fetchMs = Ms(start);
-    if (daemon > 0) {
-        ::kill(daemon, SIGTERM);
-        ::waitpid(daemon, nullptr, 0);
-    }
     std::printf("records sync, %d new commits pushed:      %.0f ms%s (target 5000 ms)\n", records, pushMs,
                 pushed.ok ? "" : (" FAILED: " + pushed.error).c_str());
     std::printf("records sync, %d new commits fetched:     %.0f ms%s (target 5000 ms)\n", records, fetchMs,

@@ -22,7 +22,7 @@ std::string LocalTimeText(std::time_t t) {
 
 }  // namespace
 
-int Backups(Invocation& in) {
+static int Backups(Invocation& in) {
     const ParsedLine& p = in.line;
     if (p.inputs.size() > 1 || p.Has(Option::Output))
         return in.Usage("takes at most one serial number", false);
@@ -46,6 +46,28 @@ int Backups(Invocation& in) {
             in.out << "(damaged)\t\n";
     }
     return kExitOk;
+}
+
+const CommandDef& BackupsCommand() {
+    static const CommandDef command{
+        .name = "backups",
+        .forms =
+            {
+                {
+                    .synopsis = "[SERIAL]",
+                    .summary = "list the automatic backups (of one logger)",
+                    .document = DocumentUse::None,
+                },
+            },
+        .description =
+            "Without SERIAL lists the loggers that have backups (folder, number of backups,\n"
+            "serial number, name, model). With SERIAL lists that logger's backups, newest first:\n"
+            "file, local time, firmware, name. Backups are kept in\n"
+            "$XDG_DATA_HOME/brennicsetup/backups (~/.local/share/brennicsetup/backups).\n",
+        .run = Backups,
+        .inputs = InputKind::Serial,
+    };
+    return command;
 }
 
 }  // namespace brennic::cli

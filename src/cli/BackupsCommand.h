@@ -7,6 +7,6 @@
 
 namespace brennic::cli {
 
-int Backups(Invocation& in);
+const CommandDef& BackupsCommand();
 
 }  // namespace brennic::cli

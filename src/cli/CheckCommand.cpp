@@ -37,8 +37,9 @@ nlohmann::json AsJson(const std::string& file, const RefusedValue& v) {
 
 }  // namespace
 
-int Check(Invocation& in) {
+static int Check(Invocation& in) {
     const ParsedLine& p = in.line;
+    if (p.Has(Option::Output)) return in.Usage("prints to standard output", true);
     if (p.inputs.empty()) return in.Usage("needs at least one FILE", true);
     const bool json = p.Has(Option::Json);
     nlohmann::json list = nlohmann::json::array();
@@ -74,6 +75,34 @@ int Check(Invocation& in) {
     in.out.flush();
     if (unreadable) return kExitUsage;
     return refused ? kExitRefused : kExitOk;
+}
+
+const CommandDef& CheckCommand() {
+    static const CommandDef command{
+        .name = "check",
+        .forms =
+            {
+                {
+                    .synopsis = "FILE... [--json]",
+                    .summary = "the values the pages would refuse, without the window",
+                    .options = {Option::Json},
+                    .document = DocumentUse::None,
+                },
+            },
+        .description =
+            "Opens each FILE over the defaults, as the window's File Open does (.json: snapshot,\n"
+            "anything else a setup file), and runs the field checks of the pages on the values\n"
+            "they would show. Prints one line per message a page would show,\n"
+            "  FILE: Page > Field: message\n"
+            "with the page and field as the window names them; --json prints a JSON array of\n"
+            "{file, page, field, record, index, name, value, messages} instead. Nothing is\n"
+            "printed for a file whose values all pass.\n"
+            "Exit code 0 when every value passes, 8 when a page would refuse one, 2 when a FILE\n"
+            "cannot be read (the others are still checked).\n",
+        .run = Check,
+        .inputs = InputKind::Files,
+    };
+    return command;
 }
 
 }  // namespace brennic::cli

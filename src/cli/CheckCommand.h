@@ -7,6 +7,6 @@
 
 namespace brennic::cli {
 
-int Check(Invocation& in);
+const CommandDef& CheckCommand();
 
 }  // namespace brennic::cli

@@ -160,8 +160,7 @@ std::optional<OptionProblem> CheckOptions(const CommandForm& form, const ParsedL
             return OptionProblem{GroupMessage(def.group), false};
     for (const OptionDef& def : kOptions) {
         if (!def.misplaced || !line.Has(def.option)) continue;
-        if (!Contains(form.options, def.option) && !Contains(form.overlooked, def.option))
-            return OptionProblem{def.misplaced, false};
+        if (!Contains(form.options, def.option)) return OptionProblem{def.misplaced, false};
     }
     return std::nullopt;
 }

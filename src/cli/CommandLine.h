@@ -97,15 +97,15 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args, size_t from);
 // What a form needs made before its handler runs.
 enum class DocumentUse { None, New, NewWithPortProbe };
 
+// Written with named fields; what is left out keeps the default below.
 struct CommandForm {
     // After the command's name in its usage line; '\n' is where the command's own help
     // wraps it. nullptr: the form shares the usage line of the form before it.
-    const char* synopsis;
-    const char* summary;               // its line in the main help
-    std::optional<Option> selectedBy;  // this form applies when the option is given
-    std::vector<Option> options;       // the options it takes
-    std::vector<Option> required;      // refused with the command's help without them
-    std::vector<Option> overlooked;    // neither used nor refused
+    const char* synopsis = nullptr;
+    const char* summary = nullptr;       // its line in the main help
+    std::optional<Option> selectedBy{};  // this form applies when the option is given
+    std::vector<Option> options{};       // the options it takes: the table or the handler refuses others
+    std::vector<Option> required{};      // refused with the command's help without them
     DocumentUse document = DocumentUse::New;
     bool manyLoggers = false;  // this form applies to --found, or --port given twice
 };
@@ -130,11 +130,13 @@ struct Invocation {
 // What the words that are no option name, for shell completion.
 enum class InputKind { None, Files, Serial };
 
+// A command's definition, beside its handler in the command's own file; Commands.cpp
+// lists them in the order of the main help.
 struct CommandDef {
-    const char* name;
-    std::vector<CommandForm> forms;  // the first one unless another is selected
-    const char* description;         // its help after the usage lines
-    int (*run)(Invocation&);
+    const char* name = nullptr;
+    std::vector<CommandForm> forms{};   // the first one unless another is selected
+    const char* description = nullptr;  // its help after the usage lines
+    int (*run)(Invocation&) = nullptr;
     InputKind inputs = InputKind::None;
 };
 

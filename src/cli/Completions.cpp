@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/CompletionTemplates.h"
 #include "core/link/Finder.h"
 
 namespace brennic::cli {
 
 namespace {
-
-// Where the window keeps the port of the last transfer that worked: its QSettings file
-// (organisation and application "BrennicSetup", INI form) and the key "Link/Port".
-const char* const kWindowSettings = "BrennicSetup/BrennicSetup.conf";
-const char* const kPortSection = "[Link]";
-const char* const kPortKey = "Port=";
 
 enum class ValueKind { Flag, Free, File, Port, Speed, Words };
 
@@ -113,103 +108,52 @@ std::string BashList(const std::vector<std::string>& words) {
     return out + "'";
 }
 
+// The template with each {{NAME}} replaced by its value. The templates name only what
+// is given here; CompletionTest checks that no {{ is left in a script.
+std::string Filled(const char* templateText, const std::vector<std::pair<const char*, std::string>>& values) {
+    std::string out = templateText;
+    for (const auto& [name, value] : values) {
+        const std::string placeholder = std::string("{{") + name + "}}";
+        for (size_t at = out.find(placeholder); at != std::string::npos;
+             at = out.find(placeholder, at + value.size()))
+            out.replace(at, placeholder.size(), value);
+    }
+    return out;
+}
+
+// Lines, each but the last ending in a newline: a block that stands for a line of its
+// template.
+std::string Block(const std::vector<std::string>& lines) {
+    return Joined(lines, "\n");
+}
+
 std::string Bash(const std::vector<CommandDef>& commands) {
     std::vector<std::string> first;
     for (const CommandDef& c : commands) first.push_back(c.name);
     first.insert(first.end(), {"--help", "--version"});
 
-    std::string s =
-        "# bash completion for brennicsetup-cli (made by 'brennicsetup-cli completions bash')\n"
-        "\n"
-        "_brennicsetup_cli_ports() {\n"
-        "    local f line section= conf\n"
-        "    for f in /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM*; do\n"
-        "        [[ -e $f ]] && printf '%s\\n' \"$f\"\n"
-        "    done\n"
-        "    # The port the window last completed a transfer on.\n"
-        "    conf=${XDG_CONFIG_HOME:-$HOME/.config}/" +
-        std::string(kWindowSettings) +
-        "\n"
-        "    [[ -r $conf ]] || return 0\n"
-        "    while IFS= read -r line; do\n"
-        "        line=${line%$'\\r'}\n"
-        "        case $line in\n"
-        "            \\[*\\]) section=$line ;;\n"
-        "            " +
-        std::string(kPortKey) +
-        "*)\n"
-        "                if [[ $section == '" +
-        kPortSection +
-        "' ]]; then\n"
-        "                    line=${line#" +
-        kPortKey +
-        "}; line=${line#\\\"}; printf '%s\\n' \"${line%\\\"}\"\n"
-        "                fi ;;\n"
-        "        esac\n"
-        "    done < \"$conf\"\n"
-        "}\n"
-        "\n"
-        "# Setup files (.txt), snapshots (.json) and the folders on the way to them.\n"
-        "_brennicsetup_cli_files() {\n"
-        "    local IFS=$'\\n'\n"
-        "    compopt -o filenames 2>/dev/null\n"
-        "    COMPREPLY=($(compgen -d -- \"$1\") $(compgen -f -X '!*.[tT][xX][tT]' -- \"$1\")\n"
-        "               $(compgen -f -X '!*.[jJ][sS][oO][nN]' -- \"$1\"))\n"
-        "}\n"
-        "\n"
-        "_brennicsetup_cli() {\n"
-        "    local IFS=$'\\n' cur=${COMP_WORDS[COMP_CWORD]} prev= options=\n"
-        "    (( COMP_CWORD > 0 )) && prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-        "    # --port=P: bash splits the word at the '='.\n"
-        "    if [[ $cur == = ]]; then\n"
-        "        cur=\n"
-        "    elif [[ $prev == = ]] && (( COMP_CWORD > 1 )); then\n"
-        "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
-        "    fi\n"
-        "    COMPREPLY=()\n"
-        "    if (( COMP_CWORD == 1 )); then\n"
-        "        COMPREPLY=($(compgen -W " +
-        BashList(first) +
-        " -- \"$cur\"))\n"
-        "        return 0\n"
-        "    fi\n"
-        "    case $prev in\n";
-    s += "        " + PatternOf(ValueKind::File) + ") _brennicsetup_cli_files \"$cur\"; return 0 ;;\n";
-    s += "        " + PatternOf(ValueKind::Port) +
-         ") COMPREPLY=($(compgen -W \"$(_brennicsetup_cli_ports)\" -- \"$cur\")); return 0 ;;\n";
-    s += "        " + PatternOf(ValueKind::Speed) + ") COMPREPLY=($(compgen -W " + BashList(Speeds()) +
-         " -- \"$cur\")); return 0 ;;\n";
+    std::vector<std::string> values{
+        "        " + PatternOf(ValueKind::File) + ") _brennicsetup_cli_files \"$cur\"; return 0 ;;",
+        "        " + PatternOf(ValueKind::Port) +
+            ") COMPREPLY=($(compgen -W \"$(_brennicsetup_cli_ports \"${COMP_WORDS[0]}\")\" -- \"$cur\")); "
+            "return 0 ;;",
+        "        " + PatternOf(ValueKind::Speed) + ") COMPREPLY=($(compgen -W " + BashList(Speeds()) +
+            " -- \"$cur\")); return 0 ;;"};
     for (const OptionDef& o : kOptions)
         if (KindOf(o) == ValueKind::Words)
-            s += "        " + Joined(NamesOf(o), "|") + ") COMPREPLY=($(compgen -W " +
-                 BashList(WordsOf(o.valueName)) + " -- \"$cur\")); return 0 ;;\n";
-    s += "        " + PatternOf(ValueKind::Free) + ") return 0 ;;\n";
-    s += "    esac\n"
-         "    if [[ $cur == -* ]]; then\n"
-         "        case ${COMP_WORDS[1]} in\n";
+            values.push_back("        " + Joined(NamesOf(o), "|") + ") COMPREPLY=($(compgen -W " +
+                             BashList(WordsOf(o.valueName)) + " -- \"$cur\")); return 0 ;;");
+    values.push_back("        " + PatternOf(ValueKind::Free) + ") return 0 ;;");
+    std::vector<std::string> options;
     for (const CommandDef& c : commands)
-        s += "            " + std::string(c.name) + ") options=" + BashList(OptionWords(c)) + " ;;\n";
-    s += "        esac\n"
-         "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-         "        return 0\n"
-         "    fi\n"
-         "    case ${COMP_WORDS[1]} in\n"
-         "        " +
-         Joined(CommandsTaking(commands, InputKind::Files), "|") +
-         ") _brennicsetup_cli_files \"$cur\" ;;\n"
-         "        " +
-         Joined(CommandsTaking(commands, InputKind::Serial), "|") +
-         ")\n"
-         "            (( COMP_CWORD == 2 )) &&\n"
-         "                COMPREPLY=($(compgen -W \"$(command \"${COMP_WORDS[0]}\" backups 2>/dev/null | cut "
-         "-f1)\" "
-         "-- \"$cur\")) ;;\n"
-         "    esac\n"
-         "    return 0\n"
-         "}\n"
-         "\n"
-         "complete -F _brennicsetup_cli brennicsetup-cli\n";
-    return s;
+        options.push_back("            " + std::string(c.name) + ") options=" + BashList(OptionWords(c)) +
+                          " ;;");
+    return Filled(kBashCompletionTemplate,
+                  {{"FIRST_WORDS", BashList(first)},
+                   {"VALUE_CASES", Block(values)},
+                   {"OPTION_CASES", Block(options)},
+                   {"FILE_COMMANDS", Joined(CommandsTaking(commands, InputKind::Files), "|")},
+                   {"SERIAL_COMMANDS", Joined(CommandsTaking(commands, InputKind::Serial), "|")}});
 }
 
 // zsh's _describe reads "word:description"; a colon in the word would end it.
@@ -219,152 +163,40 @@ std::string Described(const CommandDef& c) {
 }
 
 std::string Zsh(const std::vector<CommandDef>& commands) {
-    std::string s =
-        "#compdef brennicsetup-cli\n"
-        "# zsh completion for brennicsetup-cli (made by 'brennicsetup-cli completions zsh')\n"
-        "\n"
-        "_brennicsetup_cli_ports() {\n"
-        "    local -a ports\n"
-        "    local line section conf=${XDG_CONFIG_HOME:-$HOME/.config}/" +
-        std::string(kWindowSettings) +
-        "\n"
-        "    ports=(/dev/serial/by-id/*(N) /dev/ttyUSB*(N) /dev/ttyACM*(N))\n"
-        "    # The port the window last completed a transfer on.\n"
-        "    if [[ -r $conf ]]; then\n"
-        "        while IFS= read -r line; do\n"
-        "            line=${line%$'\\r'}\n"
-        "            case $line in\n"
-        "                (\\[*\\]) section=$line ;;\n"
-        "                (" +
-        kPortKey +
-        "*)\n"
-        "                    if [[ $section == '" +
-        kPortSection +
-        "' ]]; then\n"
-        "                        line=${line#" +
-        kPortKey +
-        "}; line=${line#\\\"}; ports+=(\"${line%\\\"}\")\n"
-        "                    fi ;;\n"
-        "            esac\n"
-        "        done < $conf\n"
-        "    fi\n"
-        "    compadd -a ports\n"
-        "}\n"
-        "\n"
-        "# Setup files (.txt), snapshots (.json) and the folders on the way to them.\n"
-        "_brennicsetup_cli_files() {\n"
-        "    _files -g '*.(txt|TXT|json|JSON)'\n"
-        "}\n"
-        "\n"
-        "_brennicsetup-cli() {\n"
-        "    local prev=${words[CURRENT-1]}\n"
-        "    if (( CURRENT == 2 )); then\n"
-        "        local -a commands\n"
-        "        commands=(\n";
-    for (const CommandDef& c : commands) s += "            " + Described(c) + "\n";
-    s += "        )\n"
-         "        _describe -t commands command commands\n"
-         "        compadd -- --help --version\n"
-         "        return\n"
-         "    fi\n"
-         "    case $prev in\n";
-    s += "        (" + PatternOf(ValueKind::File) + ") _brennicsetup_cli_files; return ;;\n";
-    s += "        (" + PatternOf(ValueKind::Port) + ") _brennicsetup_cli_ports; return ;;\n";
-    s +=
-        "        (" + PatternOf(ValueKind::Speed) + ") compadd -- " + Joined(Speeds(), " ") + "; return ;;\n";
+    std::vector<std::string> described;
+    for (const CommandDef& c : commands) described.push_back("            " + Described(c));
+    std::vector<std::string> values{
+        "        (" + PatternOf(ValueKind::File) + ") _brennicsetup_cli_files; return ;;",
+        "        (" + PatternOf(ValueKind::Port) + ") _brennicsetup_cli_ports; return ;;",
+        "        (" + PatternOf(ValueKind::Speed) + ") compadd -- " + Joined(Speeds(), " ") + "; return ;;"};
     for (const OptionDef& o : kOptions)
         if (KindOf(o) == ValueKind::Words)
-            s += "        (" + Joined(NamesOf(o), "|") + ") compadd -- " + Joined(WordsOf(o.valueName), " ") +
-                 "; return ;;\n";
-    s += "        (" + PatternOf(ValueKind::Free) + ") return ;;\n";
-    s += "    esac\n"
-         "    if [[ $PREFIX == -* ]]; then\n"
-         "        case ${words[2]} in\n";
+            values.push_back("        (" + Joined(NamesOf(o), "|") + ") compadd -- " +
+                             Joined(WordsOf(o.valueName), " ") + "; return ;;");
+    values.push_back("        (" + PatternOf(ValueKind::Free) + ") return ;;");
+    std::vector<std::string> options;
     for (const CommandDef& c : commands)
-        s += "            (" + std::string(c.name) + ") compadd -- " + Joined(OptionWords(c), " ") + " ;;\n";
-    s += "        esac\n"
-         "        return\n"
-         "    fi\n"
-         "    case ${words[2]} in\n"
-         "        (" +
-         Joined(CommandsTaking(commands, InputKind::Files), "|") +
-         ") _brennicsetup_cli_files ;;\n"
-         "        (" +
-         Joined(CommandsTaking(commands, InputKind::Serial), "|") +
-         ")\n"
-         "            (( CURRENT == 3 )) &&\n"
-         "                compadd -- ${(f)\"$(command ${words[1]} backups 2>/dev/null | cut -f1)\"} ;;\n"
-         "    esac\n"
-         "}\n"
-         "\n"
-         "if [[ $zsh_eval_context[-1] == loadautofunc ]]; then\n"
-         "    _brennicsetup-cli \"$@\"\n"
-         "else\n"
-         "    compdef _brennicsetup-cli brennicsetup-cli\n"
-         "fi\n";
-    return s;
+        options.push_back("            (" + std::string(c.name) + ") compadd -- " +
+                          Joined(OptionWords(c), " ") + " ;;");
+    return Filled(kZshCompletionTemplate,
+                  {{"COMMAND_DESCRIPTIONS", Block(described)},
+                   {"VALUE_CASES", Block(values)},
+                   {"OPTION_CASES", Block(options)},
+                   {"FILE_COMMANDS", Joined(CommandsTaking(commands, InputKind::Files), "|")},
+                   {"SERIAL_COMMANDS", Joined(CommandsTaking(commands, InputKind::Serial), "|")}});
 }
 
 std::string Fish(const std::vector<CommandDef>& commands) {
-    std::string s =
-        "# fish completion for brennicsetup-cli (made by 'brennicsetup-cli completions fish')\n"
-        "\n"
-        "function __brennicsetup_cli_ports\n"
-        "    for f in /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM*\n"
-        "        test -e $f; and echo $f\n"
-        "    end\n"
-        "    # The port the window last completed a transfer on.\n"
-        "    set -l config $HOME/.config\n"
-        "    set -q XDG_CONFIG_HOME; and set config $XDG_CONFIG_HOME\n"
-        "    set -l conf $config/" +
-        std::string(kWindowSettings) +
-        "\n"
-        "    test -r $conf; or return 0\n"
-        "    set -l section\n"
-        "    while read -l line\n"
-        "        set line (string trim --right --chars=\\r -- $line)\n"
-        "        switch $line\n"
-        "            case '[*]'\n"
-        "                set section $line\n"
-        "            case '" +
-        kPortKey +
-        "*'\n"
-        "                test \"$section\" = '" +
-        kPortSection + "'; and string replace --regex '^" + kPortKey +
-        "\"?(.*?)\"?$' '$1' -- $line\n"
-        "        end\n"
-        "    end < $conf\n"
-        "end\n"
-        "\n"
-        "# Setup files (.txt), snapshots (.json) and the folders on the way to them.\n"
-        "function __brennicsetup_cli_files\n"
-        "    set -l token (commandline -ct)\n"
-        "    for f in $token*\n"
-        "        if test -d $f\n"
-        "            echo $f/\n"
-        "        else if string match -qri '\\.(txt|json)$' -- $f\n"
-        "            echo $f\n"
-        "        end\n"
-        "    end\n"
-        "end\n"
-        "\n"
-        "# The serial numbers that have backups, as the completed program lists them.\n"
-        "function __brennicsetup_cli_serials\n"
-        "    set -l program (commandline -opc)[1]\n"
-        "    command $program backups 2>/dev/null | string split -f1 \\t\n"
-        "end\n"
-        "\n"
-        "complete -c brennicsetup-cli -f\n";
+    std::vector<std::string> described;
     for (const CommandDef& c : commands) {
         const std::string summary = c.forms.empty() || !c.forms[0].summary ? "" : c.forms[0].summary;
-        s += "complete -c brennicsetup-cli -n __fish_use_subcommand -a " + std::string(c.name) + " -d " +
-             Quoted(summary) + "\n";
+        described.push_back("complete -c brennicsetup-cli -n __fish_use_subcommand -a " +
+                            std::string(c.name) + " -d " + Quoted(summary));
     }
-    s += "complete -c brennicsetup-cli -n __fish_use_subcommand -s h -l help -d 'help'\n";
-    s += "complete -c brennicsetup-cli -n __fish_use_subcommand -l version -d 'the version'\n";
+    std::vector<std::string> options;
     for (const CommandDef& c : commands) {
         const std::string when = " -n '__fish_seen_subcommand_from " + std::string(c.name) + "'";
-        s += "complete -c brennicsetup-cli" + when + " -s h -l help\n";
+        options.push_back("complete -c brennicsetup-cli" + when + " -s h -l help");
         for (const OptionDef* o : OptionsOf(c)) {
             std::string line = "complete -c brennicsetup-cli" + when;
             if (o->shortName) line += " -s " + std::string(o->shortName + 1);
@@ -388,14 +220,14 @@ std::string Fish(const std::vector<CommandDef>& commands) {
                     line += " -x -a " + Quoted(Joined(WordsOf(o->valueName), " "));
                     break;
             }
-            s += line + "\n";
+            options.push_back(line);
         }
     }
-    s += "complete -c brennicsetup-cli -n '__fish_seen_subcommand_from " +
-         Joined(CommandsTaking(commands, InputKind::Files), " ") + "' -a '(__brennicsetup_cli_files)'\n";
-    s += "complete -c brennicsetup-cli -n '__fish_seen_subcommand_from " +
-         Joined(CommandsTaking(commands, InputKind::Serial), " ") + "' -a '(__brennicsetup_cli_serials)'\n";
-    return s;
+    return Filled(kFishCompletionTemplate,
+                  {{"COMMANDS", Block(described)},
+                   {"OPTIONS", Block(options)},
+                   {"FILE_COMMANDS", Joined(CommandsTaking(commands, InputKind::Files), " ")},
+                   {"SERIAL_COMMANDS", Joined(CommandsTaking(commands, InputKind::Serial), " ")}});
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ std::vector<std::string> TableRow(const FleetResult& r, const std::string& outco
 
 }  // namespace
 
-int Find(Invocation& in) {
+static int Find(Invocation& in) {
     const ParsedLine& p = in.line;
     if (!p.inputs.empty() || p.Has(Option::Output)) return in.Usage("takes no arguments", true);
     std::vector<uint32_t> speeds;
@@ -420,6 +420,38 @@ int FleetDiff(Invocation& in) {
     }
     PrintResults(in.out, p.Has(Option::Json), list, rows);
     return code;
+}
+
+const CommandDef& FindCommand() {
+    static const CommandDef command{
+        .name = "find",
+        .forms =
+            {
+                {
+                    .synopsis = "[--port P]... [--all] [--baud B] [--json] [--verbose]",
+                    .summary = "find the loggers: which port, what speed",
+                    .options = {Option::Port, Option::Baud, Option::All, Option::Json, Option::Verbose},
+                    .document = DocumentUse::None,
+                },
+            },
+        .description =
+            "Looks for loggers on the USB serial adapters (by their /dev/serial/by-id names)\n"
+            "and on simulators started with --announce, or only on the ports P named (URLs of\n"
+            "serial servers included; no network is ever scanned); --all\n"
+            "adds the computer's other serial ports (ttyS*). Probing sends the logger's wake-up\n"
+            "and service-mode bytes (\"\\r\", \"Exit\\r\", \"Service\\r\") at 115200, 57600, 38400,\n"
+            "19200, 9600, 2400 and 1200 bps in turn (only B with --baud); a logger that answers\n"
+            "is asked for its serial number and model and left with \"Exit\\r\". Ports are probed\n"
+            "at the same time; a port held by another program is reported busy and not touched.\n"
+            "Nothing is sent to any other port.\n"
+            "Prints one line per logger: port, speed, serial number, model (tab-separated);\n"
+            "--json lists every port probed with its state instead. Exit code 1 when no logger\n"
+            "answers. Only simulators of this user, announced in a folder nobody else can write\n"
+            "to, are probed; --verbose says on standard error, a line each, which announcements\n"
+            "were passed over and why.\n",
+        .run = Find,
+    };
+    return command;
 }
 
 }  // namespace brennic::cli

@@ -8,7 +8,7 @@
 
 namespace brennic::cli {
 
-int Find(Invocation& in);
+const CommandDef& FindCommand();
 // Retrieve, send or reset on every logger of the command line at the same time.
 int FleetTransfer(Invocation& in, FleetAction action);
 // Compares configuration A with every logger of the command line.

@@ -128,7 +128,7 @@ int LoadDiffInput(CArdvelSetupDoc& doc, const std::string& input, const ParsedLi
     return kExitOk;
 }
 
-int History(Invocation& in) {
+static int History(Invocation& in) {
     const ParsedLine& p = in.line;
     if (p.inputs.size() > 1 || p.Has(Option::Output)) return in.Usage("takes at most one serial number", true);
     const std::string root = ReadRoot(p);
@@ -147,8 +147,9 @@ int History(Invocation& in) {
     return kExitOk;
 }
 
-int Records(Invocation& in) {
+static int Records(Invocation& in) {
     const ParsedLine& p = in.line;
+    if (p.Has(Option::Output)) return in.Usage("writes no output file", true);
     const std::string root = ReadRoot(p);
     const std::string what = p.inputs.empty() ? std::string() : p.inputs[0];
     if (root.empty()) {
@@ -195,6 +196,61 @@ int Records(Invocation& in) {
         return kExitOk;
     }
     return in.Usage("needs remote [URL], sync or import-backups", true);
+}
+
+const CommandDef& HistoryCommand() {
+    static const CommandDef command{
+        .name = "history",
+        .forms =
+            {
+                {
+                    .synopsis = "[SERIAL] [--json] [--at REV|DATE] [--records DIR]",
+                    .summary = "the loggers' records: what each held, when, changed by whom",
+                    .options = {Option::Json, Option::At, Option::Records},
+                    .document = DocumentUse::None,
+                },
+            },
+        .description =
+            "Reads the loggers' records (a git repository kept by retrieve, send and reset:\n"
+            "$XDG_DATA_HOME/brennicsetup/records, or DIR with --records). Without SERIAL lists\n"
+            "the loggers with records: serial number, name, model, last change, number of\n"
+            "records. With SERIAL lists that logger's records, newest first: time, action, who,\n"
+            "on which computer via which port, commit, then one line per changed field.\n"
+            "--json prints a JSON array instead. --at prints the logger's configuration at a\n"
+            "revision (a commit, HEAD~1, ...) or the newest record at or before a date\n"
+            "(YYYY-MM-DD [HH:MM[:SS]], local time) as a snapshot. Records hold no PIN or\n"
+            "password: they read \"(set)\" or \"(empty)\".\n",
+        .run = History,
+        .inputs = InputKind::Serial,
+    };
+    return command;
+}
+
+const CommandDef& RecordsCommand() {
+    static const CommandDef command{
+        .name = "records",
+        .forms =
+            {
+                {
+                    .synopsis = "remote [URL] | sync | import-backups [--records DIR]",
+                    .summary = "share the loggers' records through a git remote",
+                    .options = {Option::Records},
+                    .document = DocumentUse::None,
+                },
+            },
+        .description =
+            "remote URL sets the git remote the records are shared through (any URL git takes,\n"
+            "an SSH host alias of ~/.ssh/config included); remote alone prints it.\n"
+            "sync fetches the remote's records, joins them with these (both technicians'\n"
+            "records stay; a logger's file shows the one observed last) and pushes the result.\n"
+            "It runs the git program, so SSH settings, the agent and credential helpers apply;\n"
+            "it never forces a push. When sync fails the local records are left intact (exit\n"
+            "code 9).\n"
+            "import-backups turns the automatic backups into records, in time order; a backup\n"
+            "imported once is never imported again.\n",
+        .run = Records,
+    };
+    return command;
 }
 
 }  // namespace brennic::cli

@@ -28,7 +28,7 @@ bool IsRecordReference(const std::string& input);
 // Loads a diff input: a record by its reference, else a file as LoadInputs does.
 int LoadDiffInput(CArdvelSetupDoc& doc, const std::string& input, const ParsedLine& line, std::ostream& err);
 
-int History(Invocation& in);
-int Records(Invocation& in);
+const CommandDef& HistoryCommand();
+const CommandDef& RecordsCommand();
 
 }  // namespace brennic::cli

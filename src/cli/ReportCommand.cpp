@@ -32,7 +32,7 @@ std::string SourceText(const std::vector<std::string>& inputs) {
 
 }  // namespace
 
-int Report(Invocation& in) {
+static int Report(Invocation& in) {
     const std::string& output = in.line.Value(Option::Output);
     const bool pdf = EndsWith(output, ".pdf");
     if (!pdf && !EndsWith(output, ".html") && !EndsWith(output, ".htm"))
@@ -63,6 +63,31 @@ int Report(Invocation& in) {
         return kExitUsage;
     }
     return kExitOk;
+}
+
+const CommandDef& ReportCommand() {
+    static const CommandDef command{
+        .name = "report",
+        .forms =
+            {
+                {
+                    .synopsis = "[IN...] -o OUT [--paper a4|letter]",
+                    .summary = "a report of the configuration to file or print (PDF or HTML)",
+                    .options = {Option::Output, Option::Paper},
+                    .required = {Option::Output},
+                },
+            },
+        .description =
+            "Starts from a new configuration, loads each IN in order (setup files or .json\n"
+            "snapshots) and writes the report the window prints to OUT: a PDF when OUT ends in\n"
+            ".pdf (A4, or Letter with --paper letter), an HTML page when it ends in .html. The\n"
+            "report names the logger, the inputs, when and by whom it was made, and lists each\n"
+            "page's settings as the window shows them, channels in use first. The PIN and the\n"
+            "passwords only show as \"(set)\" or \"(empty)\".\n",
+        .run = Report,
+        .inputs = InputKind::Files,
+    };
+    return command;
 }
 
 }  // namespace brennic::cli

@@ -6,6 +6,6 @@
 
 namespace brennic::cli {
 
-int Report(Invocation& in);
+const CommandDef& ReportCommand();
 
 }  // namespace brennic::cli

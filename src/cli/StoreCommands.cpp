@@ -126,20 +126,20 @@ int LoadInputs(CArdvelSetupDoc& doc, const std::vector<std::string>& inputs, std
     return kExitOk;
 }
 
-int New(Invocation& in) {
+static int New(Invocation& in) {
     if (!in.line.inputs.empty()) return in.Usage("takes no input files", true);
     // Always a setup file, whatever OUT is called.
     return WriteOutput(*in.doc, in.line.Value(Option::Output), FileKind::SetupFile, in.out, in.err);
 }
 
-int Show(Invocation& in) {
+static int Show(Invocation& in) {
     if (in.line.Has(Option::Output))
         return in.Usage("prints to standard output; use convert to write a file", false);
     if (int rc = LoadInputs(*in.doc, in.line.inputs, in.err)) return rc;
     return WriteOutput(*in.doc, "", FileKind::Snapshot, in.out, in.err);
 }
 
-int Convert(Invocation& in) {
+static int Convert(Invocation& in) {
     const std::string& output = in.line.Value(Option::Output);
     if (in.line.inputs.empty() || output.empty())
         return in.Usage("needs at least one input and -o OUT", true);
@@ -147,7 +147,7 @@ int Convert(Invocation& in) {
     return WriteOutput(*in.doc, output, FileKindOfPath(output), in.out, in.err);
 }
 
-int Ports(Invocation& in) {
+static int Ports(Invocation& in) {
     if (!in.line.inputs.empty() || in.line.Has(Option::Output)) return in.Usage("takes no arguments", false);
     if (in.line.Has(Option::Verbose)) return ListPortsVerbose(in.out, in.err);
     auto lock = in.doc->LockStore();
@@ -177,16 +177,16 @@ int ReadBack(Invocation& in, bool (CArdvelSetupDoc::*start)(const LinkTarget&)) 
                        in.err);
 }
 
-int Retrieve(Invocation& in) {
+static int Retrieve(Invocation& in) {
     if (in.line.ManyLoggers()) return FleetTransfer(in, FleetAction::Retrieve);
     return ReadBack(in, &CArdvelSetupDoc::StartRetrieve);
 }
-int Reset(Invocation& in) {
+static int Reset(Invocation& in) {
     if (in.line.ManyLoggers()) return FleetTransfer(in, FleetAction::SetDefault);
     return ReadBack(in, &CArdvelSetupDoc::StartSetDefault);
 }
 
-int Send(Invocation& in) {
+static int Send(Invocation& in) {
     const ParsedLine& p = in.line;
     CArdvelSetupDoc& doc = *in.doc;
     if (p.ManyLoggers()) return FleetTransfer(in, FleetAction::Send);
@@ -219,7 +219,7 @@ int Send(Invocation& in) {
     return rc;
 }
 
-int Live(Invocation& in) {
+static int Live(Invocation& in) {
     const ParsedLine& p = in.line;
     if (p.Has(Option::Output)) return in.Usage("prints to standard output", true);
     if (int rc = LoadInputs(*in.doc, p.inputs, in.err)) return rc;
@@ -234,7 +234,7 @@ int Live(Invocation& in) {
     return RunLive(*in.doc, options, in.out, in.err);
 }
 
-int Console(Invocation& in) {
+static int Console(Invocation& in) {
     const ParsedLine& p = in.line;
     if (p.Has(Option::Output) || !p.inputs.empty())
         return in.Usage("takes commands with -c or on standard input", true);
@@ -244,7 +244,7 @@ int Console(Invocation& in) {
     return RunConsole(*in.doc, options, in.out, in.err);
 }
 
-int Diff(Invocation& in) {
+static int Diff(Invocation& in) {
     const ParsedLine& p = in.line;
     CArdvelSetupDoc& doc = *in.doc;
     if (p.ManyLoggers()) return FleetDiff(in);
@@ -281,6 +281,329 @@ int Diff(Invocation& in) {
     bool differ = std::any_of(all.begin(), all.end(),
                               [](const FieldComparison& c) { return c.state == FieldState::Different; });
     return differ ? kExitDiffers : kExitOk;
+}
+
+const CommandDef& NewCommand() {
+    static const CommandDef command{
+        .name = "new",
+        .forms =
+            {
+                {
+                    .synopsis = "[-o OUT]",
+                    .summary = "a new configuration with all defaults, as a setup file",
+                    .options = {Option::Output},
+                },
+            },
+        .description =
+            "Writes a new configuration (all defaults, sensor library from sensor.ini) as a\n"
+            "setup file to OUT, or to standard output.\n",
+        .run = New,
+    };
+    return command;
+}
+
+const CommandDef& ShowCommand() {
+    static const CommandDef command{
+        .name = "show",
+        .forms =
+            {
+                {
+                    .synopsis = "[IN...]",
+                    .summary = "load the inputs over the defaults, print the whole store as JSON",
+                },
+            },
+        .description =
+            "Starts from a new configuration, opens each IN in order as File Open does (a .json\n"
+            "IN is a snapshot, anything else a setup file) and prints the whole store as a JSON\n"
+            "snapshot on standard output.\n",
+        .run = Show,
+        .inputs = InputKind::Files,
+    };
+    return command;
+}
+
+const CommandDef& ConvertCommand() {
+    static const CommandDef command{
+        .name = "convert",
+        .forms =
+            {
+                {
+                    .synopsis = "IN... -o OUT",
+                    .summary = "load the inputs over the defaults, write OUT",
+                    .options = {Option::Output},
+                },
+            },
+        .description =
+            "Starts from a new configuration, opens each IN in order, then writes OUT: a JSON\n"
+            "snapshot when OUT ends in .json, a setup file otherwise.\n",
+        .run = Convert,
+        .inputs = InputKind::Files,
+    };
+    return command;
+}
+
+const CommandDef& PortsCommand() {
+    static const CommandDef command{
+        .name = "ports",
+        .forms =
+            {
+                {
+                    .synopsis = "[--verbose]",
+                    .summary = "list the serial ports that can be opened",
+                    .options = {Option::Verbose},
+                    .document = DocumentUse::NewWithPortProbe,
+                },
+                {
+                    .selectedBy = Option::Verbose,
+                    .options = {Option::Verbose},
+                    .document = DocumentUse::None,
+                },
+            },
+        .description =
+            "Lists the serial ports that could be opened just now: COMn names and device paths.\n"
+            "--verbose lists every serial device instead, one per line with tab-separated fields:\n"
+            "the device, its state (ready, busy by which process, no permission, ...) and, for\n"
+            "USB adapters, vendor and product ids and names, serial number and the stable\n"
+            "/dev/serial/by-id name.\n",
+        .run = Ports,
+    };
+    return command;
+}
+
+const CommandDef& RetrieveCommand() {
+    static const CommandDef command{
+        .name = "retrieve",
+        .forms =
+            {
+                {
+                    .synopsis = "--port P [--baud B] [-o OUT] [--no-backup] [--records DIR|--no-record]",
+                    .summary = "read the logger's whole configuration",
+                    .options = {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Records,
+                                Option::NoRecord},
+                    .required = {Option::Port},
+                },
+                {
+                    .synopsis = "--found|--port P... [--baud B] -o DIR [--no-backup] [--json]\n[--records "
+                                "DIR|--no-record]",
+                    .summary = "read several loggers at once, one file each",
+                    .options = {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json,
+                                Option::Found, Option::Records, Option::NoRecord},
+                    .manyLoggers = true,
+                },
+            },
+        .description =
+            "Reads the logger's whole configuration over port P (COMn or a device path) at B bps\n"
+            "(default 115200) and writes it to OUT: a setup file, or a snapshot when OUT ends in\n"
+            ".json. Without -o the snapshot goes to standard output. Nothing is written when the\n"
+            "transfer fails.\n"
+            "A backup snapshot is kept under $XDG_DATA_HOME/brennicsetup/backups/SERIAL/\n"
+            "(the newest 100 per logger) unless --no-backup is given.\n"
+            "What the logger holds is recorded in the loggers' records (a git repository,\n"
+            "$XDG_DATA_HOME/brennicsetup/records, or DIR with --records) when it differs from\n"
+            "that logger's last record; --no-record leaves them alone. See history and records.\n"
+            "\n"
+            "With --port given more than once, or --found (every logger find finds), reads them\n"
+            "all at the same time into DIR, one snapshot per logger named by its serial number.\n"
+            "A table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
+            "a list) ends the output; the exit code is the highest any logger ended with.\n",
+        .run = Retrieve,
+    };
+    return command;
+}
+
+const CommandDef& SendCommand() {
+    static const CommandDef command{
+        .name = "send",
+        .forms =
+            {
+                {
+                    .synopsis = "[IN...] --port P [--baud B] [--set-system-time] "
+                                "[--backup-first]\n[--records DIR|--no-record]",
+                    .summary = "send a configuration to the logger and have it saved",
+                    .options = {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst,
+                                Option::Records, Option::NoRecord},
+                    .required = {Option::Port},
+                },
+                {
+                    .synopsis = "[IN...] --found|--port P... [--baud B] "
+                                "[--set-system-time]\n[--backup-first] [--json] "
+                                "[--records DIR|--no-record]",
+                    .summary = "send a configuration to several loggers at once",
+                    .options = {Option::Port, Option::Baud, Option::SetSystemTime, Option::BackupFirst,
+                                Option::Json, Option::Found, Option::Records, Option::NoRecord},
+                    .manyLoggers = true,
+                },
+            },
+        .description =
+            "Starts from a new configuration, loads each IN in order (setup files or .json\n"
+            "snapshots), and sends it to the logger, which saves it. --set-system-time sets the\n"
+            "logger clock from this computer's clock (unless the configuration sets it itself).\n"
+            "Without --baud the configuration's PC speed is used (115200 unless a snapshot says\n"
+            "otherwise).\n"
+            "Lines the logger did not acknowledge are listed on standard error (exit code 5).\n"
+            "The logger moves to its Serial2 speed before it saves: over socket:// (which cannot\n"
+            "change speed) a Serial2 unlike B is refused before anything is sent (exit code 4).\n"
+            "--backup-first retrieves the logger's configuration and keeps it as a backup before\n"
+            "sending; when that retrieve fails nothing is sent. The send is then recorded in the\n"
+            "loggers' records under the serial number that retrieve read (lines left\n"
+            "unacknowledged as a partial send); without --backup-first it is not recorded.\n"
+            "\n"
+            "With --port given more than once, or --found (every logger find finds, at the speed\n"
+            "it answered at), sends to all at the same time, each as with one logger, with a\n"
+            "progress line per logger on a terminal; --backup-first backs up each one first. A\n"
+            "table (port, serial number, model, outcome, lines not acknowledged, backup; --json:\n"
+            "a list) ends the output; the exit code is the highest any logger ended with.\n",
+        .run = Send,
+        .inputs = InputKind::Files,
+    };
+    return command;
+}
+
+const CommandDef& ResetCommand() {
+    static const CommandDef command{
+        .name = "reset",
+        .forms =
+            {
+                {
+                    .synopsis = "--port P [--baud B] [-o OUT] [--no-backup] [--records DIR|--no-record]",
+                    .summary = "reset the logger to its default configuration",
+                    .options = {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Records,
+                                Option::NoRecord},
+                    .required = {Option::Port},
+                },
+                {
+                    .synopsis = "--found|--port P... [--baud B] [-o DIR] [--no-backup] [--json]\n[--records "
+                                "DIR|--no-record]",
+                    .summary = "reset several loggers at once",
+                    .options = {Option::Port, Option::Baud, Option::Output, Option::NoBackup, Option::Json,
+                                Option::Found, Option::Records, Option::NoRecord},
+                    .manyLoggers = true,
+                },
+            },
+        .description =
+            "Resets the logger to its default configuration and writes what it reports as\n"
+            "retrieve does, and keeps a backup and a record of it as retrieve does.\n"
+            "\n"
+            "With --port given more than once, or --found, resets all at the same time (writing\n"
+            "what each reports into DIR, named by its serial number) and ends with a table as\n"
+            "send does.\n",
+        .run = Reset,
+    };
+    return command;
+}
+
+const CommandDef& LiveCommand() {
+    static const CommandDef command{
+        .name = "live",
+        .forms =
+            {
+                {
+                    .synopsis = "[IN...] --port P [--baud B] [--count N] [--seconds S]\n[--format csv|tsv] "
+                                "[--raw-cells] "
+                                "[--verbose]",
+                    .summary = "print the logger's measurement lines as rows",
+                    .options = {Option::Port, Option::Baud, Option::Count, Option::Seconds, Option::Format,
+                                Option::RawCells, Option::Verbose},
+                    .required = {Option::Port},
+                },
+            },
+        .description =
+            "Listens to the measurement lines the logger prints outside service mode and prints\n"
+            "one row per line on standard output, in arrival order, after a header row: Date,\n"
+            "Time and one column per logged value. The configuration (a new one, or the INs\n"
+            "loaded over it) gives the value columns and the separator, as in the window.\n"
+            "Nothing is sent to the logger.\n"
+            "\n"
+            "Ends after N rows, after S seconds, or at Ctrl-C (exit code 0); the port is closed\n"
+            "in every case. --format picks comma- (default) or tab-separated output. With\n"
+            "--verbose the lines that are not measurements go to standard error.\n"
+            "\n"
+            "A cell that a spreadsheet would run as a formula (one that starts with =, +, -, @,\n"
+            "a TAB or a CR and is no number) gets a leading apostrophe, as in the window's\n"
+            "Save CSV; --raw-cells leaves every cell as the logger sent it. On a terminal, and\n"
+            "in the --verbose lines, control characters are shown as '?'.\n",
+        .run = Live,
+        .inputs = InputKind::Files,
+    };
+    return command;
+}
+
+const CommandDef& ConsoleCommand() {
+    static const CommandDef command{
+        .name = "console",
+        .forms =
+            {
+                {
+                    .synopsis = "--port P [--baud B] [-c CMD]... [--show-secrets]",
+                    .summary = "talk to the logger in service mode",
+                    .options = {Option::Port, Option::Baud, Option::Command, Option::ShowSecrets},
+                    .required = {Option::Port},
+                },
+            },
+        .description =
+            "Enters the logger's service mode over port P at B bps (default 115200), sends each\n"
+            "CMD in order (-c may be repeated) and prints the logger's reply lines on standard\n"
+            "output; messages go to standard error. Without -c the commands are read from\n"
+            "standard input, one per line; on a terminal with a prompt, and commands that reset,\n"
+            "save or change a speed are asked about first. A reply ends with the logger's OK or\n"
+            "ERROR, or after half a second of silence. The values of PIN and passwords are\n"
+            "shown as ******** unless --show-secrets is given. Service mode is left and the port\n"
+            "closed at the end, at Ctrl-D or at Ctrl-C.\n"
+            "Commands run until the first that the logger answers with ERROR (exit code 7) or\n"
+            "does not answer at all (exit code 1).\n",
+        .run = Console,
+    };
+    return command;
+}
+
+const CommandDef& DiffCommand() {
+    static const CommandDef command{
+        .name = "diff",
+        .forms =
+            {
+                {
+                    .synopsis = "A [B] [--json] [--records DIR]",
+                    .summary = "compare two configurations field by field",
+                    .options = {Option::Json, Option::Records},
+                },
+                {
+                    .synopsis = "A --port P [--baud B] [--json] [--no-backup] [--records DIR|--no-record]",
+                    .summary = "compare a configuration with the logger's",
+                    .selectedBy = Option::Port,
+                    .options = {Option::Port, Option::Baud, Option::Json, Option::NoBackup, Option::Records,
+                                Option::NoRecord},
+                    .required = {Option::Port},
+                },
+                {
+                    .synopsis = "A --found|--port P... [--baud B] [--json] [--no-backup]\n[--records "
+                                "DIR|--no-record]",
+                    .summary = "compare a configuration with several loggers'",
+                    .options = {Option::Port, Option::Baud, Option::Json, Option::NoBackup, Option::Found,
+                                Option::Records, Option::NoRecord},
+                    .manyLoggers = true,
+                },
+            },
+        .description =
+            "Compares configuration A with B (or with the defaults when B is left out), or with\n"
+            "the logger's on port P. Each input is loaded over the defaults (.json: snapshot,\n"
+            "anything else a setup file). Prints one line per differing field,\n"
+            "  Record[index].Field: left -> right\n"
+            "with texts quoted; --json prints a JSON array instead. PIN and passwords show only\n"
+            "\"(changed)\". Fields a setup file does not carry (warning rules, SMS numbers, clock,\n"
+            "extra settings, ...) are not compared when either side is a setup file.\n"
+            "A or B may also be SERIAL@REV or SERIAL@DATE: the logger's record at a revision of\n"
+            "the records (a commit, HEAD~1, ...) or the newest at or before a date (YYYY-MM-DD\n"
+            "[HH:MM[:SS]], local time); see history.\n"
+            "A logger read for the comparison is backed up and recorded as retrieve does.\n"
+            "Exit code 0 when equal, 6 when they differ, the link codes when the logger cannot\n"
+            "be read.\n"
+            "\n"
+            "With --port given more than once, or --found, reads every logger at the same time,\n"
+            "prints the differences of each under its port and ends with a table as send does.\n",
+        .run = Diff,
+        .inputs = InputKind::Files,
+    };
+    return command;
 }
 
 }  // namespace brennic::cli

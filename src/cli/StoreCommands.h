@@ -8,15 +8,15 @@
 
 namespace brennic::cli {
 
-int New(Invocation& in);
-int Show(Invocation& in);
-int Convert(Invocation& in);
-int Ports(Invocation& in);
-int Retrieve(Invocation& in);
-int Reset(Invocation& in);
-int Send(Invocation& in);
-int Live(Invocation& in);
-int Console(Invocation& in);
-int Diff(Invocation& in);
+const CommandDef& NewCommand();
+const CommandDef& ShowCommand();
+const CommandDef& ConvertCommand();
+const CommandDef& PortsCommand();
+const CommandDef& RetrieveCommand();
+const CommandDef& SendCommand();
+const CommandDef& ResetCommand();
+const CommandDef& LiveCommand();
+const CommandDef& ConsoleCommand();
+const CommandDef& DiffCommand();
 
 }  // namespace brennic::cli

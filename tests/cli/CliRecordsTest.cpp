@@ -3,21 +3,18 @@
 // import-backups.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "../support/ChildProcess.h"
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
 #include "cli/TimeScale.h"
 #include "CliTestSupport.h"
 #include "core/model/ConfigurationStore.h"
 #include "core/model/Snapshot.h"
-
-extern char** environ;
 
 using namespace brennic;
 using testing_cli::Cli;
@@ -28,14 +25,7 @@ namespace {
 
 int RunGit(std::vector<std::string> args) {
     args.insert(args.begin(), "git");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "git", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::RunToEnd(args);
 }
 
 class CliRecordsTest : public ::testing::Test {

@@ -140,8 +140,16 @@ TEST(CommandLine, OptionProblemsInTheirOrder) {
         {{"diff", "a", "--port", "X", "--set-system-time"},
          "brennicsetup-cli diff: --set-system-time belongs to send",
          false},
-        // ports --verbose has always let the flags of other commands pass.
-        {{"ports", "--verbose", "x", "--json"}, "brennicsetup-cli ports: takes no arguments", false},
+        // ports --verbose takes no option of another command.
+        {{"ports", "--verbose", "x", "--json"}, "brennicsetup-cli ports: --json belongs to diff", false},
+        {{"ports", "--verbose", "--no-backup"},
+         "brennicsetup-cli ports: --no-backup belongs to retrieve, reset and diff --port",
+         false},
+        {{"ports", "--verbose", "--backup-first"}, "brennicsetup-cli ports: --backup-first belongs to send", false},
+        {{"ports", "--verbose", "x"}, "brennicsetup-cli ports: takes no arguments", false},
+        // -o is refused where nothing is written to a file.
+        {{"check", "a.txt", "-o", "x"}, "brennicsetup-cli check: prints to standard output", true},
+        {{"records", "sync", "-o", "x"}, "brennicsetup-cli records: writes no output file", true},
         {{"backups", "--port=", "--json"}, "brennicsetup-cli backups: --json belongs to diff", false},
         {{"new", "--bogus"}, "brennicsetup-cli new: unknown option --bogus", true},
         // Several loggers: --found and --all belong to the commands that search.

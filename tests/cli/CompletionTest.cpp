@@ -56,6 +56,8 @@ protected:
         for (const char* shell : {"bash", "zsh", "fish"}) {
             testing_cli::Result r = Cli({"completions", shell});
             ASSERT_EQ(r.code, 0) << shell;
+            // Every {{NAME}} of the template was filled.
+            EXPECT_EQ(r.out.find("{{"), std::string::npos) << shell;
             std::ofstream(dir / (std::string("script.") + shell)) << r.out;
         }
         fs::create_directories(dir / "work" / "folder");
@@ -161,6 +163,23 @@ TEST_F(CompletionTest, BashOffersWhatTheTablesSay) {
     }
 }
 
+// The remembered port is read as the window's QSettings wrote it (quoted, escaped), not
+// as the text of its line.
+TEST_F(CompletionTest, TheRememberedPortIsTheWindowsAsItWroteIt) {
+    std::ofstream(dir / "config" / "BrennicSetup" / "BrennicSetup.conf")
+        << "[Link]\nPort=\"/tmp/links/caf\\xe9, a link\"\n";
+    const std::string port = "/tmp/links/caf\xc3\xa9, a link";
+    EXPECT_EQ(Bash({CLI_PATH, "retrieve", "--port", "/tmp/links/"}), std::set<std::string>{port});
+    ShellRun r = Shell(Env() + Quoted(CLI_PATH) + " completions remembered-port");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, port + "\n");
+    // Without the window's settings: nothing, and no error.
+    fs::remove(dir / "config" / "BrennicSetup" / "BrennicSetup.conf");
+    r = Shell(Env() + Quoted(CLI_PATH) + " completions remembered-port 2>&1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_F(CompletionTest, EveryCommandOfTheHelpIsOfferedAndNoHiddenOne) {
     std::set<std::string> listed;
     for (const std::string& line : Lines(Cli({"--help"}).out))
@@ -202,8 +221,9 @@ TEST_F(CompletionTest, ZshAndFishReadTheirScripts) {
              "words=(brennicsetup-cli show ''); CURRENT=3; PREFIX=''; _brennicsetup-cli",
              {"FILES", "-g", "*.(txt|TXT|json|JSON)"}},
             {"the remembered port",
-             "words=(brennicsetup-cli find --port /dev/serial/by-id/usb-FTDI); CURRENT=4; "
-             "PREFIX=/dev/serial/by-id/usb-FTDI; _brennicsetup-cli | grep -x -- " +
+             "words=(" + Quoted(CLI_PATH) +
+                 " find --port /dev/serial/by-id/usb-FTDI); CURRENT=4; "
+                 "PREFIX=/dev/serial/by-id/usb-FTDI; _brennicsetup-cli | grep -x -- " +
                  Quoted(kRemembered) + "; true",
              {kRemembered}},
         };

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "../support/Ser2Net.h"
+#include "../support/ServedLogger.h"
 #include "gui/app/FindLoggerDialog.h"
 #include "gui/app/FleetActions.h"
 #include "gui/app/QtDocumentHost.h"
@@ -48,21 +48,17 @@ class NetworkTest : public QObject {
     Q_OBJECT
 private:
     // A simulated logger served by ser2net, both stopped when the test ends.
-    struct ServedLogger {
+    struct Served {
         TestFolder folder{"gui-network"};
-        ConfigurationStore logger;
-        std::unique_ptr<testsupport::SimulatedLogger> sim;
-        std::unique_ptr<testsupport::Ser2NetServer> server;
+        std::unique_ptr<testsupport::ServedLogger> logger;
+        testsupport::Ser2NetServer* server = nullptr;
     };
-    static std::unique_ptr<ServedLogger> Serve(ConfigurationStore logger) {
-        auto served = std::make_unique<ServedLogger>();
-        served->logger = std::move(logger);
-        served->sim = std::make_unique<testsupport::SimulatedLogger>(
-            SIM_PATH, served->folder.Path().toStdString(), &served->logger, std::vector<std::string>{});
-        if (served->sim->Path().empty()) return nullptr;
-        served->server = std::make_unique<testsupport::Ser2NetServer>(served->folder.Path().toStdString(),
-                                                                      served->sim->Path());
-        if (!served->server->Ready()) return nullptr;
+    static std::unique_ptr<Served> Serve(const ConfigurationStore& logger) {
+        auto served = std::make_unique<Served>();
+        served->logger = std::make_unique<testsupport::ServedLogger>(
+            SIM_PATH, served->folder.Path().toStdString(), logger);
+        if (!served->logger->Ready()) return nullptr;
+        served->server = served->logger->server.get();
         return served;
     }
 

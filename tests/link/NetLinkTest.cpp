@@ -17,8 +17,7 @@
 #include "../golden/StoreGenerator.h"
 #include "../sim/SimTestSupport.h"
 #include "../support/Golden.h"
-#include "../support/Ser2Net.h"
-#include "../support/SimProcess.h"
+#include "../support/ServedLogger.h"
 #include "../support/TempDir.h"
 #include "ConsoleRecorder.h"
 #include "core/document/ArdvelSetupDoc.h"
@@ -48,19 +47,14 @@ protected:
         doc.OnNewDocument();
         doc.SetTimeScale(kShortTimings);
     }
-    void TearDown() override {
-        server.reset();
-        sim.reset();
-    }
+    void TearDown() override { served.reset(); }
 
     // The simulator holding `logger` at `baud`, and ser2net serving it at that speed.
     void StartServer(const ConfigurationStore& logger, uint32_t baud = 115200,
                      std::vector<std::string> args = {}) {
-        args.insert(args.end(), {"--baud", std::to_string(baud)});
-        sim = std::make_unique<testsupport::SimulatedLogger>(BRENNIC_SIM_PATH, dir.Path(), &logger, args);
-        ASSERT_FALSE(sim->Path().empty());
-        server = std::make_unique<testsupport::Ser2NetServer>(dir.Path(), sim->Path(), baud);
-        ASSERT_TRUE(server->Ready()) << testing_cli::Slurp(dir / "ser2net.log");
+        served =
+            std::make_unique<testsupport::ServedLogger>(BRENNIC_SIM_PATH, dir.Path(), logger, baud, args);
+        ASSERT_TRUE(served->Ready()) << served->Failure();
     }
 
     // Runs a transfer over `port` at `baud` and waits for its end; the time it took.
@@ -74,13 +68,13 @@ protected:
 
     std::vector<nlohmann::json> ReceivedLines() const {
         std::vector<nlohmann::json> out;
-        for (const auto& r : sim->Transcript())
+        for (const auto& r : served->sim->Transcript())
             if (r.contains("rx")) out.push_back(r);
         return out;
     }
     // The transcript once its last line is `last` (the simulator writes as it reads).
     std::vector<nlohmann::json> TranscriptEndingWith(const std::string& last) const {
-        return sim->AwaitTranscript([&](const std::vector<nlohmann::json>& records) {
+        return served->sim->AwaitTranscript([&](const std::vector<nlohmann::json>& records) {
             return !records.empty() && records.back().value("rx", "") == last;
         });
     }
@@ -92,8 +86,7 @@ protected:
     }
 
     testsupport::TempDir dir{"net-link"};
-    std::unique_ptr<testsupport::SimulatedLogger> sim;
-    std::unique_ptr<testsupport::Ser2NetServer> server;
+    std::unique_ptr<testsupport::ServedLogger> served;
     ConfigurationStore store;
     RecordingHost host;
     CArdvelSetupDoc doc{store, host};
@@ -102,12 +95,12 @@ protected:
 TEST_F(NetLinkTest, RetrieveOverBothKindsReadsWhatALocalRetrieveReads) {
     const ConfigurationStore logger = LoggerStore();
     StartServer(logger);
-    Run(&CArdvelSetupDoc::StartRetrieve, sim->Path());
+    Run(&CArdvelSetupDoc::StartRetrieve, served->sim->Path());
     ASSERT_EQ(doc.LastOutcome().kind, Kind::Success);
     const std::string local = script::SetupFileBytes(store);
     EXPECT_EQ(local, script::SetupFileBytes(logger));
 
-    for (const std::string& url : {server->SocketUrl(), server->Rfc2217Url()}) {
+    for (const std::string& url : {served->server->SocketUrl(), served->server->Rfc2217Url()}) {
         ResetToDefaults(store);
         Run(&CArdvelSetupDoc::StartRetrieve, url);
         EXPECT_EQ(doc.LastOutcome().kind, Kind::Success) << url;
@@ -124,7 +117,8 @@ TEST_F(NetLinkTest, CliRetrieveWritesTheSameFileOverEveryKindOfPort) {
     StartServer(LoggerStore());
     ::setenv("BRENNIC_TEST_TIME_SCALE", "0.25", 1);
     std::vector<std::string> files;
-    for (const std::string& port : {sim->Path(), server->SocketUrl(), server->Rfc2217Url()}) {
+    for (const std::string& port :
+         {served->sim->Path(), served->server->SocketUrl(), served->server->Rfc2217Url()}) {
         const std::string out = dir.File("retrieved-" + std::to_string(files.size()) + ".txt");
         const auto r = testing_cli::Cli({"retrieve", "--port", port, "-o", out, "--no-backup"});
         EXPECT_EQ(r.code, 0) << port << ": " << r.err;
@@ -157,7 +151,7 @@ TEST_F(NetLinkTest, SendOverRfc2217FollowsTheSpeedChangeWithTheLocalSendsLines) 
     store.System.Serial2 = L"115200";
     store.Pc.SetSystemTime = 0;
     store.System.SetLoggerTime = 0;
-    Run(&CArdvelSetupDoc::StartSend, server->Rfc2217Url(), "57600");
+    Run(&CArdvelSetupDoc::StartSend, served->server->Rfc2217Url(), "57600");
     // The generated store holds lines the logger cannot take (characters without a
     // single byte): those are listed as over a cable; the link itself ended well.
     EXPECT_EQ(doc.LastOutcome().kind, Kind::Success);
@@ -186,7 +180,7 @@ TEST_F(NetLinkTest, SendOverARawLinkRunsWhenSerial2KeepsTheLinksSpeed) {
     store = LoggerStore();
     store.System.Name = L"RAW";
     store.System.Serial2 = L"115200";
-    Run(&CArdvelSetupDoc::StartSend, server->SocketUrl());
+    Run(&CArdvelSetupDoc::StartSend, served->server->SocketUrl());
     EXPECT_EQ(doc.LastOutcome().kind, Kind::Success);
     EXPECT_TRUE(host.Boxes().empty()) << host.Boxes().front().text;
     int saves = 0;
@@ -213,7 +207,7 @@ TEST_F(NetLinkTest, ARawLinkRefusesASpeedChangeBeforeAnythingIsSent) {
     store = LoggerStore();
     store.System.Serial2 = L"9600";
     store.Pc.PcBaudRate = L"115200";
-    const auto took = Run(&CArdvelSetupDoc::StartSend, server->SocketUrl());
+    const auto took = Run(&CArdvelSetupDoc::StartSend, served->server->SocketUrl());
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_EQ(doc.LastOutcome().kind, Kind::CommunicationError);
     const std::string text = OnlyBoxText();
@@ -224,7 +218,7 @@ TEST_F(NetLinkTest, ARawLinkRefusesASpeedChangeBeforeAnythingIsSent) {
     EXPECT_EQ(store.Pc.PcBaudRate, L"115200");  // nothing of the send happened
 
     ConsoleRecorder console;
-    ASSERT_TRUE(doc.OpenConsole(console, MakeLinkTarget(Utf8ToWide(server->SocketUrl()), L"115200")));
+    ASSERT_TRUE(doc.OpenConsole(console, MakeLinkTarget(Utf8ToWide(served->server->SocketUrl()), L"115200")));
     ASSERT_EQ(console.AwaitEntries(1), std::vector<bool>{true});
     EXPECT_TRUE(doc.ConsoleCommand("Serial2 9600"));
     EXPECT_TRUE(doc.ConsoleCommand("?"));
@@ -248,7 +242,8 @@ TEST_F(NetLinkTest, ARawLinkRefusesASpeedChangeBeforeAnythingIsSent) {
 TEST_F(NetLinkTest, TheConsoleFollowsASpeedChangeOverRfc2217) {
     StartServer(LoggerStore());
     ConsoleRecorder console;
-    ASSERT_TRUE(doc.OpenConsole(console, MakeLinkTarget(Utf8ToWide(server->Rfc2217Url()), L"115200")));
+    ASSERT_TRUE(
+        doc.OpenConsole(console, MakeLinkTarget(Utf8ToWide(served->server->Rfc2217Url()), L"115200")));
     ASSERT_EQ(console.AwaitEntries(1), std::vector<bool>{true});
     EXPECT_TRUE(doc.ConsoleCommand("Serial2 9600"));
     EXPECT_EQ(console.AwaitReply(1).end, ConsoleReplyEnd::SpeedChanged);
@@ -270,10 +265,10 @@ TEST_F(NetLinkTest, BytesFFCrossRfc2217AsTheyCrossACable) {
     ConfigurationStore logger = LoggerStore();
     logger.System.Name = L"A\xFF\xFF" L"B\xFF" L"C";
     StartServer(logger);
-    Run(&CArdvelSetupDoc::StartRetrieve, sim->Path());
+    Run(&CArdvelSetupDoc::StartRetrieve, served->sim->Path());
     const std::wstring localName = store.System.Name;
     ResetToDefaults(store);
-    Run(&CArdvelSetupDoc::StartRetrieve, server->Rfc2217Url());
+    Run(&CArdvelSetupDoc::StartRetrieve, served->server->Rfc2217Url());
     EXPECT_EQ(doc.LastOutcome().kind, Kind::Success);
     EXPECT_EQ(store.System.Name, localName);
     EXPECT_EQ(store.System.Name, L"ABC");  // the reply filter drops the upper half
@@ -281,7 +276,7 @@ TEST_F(NetLinkTest, BytesFFCrossRfc2217AsTheyCrossACable) {
     // Outwards, through the port itself: the console and the send write what a text
     // field holds, which may be any single byte.
     {
-        const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(server->Rfc2217Url()));
+        const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(served->server->Rfc2217Url()));
         port->Open(115200);
         const std::string line = "Name X\xFF\xFFY\xFF\r";
         port->Write(line.data(), line.size());
@@ -298,7 +293,7 @@ TEST_F(NetLinkTest, BytesFFCrossRfc2217AsTheyCrossACable) {
 // Each failure ends in time with its outcome and a second line that says what failed.
 TEST_F(NetLinkTest, FailuresEndInTimeWithTheirMessages) {
     StartServer(LoggerStore());
-    const std::string raw = "127.0.0.1:" + std::to_string(server->RawPort());
+    const std::string raw = "127.0.0.1:" + std::to_string(served->server->RawPort());
     const uint16_t nobody = testsupport::FreeLocalPort();
     struct Case {
         std::string port;
@@ -327,11 +322,11 @@ TEST_F(NetLinkTest, ASecondClientFindsThePortInUse) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(server->RawPort());
+    a.sin_port = htons(served->server->RawPort());
     ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     // ser2net opens its device when the client comes; give it that moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (const std::string& url : {server->SocketUrl(), server->Rfc2217Url()}) {
+    for (const std::string& url : {served->server->SocketUrl(), served->server->Rfc2217Url()}) {
         const auto took = Run(&CArdvelSetupDoc::StartRetrieve, url);
         EXPECT_LT(took, std::chrono::seconds(10)) << url;
         EXPECT_EQ(doc.LastOutcome().kind, Kind::PortInUse) << url;
@@ -343,7 +338,7 @@ TEST_F(NetLinkTest, ASecondClientFindsThePortInUse) {
     }
     ::close(holder);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Run(&CArdvelSetupDoc::StartRetrieve, server->Rfc2217Url());
+    Run(&CArdvelSetupDoc::StartRetrieve, served->server->Rfc2217Url());
     EXPECT_EQ(doc.LastOutcome().kind, Kind::Success);
 }
 
@@ -352,12 +347,12 @@ TEST_F(NetLinkTest, AServerStoppedMidTransferEndsItAsALostConnection) {
     store = LoggerStore();
     store.System.Serial2 = L"115200";
     const auto began = Clock::now();
-    ASSERT_TRUE(doc.StartSend(MakeLinkTarget(Utf8ToWide(server->Rfc2217Url()), L"115200")));
+    ASSERT_TRUE(doc.StartSend(MakeLinkTarget(Utf8ToWide(served->server->Rfc2217Url()), L"115200")));
     // Well into the first phase, and past the moment a closing server means a refusal.
-    sim->AwaitTranscript([](const std::vector<nlohmann::json>& r) { return r.size() >= 40; });
+    served->sim->AwaitTranscript([](const std::vector<nlohmann::json>& r) { return r.size() >= 40; });
     std::this_thread::sleep_until(began + std::chrono::milliseconds(kNetClosedAtOnceMs + 500));
     ASSERT_FALSE(doc.WaitForTransfer(std::chrono::milliseconds(0))) << "the send ended before the server stopped";
-    server->Stop(SIGKILL);
+    served->server->Stop(SIGKILL);
     const auto stopped = Clock::now();
     ASSERT_TRUE(doc.WaitForTransfer(std::chrono::seconds(30)));
     EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(10));
@@ -365,7 +360,7 @@ TEST_F(NetLinkTest, AServerStoppedMidTransferEndsItAsALostConnection) {
     const std::string text = OnlyBoxText();
     EXPECT_NE(text.find("was lost"), std::string::npos) << text;
     // The link is free again: the next transfer starts and fails on its own terms.
-    Run(&CArdvelSetupDoc::StartRetrieve, server->Rfc2217Url());
+    Run(&CArdvelSetupDoc::StartRetrieve, served->server->Rfc2217Url());
     EXPECT_EQ(doc.LastOutcome().kind, Kind::CommunicationError);
 }
 
@@ -376,11 +371,11 @@ TEST_F(NetLinkTest, FindProbesNetworkPorts) {
     FindOptions options;
     options.timeScale = kShortTimings;
     std::atomic<bool> stop{false};
-    const FoundPort overRfc2217 = ProbeLogger(server->Rfc2217Url(), options, stop);
+    const FoundPort overRfc2217 = ProbeLogger(served->server->Rfc2217Url(), options, stop);
     EXPECT_EQ(overRfc2217.state, FoundPort::State::Found) << overRfc2217.message;
     EXPECT_EQ(overRfc2217.baud, 57600u);
     EXPECT_EQ(overRfc2217.serialNumber, LoggerStore().System.SerialNumber);
-    const FoundPort overRaw = ProbeLogger(server->SocketUrl(), options, stop);
+    const FoundPort overRaw = ProbeLogger(served->server->SocketUrl(), options, stop);
     EXPECT_EQ(overRaw.state, FoundPort::State::Found) << overRaw.message;
     EXPECT_EQ(overRaw.serialNumber, LoggerStore().System.SerialNumber);
 }

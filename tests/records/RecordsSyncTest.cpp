@@ -3,24 +3,13 @@
 // remotes that cannot be reached or refuse a push. Git runs with HOME and its settings in
 // the test's folder (the test's environment), never the user's.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
-
+#include "../support/ChildProcess.h"
+#include "../support/GitDaemon.h"
 #include "../support/TempDir.h"
 #include "core/model/Snapshot.h"
 #include "core/records/Records.h"
 #include "core/records/RecordsSync.h"
 #include "RecordsSupport.h"
-
-extern char** environ;
 
 using namespace brennic;
 using namespace recordstest;
@@ -28,83 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-int RunToEnd(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args);
-    if (pid < 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::RunToEnd;
 
 bool HaveGit() { return RunToEnd({"git", "--version"}) == 0; }
 
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
-// git daemon serving `base` on 127.0.0.1, stopped and reaped however the test ends.
-class GitDaemon {
-public:
-    GitDaemon(const fs::path& base, bool allowPush) : m_port(FreePort()) {
-        std::vector<std::string> args = {"git",
-                                         "daemon",
-                                         "--reuseaddr",
-                                         "--export-all",
-                                         "--listen=127.0.0.1",
-                                         "--port=" + std::to_string(m_port),
-                                         "--base-path=" + base.string()};
-        if (allowPush) args.push_back("--enable=receive-pack");
-        args.push_back(base.string());
-        m_pid = Spawn(args);
-        for (int i = 0; i < 200 && m_pid > 0 && !Accepts(m_port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ~GitDaemon() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    GitDaemon(const GitDaemon&) = delete;
-    GitDaemon& operator=(const GitDaemon&) = delete;
-    bool Running() const { return m_pid > 0 && Accepts(m_port); }
-    std::string Url(const std::string& repo) const {
-        return "git://127.0.0.1:" + std::to_string(m_port) + "/" + repo;
-    }
-
-private:
-    int m_port;
-    pid_t m_pid = -1;
-};
+using testsupport::GitDaemon;
 
 class RecordsSyncTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -226,7 +143,7 @@ TEST(RecordsSyncFailures, UnreachableOrRefusingRemoteLeavesTheRecordsIntact) {
         std::string url;
         const char* says;
     } cases[] = {
-        {"git://127.0.0.1:" + std::to_string(FreePort()) + "/remote.git", "cannot fetch"},
+        {"git://127.0.0.1:" + std::to_string(GitDaemon::FreePort()) + "/remote.git", "cannot fetch"},
         {"file://" + tmp.File("missing.git"), "cannot fetch"},
         {readOnly.Url("remote.git"), "cannot push"},
     };

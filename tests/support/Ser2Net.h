@@ -4,12 +4,11 @@
 // child process on 127.0.0.1, serving one device (the simulator's pseudo-terminal)
 // through two accepters, a Telnet one with RFC 2217 and a raw TCP one, each on a free
 // port. The server is stopped (and, if it will not stop, killed) when the object goes
-// away, whatever the test did.
+// away, whatever the test did, and ended by the kernel when the test process is killed.
 
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +18,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace testsupport {
 
@@ -91,30 +91,19 @@ public:
                               << "connection: &raw\n"
                               << "  accepter: tcp,127.0.0.1," << m_rawPort << "\n"
                               << "  connector: " << connector << "\n";
-        const std::string log = (folder / "ser2net.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         // -n: stay in the foreground, our child; -u: no UUCP lock files outside the test.
-        std::vector<std::string> args{program, "-n", "-u", "-c", config.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        if (m_pid <= 0) return;
+        m_child = std::make_unique<ChildProcess>(
+            ChildProcess::Options{.program = program,
+                                  .args = {"-n", "-u", "-c", config.string()},
+                                  .outputFile = (folder / "ser2net.log").string()});
+        if (!m_child->Running()) return;
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
              std::chrono::steady_clock::now() < end;) {
             if (ListensOn(m_telnetPort) && ListensOn(m_rawPort)) {
                 m_ready = true;
                 break;
             }
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                break;
-            }
+            if (m_child->Ended()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -131,23 +120,11 @@ public:
     // Ends the server with `signal` (SIGKILL: it vanishes mid-transfer) and reaps it; a
     // server that outlives the signal for two seconds is killed.
     void Stop(int signal = SIGTERM) {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, signal);
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-             std::chrono::steady_clock::now() < end;) {
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
+        if (m_child) m_child->Stop(signal);
     }
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<ChildProcess> m_child;
     uint16_t m_telnetPort = 0, m_rawPort = 0;
     bool m_ready = false;
 };

@@ -6,12 +6,12 @@
 //   SimulatedLogger  the usual set-up on top of it: the logger's configuration written as
 //                    a snapshot into the test's folder, no measurement lines unless asked,
 //                    and a transcript of what the logger received, read back as records.
-// A child still running when its object goes away is stopped and reaped.
+// A child still running when its object goes away is stopped and reaped; one whose test
+// process is killed is ended by the kernel (ChildProcess).
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,15 +20,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "core/model/ConfigurationStore.h"
 #include "core/model/Snapshot.h"
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -40,25 +40,15 @@ public:
     SimProcess(const std::string& program, const std::vector<std::string>& args) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::vector<std::string> all{program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_child = std::make_unique<ChildProcess>(
+            ChildProcess::Options{.program = program, .args = args, .stdoutFd = out[1]});
         ::close(out[1]);
         m_out = out[0];
-        if (m_pid > 0) m_path = FirstLine();
+        if (m_child->Running()) m_path = FirstLine();
     }
     ~SimProcess() {
-        if (m_pid > 0 && Terminate() == -1) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
+        if (m_child)
+            m_child->Stop(SIGTERM, std::chrono::duration_cast<std::chrono::milliseconds>(kSimPatience));
         if (m_out >= 0) ::close(m_out);
     }
     SimProcess(const SimProcess&) = delete;
@@ -66,27 +56,20 @@ public:
 
     // The simulator's device, empty when it did not start.
     const std::string& Path() const { return m_path; }
+    pid_t Pid() const { return m_child ? m_child->Pid() : -1; }
 
     // Asks the program to stop (SIGTERM) and waits for it; its exit code, 128 + the
     // signal when a signal ended it, -1 when it did not end in time or was not running.
     int Terminate() {
-        if (m_pid <= 0) return -1;
-        ::kill(m_pid, SIGTERM);
+        if (!m_child || !m_child->Running()) return -1;
+        ::kill(m_child->Pid(), SIGTERM);
         return WaitForExit();
     }
 
     // Waits for the program to end by itself; the exit code as Terminate gives it.
     int WaitForExit() {
-        for (auto end = std::chrono::steady_clock::now() + kSimPatience;
-             m_pid > 0 && std::chrono::steady_clock::now() < end;) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return -1;
+        if (!m_child || !m_child->Running()) return -1;
+        return m_child->WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSimPatience));
     }
 
 private:
@@ -104,7 +87,7 @@ private:
         return {};
     }
 
-    pid_t m_pid = -1;
+    std::unique_ptr<ChildProcess> m_child;
     int m_out = -1;
     std::string m_path;
 };

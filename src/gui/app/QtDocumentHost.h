@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "core/document/DocumentHost.h"
+#include "core/util/WindowSettings.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
@@ -21,9 +22,9 @@ namespace brennic::gui {
 class CMainFrame;
 class MessagePresenter;
 
-// The last PC COM port and baud rate that completed a transfer, in the user's settings.
-inline constexpr const char* kLastPortKey = "Link/Port";
-inline constexpr const char* kLastBaudKey = "Link/Baud";
+// The last PC COM port and baud rate that completed a transfer are kept in the user's
+// settings under kLastPortKey and kLastBaudKey (core/util/WindowSettings.h, where the
+// command line reads them too).
 
 class QtDocumentHost : public DocumentHost {
 public:
