@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,16 +59,19 @@ ReportTable ChannelTable(const captions::Group& group) {
     return t;
 }
 
-// A table of settings: each row the product shows, with its value (in the rows' order)
-// and its unit.
+// A table of settings: each row the product shows, with its value and its unit. One value
+// per shown row, in the rows' order.
 ReportTable SettingsTable(const captions::Group& group, const std::vector<std::string>& values) {
     ReportTable t{group.title, {}, {}};
     size_t v = 0;
     for (const captions::Row& row : group.rows) {
-        if (!row.shown || v >= values.size()) continue;
+        if (!row.shown) continue;
+        assert(v < values.size());
+        if (v == values.size()) break;
         const std::string& value = values[v++];
         t.rows.push_back({row.label, row.unit ? WithUnit(value, row.unit) : value});
     }
+    assert(v == values.size());
     return t;
 }
 

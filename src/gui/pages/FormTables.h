@@ -153,7 +153,12 @@ inline QString RowLabel(const captions::Group& group, size_t index) {
 class RowCaptions {
 public:
     explicit RowCaptions(const captions::Group& group) : m_rows(group.rows) {}
-    const captions::Row& Next() { return m_rows[m_next++]; }
+    // A page that lists more rows than it has captions is a fault of its table.
+    const captions::Row& Next() {
+        static constexpr captions::Row kNone{""};
+        Q_ASSERT(m_next < m_rows.size());
+        return m_next < m_rows.size() ? m_rows[m_next++] : kNone;
+    }
 
 private:
     std::span<const captions::Row> m_rows;
