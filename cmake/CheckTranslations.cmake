@@ -1,12 +1,14 @@
 # Run as a script: fails when the checked-in translation file is not what lupdate makes
 # of the window's sources today, or when it holds a text without its translation.
-#   -DLUPDATE=... -DSOURCE_DIR=... -DINCLUDE_DIR=... -DTS_FILE=... -DWORK_DIR=... -DSTAMP=...
+#   -DLUPDATE=... -DSOURCE_DIR=... -DEXTRA_SOURCE=... -DINCLUDE_DIR=... -DTS_FILE=... -DWORK_DIR=... -DSTAMP=...
+# EXTRA_SOURCE: a file outside SOURCE_DIR whose BRENNIC_TRANSLATE_NOOP marks are the window's texts.
 get_filename_component(ts_name "${TS_FILE}" NAME)
 set(fresh "${WORK_DIR}/${ts_name}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(COPY_FILE "${TS_FILE}" "${fresh}")
 execute_process(
-  COMMAND "${LUPDATE}" -silent -locations none -no-obsolete -no-ui-lines -I "${INCLUDE_DIR}" "${SOURCE_DIR}" -ts "${fresh}"
+  COMMAND "${LUPDATE}" -silent -locations none -no-obsolete -no-ui-lines -I "${INCLUDE_DIR}"
+          -tr-function-alias QT_TRANSLATE_NOOP+=BRENNIC_TRANSLATE_NOOP "${SOURCE_DIR}" ${EXTRA_SOURCE} -ts "${fresh}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lupdate failed on ${SOURCE_DIR}:\n${out}${err}")

@@ -16,6 +16,7 @@
 #include "core/backup/Backups.h"
 #include "core/compare/Compare.h"
 #include "core/document/ArdvelSetupDoc.h"
+#include "core/document/FleetWords.h"
 #include "core/link/Finder.h"
 #include "core/util/Text.h"
 
@@ -71,20 +72,6 @@ void PrintResults(std::ostream& out, bool json, const nlohmann::json& list,
     }
 }
 
-const char* StateText(FoundPort::State state) {
-    switch (state) {
-        case FoundPort::State::Found:
-            return "found";
-        case FoundPort::State::Silent:
-            return "silent";
-        case FoundPort::State::Busy:
-            return "busy";
-        case FoundPort::State::Failed:
-            return "failed";
-    }
-    return "";
-}
-
 // The speeds to try: the one --baud names, else those of the PC COM group.
 bool SearchSpeeds(const ParsedLine& p, std::vector<uint32_t>& speeds) {
     if (!p.Has(Option::Baud)) {
@@ -113,12 +100,7 @@ std::vector<FoundPort> Search(Invocation& in, const std::vector<uint32_t>& speed
     std::atomic<bool> stop{false};
     // A port's line shows its result as soon as its probe ends, whatever the others do.
     std::vector<FoundPort> results = FindLoggers(ports, options, stop, [&](const ProbeProgress& p) {
-        if (!p.done)
-            lines.Set(p.index, "trying " + std::to_string(p.baud) + " bps");
-        else if (p.result.state == FoundPort::State::Found)
-            lines.Set(p.index, "found at " + std::to_string(p.result.baud) + " bps");
-        else
-            lines.Set(p.index, StateText(p.result.state));
+        lines.Set(p.index, ProbeText(p, Wording::Terse));
     });
     lines.End();
     for (const FoundPort& f : results)
@@ -171,33 +153,14 @@ int LoggerExitCode(const FleetResult& r) {
     return ExitCodeOf(r.outcome);
 }
 
-std::string OutcomeText(const FleetResult& r) {
-    std::string text;
-    switch (r.outcome.kind) {
-        case Kind::Success:
-            text = r.outcome.unacknowledged.empty() ? "ok" : "not acknowledged";
-            break;
-        case Kind::NoResponse:
-            text = "no response";
-            break;
-        case Kind::PortInUse:
-            text = "port in use";
-            break;
-        case Kind::CommunicationError:
-            text = "communication error";
-            break;
-    }
-    if (r.notSent)
-        text = r.outcome.kind == Kind::Success ? "not sent: no backup" : "not sent: backup " + text;
-    return text;
-}
-
 // The progress of each logger on its live line.
 class FleetLines : public FleetObserver {
 public:
     explicit FleetLines(ProgressLines& lines) : m_lines(lines) {}
     void Progress(size_t logger, int position) override { m_lines.Set(logger, ProgressBarText(position)); }
-    void Ended(size_t logger, const FleetResult& r) override { m_lines.Set(logger, OutcomeText(r)); }
+    void Ended(size_t logger, const FleetResult& r) override {
+        m_lines.Set(logger, FleetOutcomeText(r, Wording::Terse));
+    }
 
 private:
     ProgressLines& m_lines;
@@ -244,7 +207,7 @@ nlohmann::json ResultJson(const FleetResult& r, int code) {
     j["baud"] = r.baud;
     j["serialNumber"] = WideToUtf8(r.serialNumber);
     j["model"] = WideToUtf8(r.model);
-    j["outcome"] = OutcomeText(r);
+    j["outcome"] = FleetOutcomeText(r, Wording::Terse);
     j["exitCode"] = code;
     j["unacknowledged"] = nlohmann::json(r.UnacknowledgedLines());
     j["backup"] = r.backupPath;
@@ -283,7 +246,7 @@ static int Find(Invocation& in) {
         if (p.Has(Option::Json)) {
             nlohmann::json j;
             j["port"] = f.port;
-            j["state"] = StateText(f.state);
+            j["state"] = FoundStateWord(f.state);
             j["baud"] = found ? f.baud : 0;
             j["serialNumber"] = WideToUtf8(f.serialNumber);
             j["model"] = WideToUtf8(f.model);
@@ -358,7 +321,7 @@ int FleetTransfer(Invocation& in, FleetAction action) {
             }
         }
         code = std::max(code, rc);
-        rows.push_back(TableRow(r, OutcomeText(r)));
+        rows.push_back(TableRow(r, FleetOutcomeText(r, Wording::Terse)));
         if (!dir.empty()) rows.back().push_back(file.empty() ? "-" : file);
         nlohmann::json j = ResultJson(r, rc);
         if (!dir.empty()) j["file"] = file;
@@ -390,7 +353,7 @@ int FleetDiff(Invocation& in) {
     for (size_t i = 0; i < run.Size(); ++i) {
         const FleetResult& r = run.Result(i);
         int rc = LoggerExitCode(r);
-        std::string outcome = OutcomeText(r);
+        std::string outcome = FleetOutcomeText(r, Wording::Terse);
         nlohmann::json j = ResultJson(r, rc);
         if (r.outcome.kind == Kind::Success) {
             std::vector<FieldComparison> all;

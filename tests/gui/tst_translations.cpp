@@ -21,6 +21,7 @@
 #include "core/check/NumericText.h"
 #include "core/compare/Compare.h"
 #include "core/document/FileKind.h"
+#include "core/document/FleetWords.h"
 #include "gui/app/AboutDialog.h"
 #include "gui/app/CompareDialog.h"
 #include "gui/app/Language.h"
@@ -299,6 +300,22 @@ private slots:
                 "introuvable : /dev/ttyUSB1. Ports série de cet ordinateur : /dev/ttyS0, /dev/ttyUSB0."));
         QCOMPARE(CoreText(std::string("/dev/ttyUSB0 is held by process 7 (minicom), process 9.")),
                  QStringLiteral("/dev/ttyUSB0 est occupé par le processus 7 (minicom), le processus 9."));
+        // The words of a search and of a fleet run, composed in the core.
+        FleetResult held;
+        held.outcome.kind = TransferOutcome::Kind::PortInUse;
+        held.notSent = true;
+        FleetResult unacknowledged;
+        unacknowledged.outcome.unacknowledged = "Name=x\r\nIP=y\r\n";
+        FoundPort found;
+        found.state = FoundPort::State::Found;
+        found.baud = 9600;
+        const std::pair<std::string, QString> fleetWords[] = {
+            {FleetOutcomeText(held, Wording::Plain), QStringLiteral("non envoyé : port occupé")},
+            {FleetOutcomeText(unacknowledged, Wording::Plain), QStringLiteral("2 lignes non acquittées")},
+            {FoundPortText(found, Wording::Plain), QStringLiteral("trouvé à 9600 bps")},
+            {FoundPortText(FoundPort{}, Wording::Plain, true), QStringLiteral("arrêté")},
+        };
+        for (const auto& [english, french] : fleetWords) QCOMPARE(CoreText(english), french);
     }
 
     // Without a translator the core's texts come back exactly as the core wrote them.

@@ -210,7 +210,16 @@ LinkEnd SendWorker(LinkContext& link, const LinkTarget& target) {
     TransferSteps steps;
     // No service mode: nothing of the configuration is sent and the port is released
     // like after any other ending.
-    steps.frame = {-1, 1, 2, -1, 100, 1, 1, false, 0, false};
+    steps.frame = {.progressBeforeOpen = -1,
+                   .progressAfterOpen = 1,
+                   .sleepAfterWake = 2,
+                   .progressBeforeEntry = -1,
+                   .serviceLimit = 100,
+                   .progressAfterEntry = 1,
+                   .sleepAfterEntry = 1,
+                   .bodyAfterFailedEntry = false,
+                   .sleepBeforeFlush = 0,
+                   .refreshPages = false};
     steps.body = [&](ServiceLink& service, bool) {
         Sender sender(link, service, unacknowledged);
         PhaseOne(link, sender);

@@ -33,7 +33,16 @@ struct ServiceFrame {
 };
 
 // The retrieve's steps; the service console wakes and enters the same way.
-inline constexpr ServiceFrame kRetrieveFrame{3, 5, 3, -1, 10, 10, 2, true, 2, true};
+inline constexpr ServiceFrame kRetrieveFrame{.progressBeforeOpen = 3,
+                                             .progressAfterOpen = 5,
+                                             .sleepAfterWake = 3,
+                                             .progressBeforeEntry = -1,
+                                             .serviceLimit = 10,
+                                             .progressAfterEntry = 10,
+                                             .sleepAfterEntry = 2,
+                                             .bodyAfterFailedEntry = true,
+                                             .sleepBeforeFlush = 2,
+                                             .refreshPages = true};
 
 // How a transfer ends beyond its outcome, shared by the transfers, the live reader and
 // the console.

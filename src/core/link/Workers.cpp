@@ -65,7 +65,16 @@ LinkEnd RetrieveWorker(LinkContext& link, const LinkTarget& target) {
 
 LinkEnd SetDefaultWorker(LinkContext& link, const LinkTarget& target) {
     TransferSteps steps;
-    steps.frame = {3, 10, 3, 20, 10, 50, 2, true, 2, true};
+    steps.frame = {.progressBeforeOpen = 3,
+                   .progressAfterOpen = 10,
+                   .sleepAfterWake = 3,
+                   .progressBeforeEntry = 20,
+                   .serviceLimit = 10,
+                   .progressAfterEntry = 50,
+                   .sleepAfterEntry = 2,
+                   .bodyAfterFailedEntry = true,
+                   .sleepBeforeFlush = 2,
+                   .refreshPages = true};
     steps.body = [&link](ServiceLink& service, bool good) {
         service.ClearReply();
         if (good) good = service.ExchangeCommand("SetDefaultConfig\r", "OK", 100);

@@ -1,9 +1,9 @@
 #include "core/model/PageChecks.h"
 
 #include <cstring>
-#include <span>
 
 #include "core/check/NumericText.h"
+#include "core/model/PageCaptions.h"
 #include "core/model/ShownSettings.h"
 
 namespace brennic {
@@ -11,28 +11,13 @@ namespace brennic {
 namespace {
 
 // A checked field's name in the window: the column heading of a table page, the row
-// label of a page of single fields.
-struct ShownName {
-    const char* field;  // the field table's name
-    const char* name;
-};
-
-constexpr ShownName kOutputNames[] = {{"Alias", "ALIAS"}};
-constexpr ShownName kWarningNames[] = {{"MeasInterval", "MEASINT [sec]"},
-                                       {"LogInterval", "LOGINT [sec]"},
-                                       {"ModemInterval", "MODEMINT [min]"},
-                                       {"Alarm", "ALARM"},
-                                       {"Units", "UNITS"}};
-constexpr ShownName kSystemNames[] = {{"Name", "Name"},
-                                      {"MeasInterval", "MeasInterval"},
-                                      {"MeasDelay", "MeasDelay"},
-                                      {"LogInterval", "LogInterval"}};
-constexpr ShownName kModemNames[] = {{"ModemInterval", "ModemInterval"}};
-
-const char* NameOf(std::span<const ShownName> names, const char* field) {
-    for (const ShownName& n : names)
-        if (std::strcmp(n.field, field) == 0) return n.name;
-    // A checked field that no page names is still reported, by the field table's name.
+// label of a page of single fields. A checked field that no page names is still
+// reported, by the field table's name.
+std::string NameOf(const captions::Group& group, const char* field) {
+    for (const captions::Heading& h : group.headings)
+        if (h.field && std::strcmp(h.field, field) == 0) return captions::OneLine(h.text);
+    for (const captions::Row& r : group.rows)
+        if (r.field && std::strcmp(r.field, field) == 0) return r.label;
     return field;
 }
 
@@ -58,13 +43,15 @@ std::wstring ShownText(const T&) {
 }
 
 template <class R>
-void AddRecord(const R& record, const char* recordName, int index, const char* page, const std::string& row,
-               std::span<const ShownName> names, std::vector<CheckedField>& out) {
+void AddRecord(const R& record, const char* recordName, int index, const char* page,
+               const captions::Group& group, std::vector<CheckedField>& out) {
+    const std::string row =
+        group.rowPrefix ? captions::ChannelLabel(group, static_cast<size_t>(index - 1)) : "";
     for (const fields::Field<R>& f : fields::FieldsOf<R>()) {
         if (f.info.check == FieldCheck::None) continue;
         CheckedField c;
         c.page = page;
-        const std::string column = NameOf(names, f.info.name);
+        const std::string column = NameOf(group, f.info.name);
         c.name = row.empty() ? column : row + " " + column;
         c.place = {recordName, index, &f.info};
         c.text = std::visit([&](auto member) { return ShownText(record.*member); }, f.member);
@@ -77,13 +64,13 @@ void AddRecord(const R& record, const char* recordName, int index, const char* p
 std::vector<CheckedField> CheckedFields(const ConfigurationStore& store) {
     std::vector<CheckedField> out;
     for (int n = 1; n <= kOutputUsed; ++n)
-        AddRecord(store.Output[static_cast<size_t>(n - 1)], "OutputChannel", n, "Output",
-                  "OUT" + std::to_string(n), kOutputNames, out);
+        AddRecord(store.Output[static_cast<size_t>(n - 1)], "OutputChannel", n, captions::kOutputPageName,
+                  captions::kOutput, out);
     for (int n = 1; n <= kWarningCount; ++n)
-        AddRecord(store.Warning[static_cast<size_t>(n - 1)], "WarningRule", n, "EWS",
-                  "EWS" + std::to_string(n), kWarningNames, out);
-    AddRecord(store.System, "SystemSettings", 0, "System", {}, kSystemNames, out);
-    AddRecord(store.Modem, "ModemSettings", 0, "Modem", {}, kModemNames, out);
+        AddRecord(store.Warning[static_cast<size_t>(n - 1)], "WarningRule", n, captions::kEwsPageName,
+                  captions::kWarning, out);
+    AddRecord(store.System, "SystemSettings", 0, captions::kSystemPageName, captions::kSystem, out);
+    AddRecord(store.Modem, "ModemSettings", 0, captions::kModemPageName, captions::kModem, out);
     return out;
 }
 

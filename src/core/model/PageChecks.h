@@ -3,9 +3,9 @@
 // The field checks of the pages, run over a whole configuration without a window. A page
 // shows each checked field's stored value in its edit field, and that text runs the
 // field's check (model/Fields) as typing would: what the check refuses is what the page
-// would refuse on loading the configuration. Which pages show which checked fields, and
-// the names the window gives those fields, are stated here once; the window's pages are
-// held to them by its tests.
+// would refuse on loading the configuration. Which pages show which checked fields are
+// stated here; the names the window gives those fields are the pages' captions
+// (model/PageCaptions). The window's pages are held to both by its tests.
 
 #include <string>
 #include <vector>

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/check/NumericText.h"
 #include "core/model/Fields.h"
+#include "core/model/PageCaptions.h"
 #include "core/util/Text.h"
 
 namespace brennic {
@@ -49,8 +51,28 @@ std::string TextField(const ConfigurationStore& store, const std::wstring& field
     return Shown(field);
 }
 
-std::string ChannelName(const char* prefix, size_t index) {
-    return prefix + std::to_string(index + 1);
+// A table of channels under the group's title and shown headings, its rows not labelled yet.
+ReportTable ChannelTable(const captions::Group& group) {
+    ReportTable t{group.title, {}, {}};
+    for (const captions::Heading& h : group.headings)
+        if (h.shown) t.headings.push_back(captions::OneLine(h.text));
+    return t;
+}
+
+// A table of settings: each row the product shows, with its value and its unit. One value
+// per shown row, in the rows' order.
+ReportTable SettingsTable(const captions::Group& group, const std::vector<std::string>& values) {
+    ReportTable t{group.title, {}, {}};
+    size_t v = 0;
+    for (const captions::Row& row : group.rows) {
+        if (!row.shown) continue;
+        assert(v < values.size());
+        if (v == values.size()) break;
+        const std::string& value = values[v++];
+        t.rows.push_back({row.label, row.unit ? WithUnit(value, row.unit) : value});
+    }
+    assert(v == values.size());
+    return t;
 }
 
 // Rows in use first, each group in channel order.
@@ -69,122 +91,99 @@ bool NamesNothing(const std::wstring& ref) {
 }
 
 ReportPage SerialPage(const ConfigurationStore& s) {
-    ReportTable t{"SERIAL", {"MEASURE", "COM", "BRATE", "BITS", "PARITY", "STOPB", "DRIVER", "ADDRESS"}, {}};
+    ReportTable t = ChannelTable(captions::kSerial);
     std::vector<bool> inUse;
     for (size_t n = 0; n < kSerialUsed; ++n) {
         const SerialInput& in = s.Serial[n];
-        t.rows.push_back({ChannelName("SIN", n), YesNo(in.Measure), TextField(s, in.Port),
-                          TextField(s, in.BaudRate), TextField(s, in.DataBits), TextField(s, in.Parity),
-                          TextField(s, in.StopBits), TextField(s, in.Driver), TextField(s, in.Address)});
+        t.rows.push_back({captions::ChannelLabel(captions::kSerial, n), YesNo(in.Measure),
+                          TextField(s, in.Port), TextField(s, in.BaudRate), TextField(s, in.DataBits),
+                          TextField(s, in.Parity), TextField(s, in.StopBits), TextField(s, in.Driver),
+                          TextField(s, in.Address)});
         inUse.push_back(in.Measure == 1);
     }
     PutInUseFirst(t, inUse);
-    return {"Serial", {std::move(t)}};
+    return {captions::kSerialPageName, {std::move(t)}};
 }
 
-// The internal channels the page shows under the product's device profile, by row
-// number, with the sensor each row's label names and which inputs it offers.
-struct InternalShown {
-    int row;
-    const char* sensor;
-    bool input1, input2;
-};
-constexpr std::array<InternalShown, 13> kInternalShown{{
-    {1, "V3V", false, false},
-    {3, "VPOWER", false, false},
-    {4, "VOUT", false, false},
-    {5, "VMAIN", false, false},
-    {6, "PA", false, false},
-    {7, "GSM", false, false},
-    {12, "A-B", true, true},
-    {13, "IIN13", true, false},
-    {14, "IIN14", true, false},
-    {20, "SUND", false, false},
-    {21, "SUND_POT", false, false},
-    {22, "ETO_PENMANN", false, false},
-    {23, "RAIN_INT", false, false},
-}};
-
+// The internal channels the page shows under the product's device profile, with the
+// sensor each row's label names and the inputs it offers.
 ReportPage InternalPage(const ConfigurationStore& s) {
-    ReportTable t{"INTERNAL", {"INPUT1", "INPUT2", "OUTPUT", "SENSOR", "POLY"}, {}};
+    ReportTable t = ChannelTable(captions::kInternal);
     std::vector<bool> inUse;
-    for (const InternalShown& r : kInternalShown) {
-        const InternalChannel& c = s.Internal[static_cast<size_t>(r.row - 1)];
-        t.rows.push_back({ChannelName("IIN", static_cast<size_t>(r.row - 1)),
-                          r.input1 ? TextField(s, c.Input1) : "", r.input2 ? TextField(s, c.Input2) : "",
-                          TextField(s, c.Output), r.sensor, TextField(s, c.Poly)});
+    for (size_t n = 0; n < captions::kInternalChannels.size(); ++n) {
+        const captions::InternalChannelCaption& r = captions::kInternalChannels[n];
+        if (!r.shown) continue;
+        const InternalChannel& c = s.Internal[n];
+        t.rows.push_back({captions::ChannelLabel(captions::kInternal, n),
+                          r.input1Shown ? TextField(s, c.Input1) : "",
+                          r.input2Shown ? TextField(s, c.Input2) : "", TextField(s, c.Output), r.sensor,
+                          TextField(s, c.Poly)});
         inUse.push_back(!NamesNothing(c.Output));
     }
     PutInUseFirst(t, inUse);
-    return {"Internal", {std::move(t)}};
+    return {captions::kInternalPageName, {std::move(t)}};
 }
 
 ReportPage OutputPage(const ConfigurationStore& s) {
     // VECT is left out: the device profile hides that column.
-    ReportTable outputs{"OUTPUT", {"INPUT", "MIN", "MAX", "SDEV", "POLY", "ALIAS"}, {}};
+    ReportTable outputs = ChannelTable(captions::kOutput);
     std::vector<bool> inUse;
     for (size_t k = 0; k < kOutputUsed; ++k) {
         const OutputChannel& o = s.Output[k];
-        outputs.rows.push_back({ChannelName("OUT", k), TextField(s, o.Input), YesNo(o.Min), YesNo(o.Max),
-                                YesNo(o.SDev), TextField(s, o.Poly), TextField(s, o.Alias)});
+        outputs.rows.push_back({captions::ChannelLabel(captions::kOutput, k), TextField(s, o.Input),
+                                YesNo(o.Min), YesNo(o.Max), YesNo(o.SDev), TextField(s, o.Poly),
+                                TextField(s, o.Alias)});
         inUse.push_back(!NamesNothing(o.Input));
     }
     PutInUseFirst(outputs, inUse);
-    ReportTable polys{"Pn = A0 + A1*x + A2*x^2 + A3*x^3", {"A0", "A1", "A2", "A3"}, {}};
+    ReportTable polys = ChannelTable(captions::kPolynomial);
     for (size_t p = 0; p < kPolynomialCount; ++p) {
         const PolynomialEntry& e = s.Polynomial[p];
-        polys.rows.push_back({ChannelName("P", p), Number(e.A0), Number(e.A1), Number(e.A2), Number(e.A3)});
+        polys.rows.push_back({captions::ChannelLabel(captions::kPolynomial, p), Number(e.A0), Number(e.A1),
+                              Number(e.A2), Number(e.A3)});
     }
-    return {"Output", {std::move(outputs), std::move(polys)}};
+    return {captions::kOutputPageName, {std::move(outputs), std::move(polys)}};
 }
 
 ReportPage SystemPage(const ConfigurationStore& s) {
     const SystemSettings& y = s.System;
     const LoggerClock& c = y.LoggerClock;
-    // The rows the device profile leaves shown, in the page's order.
-    ReportTable t{
-        "SYSTEM",
-        {},
-        {{"SN", TextField(s, y.SerialNumber)},
-         {"Firmware", TextField(s, y.Version)},
-         {"Name", TextField(s, y.Name)},
-         {"MeasInterval", WithUnit(Number(y.MeasInterval), "sec")},
-         {"MeasDelay", WithUnit(Number(uint32_t{y.MeasDelay}), "sec")},
-         {"LogInterval", WithUnit(Number(y.LogInterval), "sec")},
-         {"RepInterval", WithUnit(Number(y.RepInterval), "sec")},
-         {"Vref", WithUnit(Number(y.Vref), "mV")},
-         {"DataFormat", TextField(s, y.DataFormat)},
-         {"Date", TextField(s, c.Day) + "." + TextField(s, c.Month) + "." + TextField(s, c.Year)},
-         {"Time", TextField(s, c.Hour) + ":" + TextField(s, c.Minute) + ":" + TextField(s, c.Second)},
-         {"Set Time", YesNo(y.SetLoggerTime)}}};
-    return {"System", {std::move(t)}};
+    // The values of the rows the device profile leaves shown, in the page's order.
+    ReportTable t =
+        SettingsTable(captions::kSystem,
+                      {TextField(s, y.SerialNumber), TextField(s, y.Version), TextField(s, y.Name),
+                       Number(y.MeasInterval), Number(uint32_t{y.MeasDelay}), Number(y.LogInterval),
+                       Number(y.RepInterval), Number(y.Vref), TextField(s, y.DataFormat),
+                       TextField(s, c.Day) + "." + TextField(s, c.Month) + "." + TextField(s, c.Year),
+                       TextField(s, c.Hour) + ":" + TextField(s, c.Minute) + ":" + TextField(s, c.Second)});
+    // The check box at the end of the time row.
+    t.rows.push_back({captions::kSetTime, YesNo(y.SetLoggerTime)});
+    return {captions::kSystemPageName, {std::move(t)}};
 }
 
 ReportPage ModemPage(const ConfigurationStore& s) {
     const ModemSettings& m = s.Modem;
-    ReportTable t{"MODEM",
-                  {},
-                  {{"ModemInterval", WithUnit(Number(m.ModemInterval), "hr")},
-                   {"ModemOnTime", Number(m.ModemOnHour) + ":" + Number(m.ModemOnMinute)},
-                   {"ModemOnDuration", WithUnit(Number(m.ModemOnDuration), "min")},
-                   {"ModemPIN", TextField(s, m.ModemPIN)},
-                   {"APN", TextField(s, m.APN)},
-                   {"IP", TextField(s, m.IP)},
-                   {"EmailFrom", TextField(s, m.EmailFrom)},
-                   {"EmailTo", TextField(s, m.EmailTo)},
-                   {"UserName", TextField(s, m.UserName)},
-                   {"Password", TextField(s, m.Password)},
-                   {"TimeServer", TextField(s, m.TimeServer)},
-                   {"TimeZone", WithUnit(Number(m.TimeZone), "hr")},
-                   {"ModemMode", TextField(s, m.ModemMode)},
-                   {"SMS Center", TextField(s, m.SmsCenter)},
-                   {"IPConnect", TextField(s, m.IPConnect)},
-                   {"IPConfig", TextField(s, m.IPConfig)},
-                   {"UserNameConfig", TextField(s, m.UserNameConfig)},
-                   {"PasswordConfig", TextField(s, m.PasswordConfig)},
-                   {"UserNameApn", TextField(s, m.UserNameApn)},
-                   {"PasswordApn", TextField(s, m.PasswordApn)}}};
-    return {"Modem", {std::move(t)}};
+    ReportTable t = SettingsTable(captions::kModem, {Number(m.ModemInterval),
+                                                     Number(m.ModemOnHour) + ":" + Number(m.ModemOnMinute),
+                                                     Number(m.ModemOnDuration),
+                                                     TextField(s, m.ModemPIN),
+                                                     TextField(s, m.APN),
+                                                     TextField(s, m.IP),
+                                                     TextField(s, m.EmailFrom),
+                                                     TextField(s, m.EmailTo),
+                                                     TextField(s, m.UserName),
+                                                     TextField(s, m.Password),
+                                                     TextField(s, m.TimeServer),
+                                                     Number(m.TimeZone),
+                                                     TextField(s, m.ModemMode),
+                                                     TextField(s, m.SmsCenter),
+                                                     TextField(s, m.IPConnect),
+                                                     TextField(s, m.IPConfig),
+                                                     TextField(s, m.UserNameConfig),
+                                                     TextField(s, m.PasswordConfig),
+                                                     TextField(s, m.UserNameApn),
+                                                     TextField(s, m.PasswordApn)});
+    return {captions::kModemPageName, {std::move(t)}};
 }
 
 void AppendEscaped(std::string& out, const std::string& text) {

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 
+#include "core/document/FleetWords.h"
 #include "core/link/PortAddress.h"
 #include "core/util/Text.h"
+#include "gui/shared/CoreTexts.h"
 
 namespace brennic::gui {
 
@@ -92,14 +94,8 @@ FindLoggerDialog::FindLoggerDialog(const PortEnvironment& env, Picked picked, QW
     UpdateButtons();
 }
 
-FindLoggerDialog::~FindLoggerDialog() {
-    m_stop = true;
-    if (m_search.joinable()) m_search.join();
-}
-
 void FindLoggerDialog::StartSearch() {
-    if (m_searching) return;
-    if (m_search.joinable()) m_search.join();
+    if (m_search.Running()) return;
     std::vector<std::string> extra;
     for (const QString& word : m_extra->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")),
                                                      Qt::SkipEmptyParts)) {
@@ -149,33 +145,23 @@ void FindLoggerDialog::StartSearch() {
     // Singular and plural as texts of their own: English has no plural file to pick from.
     const int ports = static_cast<int>(m_ports.size());
     m_summary->setText(ports == 1 ? tr("Searching 1 port...") : tr("Searching %1 ports...").arg(ports));
-    m_searching = true;
-    m_stop = false;
-    UpdateButtons();
     FindOptions options;
     options.timeScale = m_timeScale;
     options.env = m_env;
     const size_t speeds = options.speeds.size();
-    // The probes report from their own threads; the dialog hears of them on its own.
-    m_search = std::thread([this, ports = m_ports, options, speeds] {
-        std::vector<FoundPort> results =
-            FindLoggers(ports, options, m_stop, [this, speeds](const ProbeProgress& p) {
-                QMetaObject::invokeMethod(
-                    this, [this, p, speeds] { ShowProgress(p, speeds); }, Qt::QueuedConnection);
-            });
-        QMetaObject::invokeMethod(
-            this, [this, results = std::move(results)]() mutable { SearchEnded(std::move(results)); },
-            Qt::QueuedConnection);
-    });
+    m_search.Start(
+        m_ports, options, [this, speeds](const ProbeProgress& p) { ShowProgress(p, speeds); },
+        [this](std::vector<FoundPort> results) { SearchEnded(std::move(results)); });
+    UpdateButtons();
 }
 
 void FindLoggerDialog::reject() {
-    m_stop = true;
+    m_search.Stop();
     QDialog::reject();
 }
 
 void FindLoggerDialog::ShowProgress(const ProbeProgress& p, size_t speeds) {
-    if (!m_searching || p.index >= m_results.size()) return;
+    if (!m_search.Running() || p.index >= m_results.size()) return;
     if (p.done) {
         m_results[p.index] = p.result;
         ShowResult(p.index);
@@ -185,27 +171,13 @@ void FindLoggerDialog::ShowProgress(const ProbeProgress& p, size_t speeds) {
     auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(static_cast<int>(p.index), kProgressColumn));
     if (!bar) return;
     bar->setValue(static_cast<int>((p.speedIndex * 100) / speeds));
-    bar->setFormat(tr("trying %1 bps").arg(p.baud));
+    bar->setFormat(CoreText(ProbeText(p, Wording::Plain)));
 }
 
 void FindLoggerDialog::ShowResult(size_t index) {
     const FoundPort& f = m_results[index];
     const int row = static_cast<int>(index);
-    QString state;
-    switch (f.state) {
-        case FoundPort::State::Found:
-            state = tr("found at %1 bps").arg(f.baud);
-            break;
-        case FoundPort::State::Silent:
-            state = m_stop.load() ? tr("stopped") : tr("no logger answered");
-            break;
-        case FoundPort::State::Busy:
-            state = tr("busy");
-            break;
-        case FoundPort::State::Failed:
-            state = tr("cannot be opened");
-            break;
-    }
+    const QString state = CoreText(FoundPortText(f, Wording::Plain, m_search.Stopped()));
     if (auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn))) {
         bar->setValue(100);
         bar->setFormat(state);
@@ -217,9 +189,7 @@ void FindLoggerDialog::ShowResult(size_t index) {
 }
 
 void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
-    m_searching = false;
-    if (m_search.joinable()) m_search.join();
-    const bool stopped = m_stop.load();
+    const bool stopped = m_search.Stopped();
     m_results = std::move(results);
     int found = 0;
     for (size_t i = 0; i < m_results.size(); ++i) {
@@ -239,9 +209,10 @@ void FindLoggerDialog::SearchEnded(std::vector<FoundPort> results) {
 }
 
 void FindLoggerDialog::UpdateButtons() {
-    m_searchButton->setEnabled(!m_searching);
-    m_all->setEnabled(!m_searching);
-    m_extra->setEnabled(!m_searching);
+    const bool searching = m_search.Running();
+    m_searchButton->setEnabled(!searching);
+    m_all->setEnabled(!searching);
+    m_extra->setEnabled(!searching);
     const int row = m_table->currentRow();
     // A logger found can be used at once; the ports still searched are then left alone.
     const bool usable = row >= 0 && static_cast<size_t>(row) < m_results.size() &&
@@ -254,7 +225,7 @@ void FindLoggerDialog::UseSelected() {
     if (row < 0 || static_cast<size_t>(row) >= m_results.size()) return;
     const FoundPort f = m_results[static_cast<size_t>(row)];
     if (f.state != FoundPort::State::Found) return;
-    m_stop = true;  // the other probes end at their next poll
+    m_search.Stop();  // the other probes end at their next poll
     if (m_picked) m_picked(f);
     accept();
 }

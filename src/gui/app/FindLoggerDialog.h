@@ -6,14 +6,13 @@
 // speed to whoever opened the dialog, even while other ports are still being searched.
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/link/Finder.h"
 #include "core/link/SystemPorts.h"
+#include "gui/app/SpeedSearch.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,18 +27,15 @@ class FindLoggerDialog : public QDialog {
 public:
     using Picked = std::function<void(const FoundPort&)>;
 
+    // Its end stops a running search and waits for the probes (each ends at its next poll).
     FindLoggerDialog(const PortEnvironment& env, Picked picked, QWidget* parent = nullptr);
-    // Stops a running search and waits for its probes (each ends at its next poll).
-    ~FindLoggerDialog() override;
 
     // The ports to search instead of the computer's (tests).
     void SetPorts(std::vector<std::string> ports) { m_fixedPorts = std::move(ports); }
     void SetTimeScale(double scale) { m_timeScale = scale; }
 
     void StartSearch();
-    bool Searching() const { return m_searching; }
-    // Each port's result; a port still being searched is Silent until its probe ends.
-    const std::vector<FoundPort>& Results() const { return m_results; }
+    bool Searching() const { return m_search.Running(); }
     // Hands the chosen row's logger over and closes, stopping a search still running.
     void UseSelected();
     // Closing stops a search: no port gets bytes nobody waits for.
@@ -56,10 +52,8 @@ private:
     std::vector<std::string> m_fixedPorts;
     double m_timeScale = 1.0;
     std::vector<std::string> m_ports;
+    // Each port's result as far as it is known: a port still searched is Silent.
     std::vector<FoundPort> m_results;
-    bool m_searching = false;
-    std::atomic<bool> m_stop{false};
-    std::thread m_search;
 
     QCheckBox* m_all = nullptr;
     QLineEdit* m_extra = nullptr;  // ports and URLs named besides the ones found
@@ -67,6 +61,8 @@ private:
     QLabel* m_summary = nullptr;
     QPushButton* m_searchButton = nullptr;
     QPushButton* m_useButton = nullptr;
+    // Last: it goes first, so the search ends while everything it reports to is there.
+    SpeedSearch m_search{this};
 };
 
 }  // namespace brennic::gui

@@ -113,7 +113,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     CPageView* MakePage(int pageNumber);

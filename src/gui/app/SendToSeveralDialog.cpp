@@ -4,14 +4,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/link/Finder.h"
+#include "core/document/FleetWords.h"
 #include "core/util/Text.h"
 #include "gui/pages/Accessibility.h"
 #include "gui/pages/PcComGroup.h"
@@ -20,16 +19,6 @@
 namespace brennic::gui {
 
 namespace {
-
-enum Column {
-    kPortColumn,
-    kAdapterColumn,
-    kSpeedColumn,
-    kProgressColumn,
-    kSerialColumn,
-    kOutcomeColumn,
-    kColumnCount
-};
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -69,21 +58,8 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
     note->setWordWrap(true);
     layout->addWidget(note);
 
-    m_table = new QTableWidget(0, kColumnCount, this);
-    m_table->setObjectName(QStringLiteral("FleetPorts"));
-    m_table->setHorizontalHeaderLabels(
-        {tr("Port"), tr("Adapter"), tr("Speed"), tr("Progress"), tr("Serial number"), tr("Outcome")});
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(kPortColumn, QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(kAdapterColumn, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(kOutcomeColumn, QHeaderView::Stretch);
-    m_table->setColumnWidth(kSpeedColumn, 100);
-    m_table->setColumnWidth(kProgressColumn, 110);
-    m_table->setColumnWidth(kSerialColumn, 120);
-    m_table->setAccessibleName(tr("Serial ports"));
-    layout->addWidget(m_table, 1);
+    m_table = new FleetPortTable(this);
+    layout->addWidget(m_table->Widget(), 1);
 
     auto* options = new QHBoxLayout;
     auto* speedLabel = new QLabel(tr("PC &baud rate:"), this);
@@ -127,8 +103,7 @@ SendToSeveralDialog::SendToSeveralDialog(const PortEnvironment& env, Hooks hooks
 }
 
 SendToSeveralDialog::~SendToSeveralDialog() {
-    m_findStop = true;  // each probe ends at its next poll
-    if (m_find.joinable()) m_find.join();
+    m_search.Stop();  // each probe ends at its next poll; the search is joined last
     const bool running = m_run != nullptr;
     m_run.reset();  // stops and joins every logger's thread
     if (running && m_hooks.end) m_hooks.end();
@@ -157,32 +132,9 @@ void SendToSeveralDialog::ListPorts() {
 }
 
 void SendToSeveralDialog::SetPorts(std::vector<Port> ports) {
-    if (Running() || m_finding) return;
-    m_ports = std::move(ports);
-    m_table->setRowCount(0);
-    m_table->setRowCount(static_cast<int>(m_ports.size()));
-    for (size_t i = 0; i < m_ports.size(); ++i) {
-        const int row = static_cast<int>(i);
-        auto* port = new QTableWidgetItem(Text(m_ports[i].device));
-        port->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        port->setCheckState(m_ports[i].ticked ? Qt::Checked : Qt::Unchecked);
-        m_table->setItem(row, kPortColumn, port);
-        m_table->setItem(row, kAdapterColumn, new QTableWidgetItem(m_ports[i].description));
-        // The row's own speed, or the dialog's (the first item) until one is found or picked.
-        auto* speed = new QComboBox(m_table);
-        NameDropDown(speed, tr("Speed of %1").arg(Text(m_ports[i].device)));
-        speed->setObjectName(QStringLiteral("FleetRowSpeed"));
-        speed->addItem(tr("default"));
-        speed->addItems(PcSpeedTexts());
-        m_table->setCellWidget(row, kSpeedColumn, speed);
-        auto* bar = new QProgressBar(m_table);
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        m_table->setCellWidget(row, kProgressColumn, bar);
-        m_table->setItem(row, kSerialColumn, new QTableWidgetItem);
-        m_table->setItem(row, kOutcomeColumn, new QTableWidgetItem);
-    }
-    m_summary->setText(m_ports.empty() ? tr("No serial port was found on this computer.") : QString());
+    if (Running() || Finding()) return;
+    m_table->SetPorts(std::move(ports), PcSpeedTexts());
+    m_summary->setText(m_table->Ports().empty() ? tr("No serial port was found on this computer.") : QString());
     UpdateButtons();
 }
 
@@ -191,101 +143,17 @@ void SendToSeveralDialog::SetSpeed(const QString& baud) {
 }
 
 QString SendToSeveralDialog::SpeedOf(int row) const {
-    const auto* own = qobject_cast<const QComboBox*>(m_table->cellWidget(row, kSpeedColumn));
-    return own && own->currentIndex() > 0 ? own->currentText() : m_speed->currentText();
-}
-
-bool SendToSeveralDialog::FindSpeeds() {
-    if (Running() || m_finding) return false;
-    if (m_find.joinable()) m_find.join();
-    std::vector<std::string> ports;
-    m_rowOfProbe.clear();
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        if (m_table->item(row, kPortColumn)->checkState() != Qt::Checked) continue;
-        ports.push_back(m_ports[static_cast<size_t>(row)].device);
-        m_rowOfProbe.push_back(row);
-        m_table->item(row, kSerialColumn)->setText(QString());
-        m_table->item(row, kOutcomeColumn)->setText(tr("searching..."));
-        m_table->item(row, kOutcomeColumn)->setToolTip(QString());
-    }
-    if (ports.empty()) {
-        m_summary->setText(tr("Tick the ports of the loggers to search."));
-        return false;
-    }
-    const int searching = static_cast<int>(ports.size());
-    m_summary->setText(searching == 1 ? tr("Searching 1 port...") : tr("Searching %1 ports...").arg(searching));
-    m_finding = true;
-    m_findStop = false;
-    UpdateButtons();
-    FindOptions options;
-    options.timeScale = m_timeScale;
-    options.env = m_env;
-    // The probes report from their own threads; the dialog hears of them on its own.
-    m_find = std::thread([this, ports = std::move(ports), options] {
-        FindLoggers(ports, options, m_findStop, [this](const ProbeProgress& p) {
-            QMetaObject::invokeMethod(this, [this, p] { ShowProbe(p); }, Qt::QueuedConnection);
-        });
-        QMetaObject::invokeMethod(this, [this] { FindEnded(); }, Qt::QueuedConnection);
-    });
-    return true;
-}
-
-void SendToSeveralDialog::ShowProbe(const ProbeProgress& p) {
-    if (!m_finding || p.index >= m_rowOfProbe.size()) return;
-    const int row = m_rowOfProbe[p.index];
-    QTableWidgetItem* outcome = m_table->item(row, kOutcomeColumn);
-    if (!p.done) {
-        outcome->setText(tr("trying %1 bps").arg(p.baud));
-        return;
-    }
-    const FoundPort& f = p.result;
-    m_table->item(row, kSerialColumn)->setText(QString::fromStdWString(f.serialNumber));
-    outcome->setToolTip(Text(f.message));
-    if (f.state == FoundPort::State::Found) {
-        if (auto* speed = qobject_cast<QComboBox*>(m_table->cellWidget(row, kSpeedColumn)))
-            speed->setCurrentText(QString::number(f.baud));
-        outcome->setText(tr("found at %1 bps").arg(f.baud));
-        return;
-    }
-    // Nothing to send to there: the row is left out until the user ticks it again.
-    m_table->item(row, kPortColumn)->setCheckState(Qt::Unchecked);
-    switch (f.state) {
-        case FoundPort::State::Silent:
-            outcome->setText(m_findStop.load() ? tr("stopped") : tr("no logger answered"));
-            break;
-        case FoundPort::State::Busy:
-            outcome->setText(tr("busy"));
-            break;
-        case FoundPort::State::Failed:
-        case FoundPort::State::Found:
-            outcome->setText(tr("cannot be opened"));
-            break;
-    }
-}
-
-void SendToSeveralDialog::FindEnded() {
-    if (m_find.joinable()) m_find.join();
-    m_finding = false;
-    int found = 0;
-    for (int row : m_rowOfProbe) found += m_table->item(row, kPortColumn)->checkState() == Qt::Checked;
-    const int searched = static_cast<int>(m_rowOfProbe.size());
-    m_summary->setText(found == searched
-                           ? (found == 1 ? tr("The logger's speed is set.")
-                                         : tr("The speeds of all %1 loggers are set.").arg(found))
-                           : tr("%1 of %2 loggers found; the others are unticked (the reason is in their "
-                                "outcome).")
-                                 .arg(found)
-                                 .arg(searched));
-    UpdateButtons();
+    const QString own = m_table->OwnSpeed(row);
+    return own.isEmpty() ? m_speed->currentText() : own;
 }
 
 bool SendToSeveralDialog::Start() {
-    if (Running() || m_finding) return false;
+    if (Running() || Finding()) return false;
     std::vector<FleetTarget> loggers;
     m_rowOfLogger.clear();
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        if (m_table->item(row, kPortColumn)->checkState() != Qt::Checked) continue;
-        loggers.push_back({MakeLinkTarget(m_ports[static_cast<size_t>(row)].device,
+    for (int row = 0; row < m_table->Rows(); ++row) {
+        if (!m_table->Ticked(row)) continue;
+        loggers.push_back({MakeLinkTarget(m_table->Ports()[static_cast<size_t>(row)].device,
                                           SpeedOf(row).toStdWString()),
                            {},
                            {}});
@@ -315,15 +183,15 @@ bool SendToSeveralDialog::Start() {
     job.env = m_env;
     m_results.assign(job.loggers.size(), FleetResult{});
     m_ended = 0;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn));
+    for (int row = 0; row < m_table->Rows(); ++row) {
+        QProgressBar* bar = m_table->Bar(row);
         bar->setValue(0);
         bar->setFormat(QStringLiteral("%p%"));
-        m_table->item(row, kSerialColumn)->setText(QString());
-        m_table->item(row, kOutcomeColumn)->setText(QString());
-        m_table->item(row, kOutcomeColumn)->setToolTip(QString());
+        m_table->SetSerialNumber(row, QString());
+        m_table->SetOutcome(row, QString());
+        m_table->SetDetails(row, QString());
     }
-    for (int row : m_rowOfLogger) m_table->item(row, kOutcomeColumn)->setText(tr("sending..."));
+    for (int row : m_rowOfLogger) m_table->SetOutcome(row, tr("sending..."));
     // Singular and plural as texts of their own: English has no plural file to pick from.
     const int sending = static_cast<int>(m_rowOfLogger.size());
     m_summary->setText(sending == 1 ? tr("Sending to 1 logger...") : tr("Sending to %1 loggers...").arg(sending));
@@ -336,7 +204,7 @@ bool SendToSeveralDialog::Start() {
 
 void SendToSeveralDialog::ShowProgress(size_t logger, int position) {
     if (logger >= m_rowOfLogger.size()) return;
-    auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(m_rowOfLogger[logger], kProgressColumn));
+    QProgressBar* bar = m_table->Bar(m_rowOfLogger[logger]);
     // A transfer ends its bar at 0; the finished row keeps it full.
     if (bar && position > 0) bar->setValue(position);
 }
@@ -344,36 +212,15 @@ void SendToSeveralDialog::ShowProgress(size_t logger, int position) {
 void SendToSeveralDialog::LoggerEnded(size_t logger, FleetResult r) {
     if (logger >= m_rowOfLogger.size() || !m_run) return;
     const int row = m_rowOfLogger[logger];
-    using Kind = TransferOutcome::Kind;
-    QString outcome;
-    switch (r.outcome.kind) {
-        case Kind::Success:
-            outcome = r.UnacknowledgedCount() == 0 ? tr("configured")
-                      : r.UnacknowledgedCount() == 1
-                          ? tr("1 line not acknowledged")
-                          : tr("%1 lines not acknowledged").arg(r.UnacknowledgedCount());
-            break;
-        case Kind::NoResponse:
-            outcome = tr("no response");
-            break;
-        case Kind::PortInUse:
-            outcome = tr("port in use");
-            break;
-        case Kind::CommunicationError:
-            outcome = tr("communication error");
-            break;
-    }
-    if (r.notSent)
-        outcome = tr("not sent: %1").arg(r.outcome.kind == Kind::Success ? tr("no backup") : outcome);
     // A failed logger's bar does not pretend to be full.
-    auto* bar = qobject_cast<QProgressBar*>(m_table->cellWidget(row, kProgressColumn));
-    const bool sent = r.outcome.kind == Kind::Success && !r.notSent;
+    QProgressBar* bar = m_table->Bar(row);
+    const bool sent = r.outcome.kind == TransferOutcome::Kind::Success && !r.notSent;
     if (bar) {
         bar->setValue(sent ? 100 : 0);
         bar->setFormat(sent ? QStringLiteral("%p%") : tr("failed"));
     }
-    m_table->item(row, kSerialColumn)->setText(QString::fromStdWString(r.serialNumber));
-    m_table->item(row, kOutcomeColumn)->setText(outcome);
+    m_table->SetSerialNumber(row, QString::fromStdWString(r.serialNumber));
+    m_table->SetOutcome(row, CoreText(FleetOutcomeText(r, Wording::Plain)));
     QString details = Text(r.messages);
     if (!r.outcome.unacknowledged.empty()) details += Text("\n" + r.outcome.unacknowledged);
     if (!r.backupPath.empty()) details += tr("\nBackup: %1").arg(Text(r.backupPath));
@@ -381,7 +228,7 @@ void SendToSeveralDialog::LoggerEnded(size_t logger, FleetResult r) {
     if (!r.outcome.recordCommit.empty())
         details += tr("\nRecorded in the logger history (%1).").arg(Text(r.outcome.recordCommit.substr(0, 12)));
     if (!r.outcome.recordNote.empty()) details += QLatin1Char('\n') + CoreText(r.outcome.recordNote);
-    m_table->item(row, kOutcomeColumn)->setToolTip(details.trimmed());
+    m_table->SetDetails(row, details.trimmed());
     m_results[logger] = std::move(r);
     if (++m_ended == m_rowOfLogger.size()) RunEnded();
 }
@@ -410,19 +257,15 @@ QString SendToSeveralDialog::Summary() const {
 }
 
 void SendToSeveralDialog::UpdateButtons() {
-    const bool busy = Running() || m_finding;
-    m_sendButton->setEnabled(!busy && !m_ports.empty());
-    m_findButton->setEnabled(!busy && !m_ports.empty());
+    const bool busy = Running() || Finding();
+    const bool ports = !m_table->Ports().empty();
+    m_sendButton->setEnabled(!busy && ports);
+    m_findButton->setEnabled(!busy && ports);
     m_refreshButton->setEnabled(!busy);
     m_speed->setEnabled(!busy);
     m_backupFirst->setEnabled(!busy);
     // The ticks and speeds stay as they were sent or searched while the run goes on.
-    Qt::ItemFlags flags = Qt::ItemIsUserCheckable;
-    if (!busy) flags |= Qt::ItemIsEnabled;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        m_table->item(row, kPortColumn)->setFlags(flags);
-        if (QWidget* speed = m_table->cellWidget(row, kSpeedColumn)) speed->setEnabled(!busy);
-    }
+    m_table->SetEditable(!busy);
 }
 
 }  // namespace brennic::gui

@@ -3,38 +3,34 @@
 // File > Send to Several Loggers: the configuration being edited goes to every ticked
 // serial port at the same time, each logger backed up first unless unticked. A row per
 // port shows what the adapter reports, its speed, the progress and the outcome; a summary
-// follows. Find Speeds searches the ticked ports and puts each logger's speed in its row;
-// a row without a speed of its own takes the dialog's. The dialog is not modal: the
-// window stays usable while the loggers are searched and configured.
+// follows. Find Speeds searches the ticked ports and puts each logger's speed in its row
+// (SendToSeveralSearch.cpp); a row without a speed of its own takes the dialog's. The
+// dialog is not modal: the window stays usable while the loggers are searched and
+// configured.
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/document/Fleet.h"
 #include "core/link/Finder.h"
 #include "core/link/SystemPorts.h"
+#include "gui/app/FleetPortTable.h"
+#include "gui/app/SpeedSearch.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 
 namespace brennic::gui {
 
 class SendToSeveralDialog : public QDialog {
     Q_OBJECT
 public:
-    struct Port {
-        std::string device;
-        QString description;  // what the adapter reports
-        bool ticked = false;
-    };
+    using Port = FleetPortTable::Port;
     struct Hooks {
         // Takes the link for the whole run (false: another transfer runs, nothing starts).
         std::function<bool()> begin;
@@ -64,7 +60,7 @@ public:
     bool Running() const { return m_run != nullptr; }
     // Searches the ticked ports for their loggers' speeds; false when nothing started.
     bool FindSpeeds();
-    bool Finding() const { return m_finding; }
+    bool Finding() const { return m_search.Running(); }
     QString Summary() const;
 
 private:
@@ -81,24 +77,22 @@ private:
     double m_timeScale = 1.0;
     std::string m_backupRoot;
     std::function<std::string()> m_recordsRoot;
-    std::vector<Port> m_ports;
     std::vector<int> m_rowOfLogger;
     std::vector<FleetResult> m_results;
     size_t m_ended = 0;
     std::unique_ptr<Observer> m_observer;
     std::unique_ptr<FleetRun> m_run;
     std::vector<int> m_rowOfProbe;
-    bool m_finding = false;
-    std::atomic<bool> m_findStop{false};
-    std::thread m_find;
 
-    QTableWidget* m_table = nullptr;
+    FleetPortTable* m_table = nullptr;
     QComboBox* m_speed = nullptr;
     QCheckBox* m_backupFirst = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_sendButton = nullptr;
     QPushButton* m_refreshButton = nullptr;
     QPushButton* m_findButton = nullptr;
+    // Last: it goes first, so the search ends while everything it reports to is there.
+    SpeedSearch m_search{this};
 };
 
 }  // namespace brennic::gui

@@ -87,7 +87,7 @@ void NameRow(const GroupDef& group, const GridRow& row, const std::vector<QWidge
         const ControlDef& cell = row.cells[i];
         QWidget* w = widgets[i];
         const size_t headingAt = static_cast<size_t>(column);
-        column += cell.columnSpan;
+        ++column;
         if (!IsInput(cell.kind)) {
             const QString text = cell.kind == ControlKind::Label ? Spoken(PageText(cell.text)) : QString();
             const bool beforeInput = i + 1 < row.cells.size() && IsInput(row.cells[i + 1].kind);

@@ -144,12 +144,8 @@ const std::array<int, 16> kSmsNumberIds{1174, 1175, 1176, 1177, 1178, 1179, 1180
 namespace {
 
 GroupDef RulesGroup() {
-    GroupDef g;
-    g.title = QT_TRANSLATE_NOOP("Pages", "EARLY WARNING SYSTEM");
-    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT")}, {QT_TRANSLATE_NOOP("Pages", "TYPE")},
-                  {QStringLiteral("MEASINT\n[sec]")},    {QStringLiteral("LOGINT\n[sec]")},
-                  {QStringLiteral("MODEMINT\n[min]")},   {QT_TRANSLATE_NOOP("Pages", "ALARM")},
-                  {QT_TRANSLATE_NOOP("Pages", "UNITS")}};
+    GroupDef g = CaptionedGroup(captions::kWarning);
+    // A column per SMS recipient.
     for (int t = 1; t <= 16; ++t) g.headings.push_back({QStringLiteral("T%1").arg(t)});
     QStringList inputs{QStringLiteral("0")};
     for (int o = 1; o <= kOutputUsed; ++o) inputs << QStringLiteral("O%1").arg(o);
@@ -157,7 +153,7 @@ GroupDef RulesGroup() {
                             "WL2",  "WL3",  "RG10M",   "RG1H",    "RG6H", "RG24H",   "DOOR"};
     for (size_t r = 0; r < kEwsRows.size(); ++r) {
         const EwsRowIds& ids = kEwsRows[r];
-        GridRow row{QStringLiteral("EWS%1").arg(r + 1),
+        GridRow row{RowLabel(captions::kWarning, r),
                     0,
                     {Combo(ids.input, inputs), Combo(ids.type, types), Wide(Edit(ids.measInterval), 4),
                      Wide(Edit(ids.logInterval), 4), Wide(Edit(ids.modemInterval), 4),

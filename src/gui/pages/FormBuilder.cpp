@@ -158,8 +158,7 @@ QGroupBox* FormBuilder::MakeGroup(const GroupDef& def, QWidget* parent) {
             // A lone check box under a heading sits in the middle of its column.
             Qt::Alignment align =
                 cell.kind == ControlKind::Check && cell.text.isEmpty() ? Qt::AlignHCenter : Qt::Alignment();
-            grid->addWidget(w, row, column, 1, cell.columnSpan, align);
-            column += cell.columnSpan;
+            grid->addWidget(w, row, column++, align);
         }
         NameRow(def, r, made);
         ++row;

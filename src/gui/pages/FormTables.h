@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/model/PageCaptions.h"
+
 namespace brennic::gui {
 
 enum class ControlKind {
@@ -23,8 +25,9 @@ enum class ControlKind {
     Logo,          // the logo picture
 };
 
-// The tables hold English. Words are marked QT_TRANSLATE_NOOP("Pages", ...) and translated
-// where the builder shows them; the logger's keys, channel names, units and drop-down
+// The tables hold English. Words are marked QT_TRANSLATE_NOOP("Pages", ...) (the captions
+// the report and `check` share, BRENNIC_TRANSLATE_NOOP in core/model/PageCaptions) and
+// translated where the builder shows them; the logger's keys, channel names, units and drop-down
 // items (which are stored values) are left unmarked and stay as they are.
 inline QString PageText(const QString& text) {
     return text.isEmpty() ? text : QCoreApplication::translate("Pages", text.toUtf8().constData());
@@ -37,7 +40,6 @@ struct ControlDef {
     QStringList items;  // a drop-down box's list as the form starts
     bool hidden = false;
     bool disabled = false;
-    int columnSpan = 1;
     int minChars = 0;  // edits and drop-downs: room for at least this many characters
     // A control the device profile always hides gives its room back, so a form does not
     // keep gaps for rows the product never shows.
@@ -120,10 +122,6 @@ inline ControlDef Collapsing(ControlDef def) {
     def.collapseWhenHidden = true;
     return def;
 }
-inline ControlDef Spanning(ControlDef def, int columns) {
-    def.columnSpan = columns;
-    return def;
-}
 
 // A settings row: label, field and, when given, its unit right after the field.
 inline GridRow FieldRow(const char* label, ControlDef field, const char* unit = nullptr, int unitId = 0) {
@@ -134,5 +132,37 @@ inline GridRow FieldRow(const char* label, ControlDef field, const char* unit = 
     }
     return row;
 }
+inline GridRow FieldRow(const captions::Row& caption, ControlDef field, int unitId = 0) {
+    return FieldRow(caption.label, field, caption.unit, unitId);
+}
+
+// A group with the title and column headings of its captions; its rows are the page's.
+inline GroupDef CaptionedGroup(const captions::Group& group) {
+    GroupDef g;
+    g.title = QString::fromLatin1(group.title);
+    for (const captions::Heading& h : group.headings) g.headings.push_back({QString::fromLatin1(h.text)});
+    return g;
+}
+
+// A channel row's label ("SIN1" for index 0).
+inline QString RowLabel(const captions::Group& group, size_t index) {
+    return QString::fromStdString(captions::ChannelLabel(group, index));
+}
+
+// A settings group's row captions, handed out in the order the page lists its rows.
+class RowCaptions {
+public:
+    explicit RowCaptions(const captions::Group& group) : m_rows(group.rows) {}
+    // A page that lists more rows than it has captions is a fault of its table.
+    const captions::Row& Next() {
+        static constexpr captions::Row kNone{""};
+        Q_ASSERT(m_next < m_rows.size());
+        return m_next < m_rows.size() ? m_rows[m_next++] : kNone;
+    }
+
+private:
+    std::span<const captions::Row> m_rows;
+    size_t m_next = 0;
+};
 
 }  // namespace brennic::gui

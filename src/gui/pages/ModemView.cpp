@@ -8,36 +8,36 @@ namespace brennic::gui {
 namespace {
 
 GroupDef ModemGroup() {
-    GroupDef g;
-    g.title = QT_TRANSLATE_NOOP("Pages", "MODEM");
+    GroupDef g = CaptionedGroup(captions::kModem);
+    RowCaptions caption(captions::kModem);
     const int kText = 24;  // addresses, names and servers
     g.rows = {
-        FieldRow("ModemInterval", Wide(Edit(1058), 6), "hr"),
+        FieldRow(caption.Next(), Wide(Edit(1058), 6)),
         // The minute only shows the stored value: the logger takes the hour alone here.
-        {QStringLiteral("ModemOnTime"),
+        {QString::fromLatin1(caption.Next().label),
          0,
          {Wide(Edit(1060), 3), Disabled(Wide(Edit(1069), 3))},
          false,
          GridRow::Pack::Left,
          {QT_TRANSLATE_NOOP("Pages", "hour"), QT_TRANSLATE_NOOP("Pages", "minute")}},
-        FieldRow("ModemOnDuration", Wide(Edit(1061), 6), "min"),
-        FieldRow("ModemPIN", Wide(PasswordEdit(1062), 8)),
-        FieldRow("APN", Wide(Edit(1063), kText)),
-        FieldRow("IP", Wide(Edit(1064), kText)),
-        FieldRow("EmailFrom", Wide(Edit(1065), kText)),
-        FieldRow("EmailTo", Wide(Edit(1070), kText)),
-        FieldRow("UserName", Wide(Edit(1072), kText)),
-        FieldRow("Password", Wide(PasswordEdit(1073), kText)),
-        FieldRow("TimeServer", Wide(Edit(1074), kText)),
-        FieldRow("TimeZone", Wide(Edit(1075), 6), "hr"),
-        FieldRow("ModemMode", Wide(Combo(1109, ItemsOf(fields::kModemModeItems)), 8)),
-        FieldRow(QT_TRANSLATE_NOOP("Pages", "SMS Center"), Wide(Edit(1067), kText)),
-        FieldRow("IPConnect", Wide(Edit(1076), kText)),
-        FieldRow("IPConfig", Wide(Edit(1077), kText)),
-        FieldRow("UserNameConfig", Wide(Edit(1068), kText)),
-        FieldRow("PasswordConfig", Wide(PasswordEdit(1071), kText)),
-        FieldRow("UserNameApn", Wide(Edit(1078), kText)),
-        FieldRow("PasswordApn", Wide(PasswordEdit(1079), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1061), 6)),
+        FieldRow(caption.Next(), Wide(PasswordEdit(1062), 8)),
+        FieldRow(caption.Next(), Wide(Edit(1063), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1064), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1065), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1070), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1072), kText)),
+        FieldRow(caption.Next(), Wide(PasswordEdit(1073), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1074), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1075), 6)),
+        FieldRow(caption.Next(), Wide(Combo(1109, ItemsOf(fields::kModemModeItems)), 8)),
+        FieldRow(caption.Next(), Wide(Edit(1067), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1076), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1077), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1068), kText)),
+        FieldRow(caption.Next(), Wide(PasswordEdit(1071), kText)),
+        FieldRow(caption.Next(), Wide(Edit(1078), kText)),
+        FieldRow(caption.Next(), Wide(PasswordEdit(1079), kText)),
     };
     return g;
 }

@@ -17,19 +17,13 @@ QStringList PolyItems() {
 }
 
 GroupDef OutputGroup() {
-    GroupDef g;
-    g.title = QT_TRANSLATE_NOOP("Pages", "OUTPUT");
-    g.headings = {{QT_TRANSLATE_NOOP("Pages", "INPUT")},
-                  {QStringLiteral("MIN")},
-                  {QStringLiteral("MAX")},
-                  {QStringLiteral("SDEV")},
-                  {QStringLiteral("VECT"), kVectHeadingId},
-                  {QStringLiteral("POLY")},
-                  {QStringLiteral("ALIAS")}};
+    GroupDef g = CaptionedGroup(captions::kOutput);
+    // The device profile hides the VECT column by its heading's id.
+    g.headings[4].id = kVectHeadingId;
     const QStringList polys = PolyItems();
     for (size_t k = 0; k < kOutputRows.size(); ++k) {
         const OutputRowIds& r = kOutputRows[k];
-        g.rows.push_back({QStringLiteral("OUT%1").arg(k + 1),
+        g.rows.push_back({RowLabel(captions::kOutput, k),
                           0,
                           {Wide(Combo(r.input, {}), 12), Check(r.min), Check(r.max), Check(r.sdev),
                            Collapsing(Check(r.vect)), Combo(r.poly, polys), Wide(Edit(r.alias), 8)}});
@@ -38,12 +32,9 @@ GroupDef OutputGroup() {
 }
 
 GroupDef PolynomialGroup() {
-    GroupDef g;
-    g.title = QStringLiteral("Pn = A0 + A1*x + A2*x^2 + A3*x^3");
-    g.headings = {
-        {QStringLiteral("A0")}, {QStringLiteral("A1")}, {QStringLiteral("A2")}, {QStringLiteral("A3")}};
+    GroupDef g = CaptionedGroup(captions::kPolynomial);
     for (int p = 1; p <= kPolynomialCount; ++p) {
-        GridRow row{QStringLiteral("P%1").arg(p), 0, {}};
+        GridRow row{RowLabel(captions::kPolynomial, static_cast<size_t>(p - 1)), 0, {}};
         // Room for the longest form a coefficient is shown in, such as -1.23457e-05 (its
         // sign, point and exponent letters are narrower than digits).
         for (int i = 0; i < 4; ++i) row.cells.push_back(Wide(Edit(CoefficientId(p, i)), 10));

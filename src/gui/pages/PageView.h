@@ -70,7 +70,6 @@ public:
         return m_controls.FindAs<T>(id);
     }
     const ControlRegistry& Controls() const { return m_controls; }
-    const BindingList& Bindings() const { return m_bindings; }
 
     // The check the edit field `id` runs while typing; None when it takes any text.
     FieldCheck EditCheck(int id) const;

@@ -13,16 +13,10 @@ namespace {
 constexpr int kMaxDriverEntries = 512;
 
 GroupDef SerialGroup() {
-    GroupDef g;
-    g.title = QT_TRANSLATE_NOOP("Pages", "SERIAL");
-    for (const char* heading :
-         {QT_TRANSLATE_NOOP("Pages", "MEASURE"), "COM", "BRATE", QT_TRANSLATE_NOOP("Pages", "BITS"),
-          QT_TRANSLATE_NOOP("Pages", "PARITY"), "STOPB", QT_TRANSLATE_NOOP("Pages", "DRIVER"),
-          QT_TRANSLATE_NOOP("Pages", "ADDRESS")})
-        g.headings.push_back({QString::fromLatin1(heading)});
+    GroupDef g = CaptionedGroup(captions::kSerial);
     for (size_t n = 0; n < kSerialRows.size(); ++n) {
         const SerialRowIds& r = kSerialRows[n];
-        g.rows.push_back({QStringLiteral("SIN%1").arg(n + 1),
+        g.rows.push_back({RowLabel(captions::kSerial, n),
                           0,
                           {Check(r.measure), Combo(r.com, {"COM1", "COM2"}),
                            Combo(r.baudRate, {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400",

@@ -12,9 +12,8 @@ namespace {
 constexpr int kSetDefaultButtonId = 1582;
 
 // A row the product never shows (the device profile hides it): it gives its room back.
-GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* unit = nullptr,
-                  int unitId = 0) {
-    GridRow row = FieldRow(label, field, unit, unitId);
+GridRow HiddenRow(const captions::Row& caption, int labelId, ControlDef field, int unitId = 0) {
+    GridRow row = FieldRow(caption, field, unitId);
     row.labelId = labelId;
     row.collapsing = true;
     return row;
@@ -22,43 +21,43 @@ GridRow HiddenRow(const char* label, int labelId, ControlDef field, const char* 
 
 GroupDef SystemGroup() {
     const QStringList bauds{"300", "1200", "2400", "9600", "19200", "38400", "57600", "115200"};
-    GroupDef g;
-    g.title = QT_TRANSLATE_NOOP("Pages", "SYSTEM");
+    GroupDef g = CaptionedGroup(captions::kSystem);
+    RowCaptions caption(captions::kSystem);
     const int kNumber = 8;
     g.rows = {
-        FieldRow("SN", Disabled(Wide(Edit(1525), 14))),
-        FieldRow(QT_TRANSLATE_NOOP("Pages", "Firmware"), Disabled(Wide(Edit(1542), 14))),
-        FieldRow(QT_TRANSLATE_NOOP("Pages", "Name"), Wide(Edit(1526), 9)),
-        FieldRow("MeasInterval", Wide(Edit(1527), kNumber), "sec"),
-        FieldRow("MeasDelay", Wide(Edit(1528), kNumber), "sec"),
-        FieldRow("LogInterval", Wide(Edit(1529), kNumber), "sec"),
-        FieldRow("RepInterval", Wide(Edit(1530), kNumber), "sec"),
-        FieldRow("Vref", Disabled(Wide(Edit(1531), kNumber)), "mV"),
-        HiddenRow("Serial1", 1619, Combo(1532, bauds), "bps", 1621),
-        HiddenRow("Serial2", 1620, Combo(1533, bauds), "bps", 1622),
-        FieldRow("DataFormat", Wide(Combo(1534, ItemsOf(fields::kDataFormatItems)), 10)),
-        HiddenRow("RS485", 1614, Disabled(Check(1074))),
-        HiddenRow("RS485Address", 1615, Edit(1535)),
-        HiddenRow("Echo", 1616, Disabled(Check(1076))),
-        HiddenRow("Poll", 1617, Disabled(Check(1077))),
-        HiddenRow("EWS", 1618, Disabled(Check(1075))),
+        FieldRow(caption.Next(), Disabled(Wide(Edit(1525), 14))),
+        FieldRow(caption.Next(), Disabled(Wide(Edit(1542), 14))),
+        FieldRow(caption.Next(), Wide(Edit(1526), 9)),
+        FieldRow(caption.Next(), Wide(Edit(1527), kNumber)),
+        FieldRow(caption.Next(), Wide(Edit(1528), kNumber)),
+        FieldRow(caption.Next(), Wide(Edit(1529), kNumber)),
+        FieldRow(caption.Next(), Wide(Edit(1530), kNumber)),
+        FieldRow(caption.Next(), Disabled(Wide(Edit(1531), kNumber))),
+        HiddenRow(caption.Next(), 1619, Combo(1532, bauds), 1621),
+        HiddenRow(caption.Next(), 1620, Combo(1533, bauds), 1622),
+        FieldRow(caption.Next(), Wide(Combo(1534, ItemsOf(fields::kDataFormatItems)), 10)),
+        HiddenRow(caption.Next(), 1614, Disabled(Check(1074))),
+        HiddenRow(caption.Next(), 1615, Edit(1535)),
+        HiddenRow(caption.Next(), 1616, Disabled(Check(1076))),
+        HiddenRow(caption.Next(), 1617, Disabled(Check(1077))),
+        HiddenRow(caption.Next(), 1618, Disabled(Check(1075))),
         // Day, month and year; the year is wider.
-        {QT_TRANSLATE_NOOP("Pages", "Date"),
+        {QString::fromLatin1(caption.Next().label),
          0,
          {Wide(Edit(1536), 3), Wide(Edit(1537), 3), Wide(Edit(1538), 5)},
          false,
          GridRow::Pack::Left,
          {QT_TRANSLATE_NOOP("Pages", "day"), QT_TRANSLATE_NOOP("Pages", "month"),
           QT_TRANSLATE_NOOP("Pages", "year")}},
-        {QT_TRANSLATE_NOOP("Pages", "Time"),
+        {QString::fromLatin1(caption.Next().label),
          0,
          {Wide(Edit(1539), 3), Wide(Edit(1540), 3), Wide(Edit(1541), 5),
-          Check(1109, QT_TRANSLATE_NOOP("Pages", "Set Time"))},
+          Check(1109, QString::fromLatin1(captions::kSetTime))},
          false,
          GridRow::Pack::Left,
          {QT_TRANSLATE_NOOP("Pages", "hour"), QT_TRANSLATE_NOOP("Pages", "minute"),
           QT_TRANSLATE_NOOP("Pages", "second")}},
-        HiddenRow("DisplaySize", 1584, Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
+        HiddenRow(caption.Next(), 1584, Combo(1543, ItemsOf(fields::kDisplaySizeItems))),
         {QString(),
          0,
          {Button(kSetDefaultButtonId, QT_TRANSLATE_NOOP("Pages", "Set Default Config"))},

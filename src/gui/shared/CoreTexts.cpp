@@ -142,6 +142,21 @@ const char* const kForms[] = {
     // The file dialogs' filters.
     QT_TRANSLATE_NOOP("CoreText", "SetupFiles (*.txt)"),
     QT_TRANSLATE_NOOP("CoreText", "Snapshots (*.json)"),
+    // Finding loggers and runs on several loggers (document/FleetWords).
+    QT_TRANSLATE_NOOP("CoreText", "trying %1 bps"),
+    QT_TRANSLATE_NOOP("CoreText", "found at %1 bps"),
+    QT_TRANSLATE_NOOP("CoreText", "stopped"),
+    QT_TRANSLATE_NOOP("CoreText", "no logger answered"),
+    QT_TRANSLATE_NOOP("CoreText", "busy"),
+    QT_TRANSLATE_NOOP("CoreText", "cannot be opened"),
+    QT_TRANSLATE_NOOP("CoreText", "configured"),
+    QT_TRANSLATE_NOOP("CoreText", "1 line not acknowledged"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 lines not acknowledged"),
+    QT_TRANSLATE_NOOP("CoreText", "no response"),
+    QT_TRANSLATE_NOOP("CoreText", "port in use"),
+    QT_TRANSLATE_NOOP("CoreText", "communication error"),
+    QT_TRANSLATE_NOOP("CoreText", "not sent: %1"),
+    QT_TRANSLATE_NOOP("CoreText", "no backup"),
     // Comparison values.
     QT_TRANSLATE_NOOP("CoreText", "not in file"),
     QT_TRANSLATE_NOOP("CoreText", "(changed)"),

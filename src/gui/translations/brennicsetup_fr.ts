@@ -419,6 +419,62 @@
         <source>cannot open the records at %1: %2</source>
         <translation>impossible d&apos;ouvrir l&apos;historique dans %1 : %2</translation>
     </message>
+    <message>
+        <source>trying %1 bps</source>
+        <translation>essai à %1 bps</translation>
+    </message>
+    <message>
+        <source>found at %1 bps</source>
+        <translation>trouvé à %1 bps</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>no logger answered</source>
+        <translation>aucun enregistreur n&apos;a répondu</translation>
+    </message>
+    <message>
+        <source>busy</source>
+        <translation>occupé</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>impossible à ouvrir</translation>
+    </message>
+    <message>
+        <source>configured</source>
+        <translation>configuré</translation>
+    </message>
+    <message>
+        <source>1 line not acknowledged</source>
+        <translation>1 ligne non acquittée</translation>
+    </message>
+    <message>
+        <source>%1 lines not acknowledged</source>
+        <translation>%1 lignes non acquittées</translation>
+    </message>
+    <message>
+        <source>no response</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>port in use</source>
+        <translation>port occupé</translation>
+    </message>
+    <message>
+        <source>communication error</source>
+        <translation>erreur de communication</translation>
+    </message>
+    <message>
+        <source>not sent: %1</source>
+        <translation>non envoyé : %1</translation>
+    </message>
+    <message>
+        <source>no backup</source>
+        <translation>pas de sauvegarde</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1359,30 +1415,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <translation>Aucun port série n&apos;a été trouvé sur cet ordinateur.</translation>
     </message>
     <message>
-        <source>trying %1 bps</source>
-        <translation>essai à %1 bps</translation>
-    </message>
-    <message>
-        <source>found at %1 bps</source>
-        <translation>trouvé à %1 bps</translation>
-    </message>
-    <message>
-        <source>stopped</source>
-        <translation>arrêté</translation>
-    </message>
-    <message>
-        <source>no logger answered</source>
-        <translation>aucun enregistreur n&apos;a répondu</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>occupé</translation>
-    </message>
-    <message>
-        <source>cannot be opened</source>
-        <translation>impossible à ouvrir</translation>
-    </message>
-    <message>
         <source>The search was stopped.</source>
         <translation>La recherche a été arrêtée.</translation>
     </message>
@@ -1452,6 +1484,45 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
     <message>
         <source>Sending the configuration to several loggers...</source>
         <translation>Envoi de la configuration à plusieurs enregistreurs...</translation>
+    </message>
+</context>
+<context>
+    <name>brennic::gui::FleetPortTable</name>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Adaptateur</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Serial ports</source>
+        <translation>Ports série</translation>
+    </message>
+    <message>
+        <source>Speed of %1</source>
+        <translation>Vitesse de %1</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>par défaut</translation>
     </message>
 </context>
 <context>
@@ -1665,30 +1736,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <translation>Envoie la configuration en cours d&apos;édition à tous les ports cochés en même temps. Chaque enregistreur reçoit exactement ce qu&apos;un envoi simple lui donnerait.</translation>
     </message>
     <message>
-        <source>Port</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>Adapter</source>
-        <translation>Adaptateur</translation>
-    </message>
-    <message>
-        <source>Progress</source>
-        <translation>Progression</translation>
-    </message>
-    <message>
-        <source>Serial number</source>
-        <translation>Numéro de série</translation>
-    </message>
-    <message>
-        <source>Outcome</source>
-        <translation>Résultat</translation>
-    </message>
-    <message>
-        <source>Serial ports</source>
-        <translation>Ports série</translation>
-    </message>
-    <message>
         <source>PC &amp;baud rate:</source>
         <translation>&amp;Vitesse du PC :</translation>
     </message>
@@ -1729,30 +1776,6 @@ Envisagez d&apos;autres types d&apos;alerte.</translation>
         <translation>envoi...</translation>
     </message>
     <message>
-        <source>configured</source>
-        <translation>configuré</translation>
-    </message>
-    <message>
-        <source>no response</source>
-        <translation>pas de réponse</translation>
-    </message>
-    <message>
-        <source>port in use</source>
-        <translation>port occupé</translation>
-    </message>
-    <message>
-        <source>communication error</source>
-        <translation>erreur de communication</translation>
-    </message>
-    <message>
-        <source>not sent: %1</source>
-        <translation>non envoyé : %1</translation>
-    </message>
-    <message>
-        <source>no backup</source>
-        <translation>pas de sauvegarde</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>échec</translation>
     </message>
@@ -1781,14 +1804,6 @@ La sauvegarde n&apos;a pas été écrite : %1</translation>
         <translation>Envoi à %1 enregistreurs...</translation>
     </message>
     <message>
-        <source>1 line not acknowledged</source>
-        <translation>1 ligne non acquittée</translation>
-    </message>
-    <message>
-        <source>%1 lines not acknowledged</source>
-        <translation>%1 lignes non acquittées</translation>
-    </message>
-    <message>
         <source>The logger is configured.</source>
         <translation>L&apos;enregistreur est configuré.</translation>
     </message>
@@ -1797,20 +1812,8 @@ La sauvegarde n&apos;a pas été écrite : %1</translation>
         <translation>Les %1 enregistreurs sont configurés.</translation>
     </message>
     <message>
-        <source>Speed</source>
-        <translation>Vitesse</translation>
-    </message>
-    <message>
         <source>&amp;Find Speeds</source>
         <translation>&amp;Trouver les vitesses</translation>
-    </message>
-    <message>
-        <source>Speed of %1</source>
-        <translation>Vitesse de %1</translation>
-    </message>
-    <message>
-        <source>default</source>
-        <translation>par défaut</translation>
     </message>
     <message>
         <source>searching...</source>
@@ -1827,30 +1830,6 @@ La sauvegarde n&apos;a pas été écrite : %1</translation>
     <message>
         <source>Searching %1 ports...</source>
         <translation>Recherche sur %1 ports...</translation>
-    </message>
-    <message>
-        <source>trying %1 bps</source>
-        <translation>essai à %1 bps</translation>
-    </message>
-    <message>
-        <source>found at %1 bps</source>
-        <translation>trouvé à %1 bps</translation>
-    </message>
-    <message>
-        <source>stopped</source>
-        <translation>arrêté</translation>
-    </message>
-    <message>
-        <source>no logger answered</source>
-        <translation>aucun enregistreur n&apos;a répondu</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>occupé</translation>
-    </message>
-    <message>
-        <source>cannot be opened</source>
-        <translation>impossible à ouvrir</translation>
     </message>
     <message>
         <source>The logger&apos;s speed is set.</source>
