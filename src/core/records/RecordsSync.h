@@ -2,7 +2,9 @@
 
 // Sharing the records through a remote: the `git` program fetches and pushes, so the
 // user's SSH settings (a Host alias, the agent) and credential helpers apply as they do
-// for any other repository; joining the histories runs in process (Records.h).
+// for any other repository; joining the histories runs in process (Records.h). The
+// program is run by argv, never through a shell, with protocol.ext.allow=never, and
+// nothing is forced: a refused push is fetched, joined and pushed again.
 
 #include <functional>
 #include <string>

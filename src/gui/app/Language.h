@@ -4,6 +4,11 @@
 // QSettings and applied at the next start, or else the system's (LANGUAGE, LC_ALL,
 // LC_MESSAGES, LANG, as QLocale reads them). English is the source language and needs
 // no translator at all.
+//
+// Adding a language: copy a .ts file under gui/translations, set its language
+// attribute, translate every entry, add it to brennic_ts_files in gui/CMakeLists.txt, its
+// code to TranslatedLanguages() and an entry to the View > Language menu here. Qt's own
+// texts come from Debian's Qt translations when they are installed.
 
 #include <QString>
 #include <QStringList>
