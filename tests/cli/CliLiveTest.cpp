@@ -1,5 +1,6 @@
 // brennicsetup-cli live against the logger simulator.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "../support/ChildProcess.h"
 #include "../support/SimProcess.h"
 #include "../support/TempDir.h"
 #include "cli/Commands.h"
@@ -102,11 +105,18 @@ TEST_F(CliLiveTest, SecondsEndTheReading) {
 TEST_F(CliLiveTest, InterruptClosesThePortAndExitsWithZero) {
     testsupport::SimProcess sim(BRENNIC_SIM_PATH, {"--snapshot", config, "--interval", "50"});
     const std::string out = (dir / "out.csv").string();
-    const std::string script = std::string(CLI_PATH) + " live " + config + " --port " + sim.Path() + " > " +
-                               out + " & p=$!; for i in $(seq 200); do [ $(wc -l < " + out +
-                               ") -ge 3 ] && break; sleep 0.05; done; kill -INT $p; wait $p";
-    int status = std::system(("sh -c '" + script + "'").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(outFd, 0);
+    testsupport::ChildProcess live(testsupport::ChildProcess::Options{
+        .program = CLI_PATH, .args = {"live", config, "--port", sim.Path()}, .stdoutFd = outFd});
+    ::close(outFd);
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream now(out);
+        std::string sofar((std::istreambuf_iterator<char>(now)), {});
+        if (Lines(sofar).size() >= 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(live.Stop(SIGINT, std::chrono::seconds(10)), 0);
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GE(Lines(text).size(), 3u) << text;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,8 +69,11 @@ TEST_F(PortDiagnosisTest, ABusyPortNamesTheProcessHoldingIt) {
     // Another program holds the pseudo-terminal the way a terminal program would.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
+    const pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid == 0) {
+        // The holder ends with the test, however the test ends.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(1);
         int fd = ::open(peer.Path().c_str(), O_RDWR | O_NOCTTY);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
         ::close(ready[0]);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,15 +26,16 @@ class GitDaemon {
 public:
     // Serves every repository under `base`; with `allowPush` they take pushes too.
     GitDaemon(const std::filesystem::path& base, bool allowPush) : m_port(FreePort()) {
-        std::vector<std::string> args = {"daemon",
-                                         "--reuseaddr",
+        // git-daemon itself, not the git program that would run it as a child of its own:
+        // the child that ends with the test is then the server.
+        std::vector<std::string> args = {"--reuseaddr",
                                          "--export-all",
                                          "--listen=127.0.0.1",
                                          "--port=" + std::to_string(m_port),
                                          "--base-path=" + base.string()};
         if (allowPush) args.push_back("--enable=receive-pack");
         args.push_back(base.string());
-        m_child = std::make_unique<ChildProcess>(ChildProcess::Options{.program = "git", .args = args});
+        m_child = std::make_unique<ChildProcess>(ChildProcess::Options{.program = DaemonProgram(), .args = args});
         for (int i = 0; i < 200 && m_child->Running() && !m_child->Ended() && !Accepts(m_port); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
@@ -43,6 +45,19 @@ public:
     bool Running() const { return m_child->Running() && Accepts(m_port); }
     std::string Url(const std::string& repo) const {
         return "git://127.0.0.1:" + std::to_string(m_port) + "/" + repo;
+    }
+
+    // Where git keeps its git-daemon program ("git --exec-path"); "git-daemon" from PATH
+    // when git does not say.
+    static std::string DaemonProgram() {
+        std::string path;
+        if (FILE* p = ::popen("git --exec-path", "r")) {
+            char buf[4096];
+            while (std::fgets(buf, sizeof buf, p)) path += buf;
+            ::pclose(p);
+        }
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+        return path.empty() ? std::string("git-daemon") : path + "/git-daemon";
     }
 
     // A TCP port on 127.0.0.1 that nothing listens on right now.

@@ -222,9 +222,10 @@ private:
     };
     // Takes `bit` and runs `body` on the link thread with the link's context, whose
     // port is made for `address`, and the number of its start, which tells a reader
-    // whether it is still the current one. What the body hands back is shown through the
-    // host, then `finished` gets it while the bit is still held; then the host hears that
-    // the operation ended.
+    // whether it is still the current one. While the bit is still held, `aftermath` gets
+    // what the body hands back (the backup and the record) and the outcome is shown
+    // through the host; then `finished` stores it and frees the bit, and the host hears
+    // that the operation ended.
     bool StartWorker(uint32_t bit, const PortAddress& address,
                      std::function<LinkEnd(LinkContext&, uint64_t start)> body,
                      std::function<void(LinkEnd&)> aftermath, std::function<void(TransferOutcome)> finished);

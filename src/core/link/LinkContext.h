@@ -30,7 +30,7 @@ struct TransferOutcome {
     Kind kind = Kind::Success;
     std::string unacknowledged;  // send: the lines without acknowledgement, secrets as key only
     // A successful retrieve or set-default with backups on: the file written, or why not
-    // (the owner writes it after the link has ended).
+    // (the owner writes it once the port is released, while it still holds the link).
     std::string backupPath;
     std::string backupError;
     // What the link knows of a failure beyond its kind (a network port's words, a send

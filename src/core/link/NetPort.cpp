@@ -10,11 +10,6 @@ namespace brennic {
 
 namespace {
 
-int MillisecondsLeft(std::chrono::steady_clock::time_point until) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 // What a server said before it hung up, as one short printable line.
 std::string Printable(const std::string& bytes) {

@@ -37,10 +37,6 @@ const telnet_telopt_t kTelopts[] = {
 
 constexpr size_t kEarlyBytes = 256;
 
-int MillisecondsLeft(Clock::time_point until) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 std::string Value32(uint32_t value) {
     std::string out(4, '\0');

@@ -30,11 +30,6 @@ namespace {
 constexpr int kWriteStallMs = 2000;
 constexpr int kFlushLimitMs = 5000;
 
-int MillisecondsLeft(std::chrono::steady_clock::time_point until) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 [[noreturn]] void Throw(int error, std::string detail = {}) { throw NetError{error, std::move(detail), false}; }
 [[noreturn]] void Ended(int error) { throw NetError{error, {}, true}; }

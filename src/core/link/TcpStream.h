@@ -17,6 +17,13 @@ namespace brennic {
 // How long the connection waits.
 inline constexpr int kNetConnectMs = 5000;
 
+// What is left of a network wait that ends at `until`, for poll(); 0 once it passed.
+inline int MillisecondsLeft(std::chrono::steady_clock::time_point until) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 // A failure inside the network port: its errno, the port's words for it, and whether
 // the server ended the connection (which the port names a refusal or a loss, by the
 // connection's age).
