@@ -11,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Completions.h"
 #include "cli/FleetCommands.h"
+#include "cli/PortsCommand.h"
 #include "cli/RecordsCommands.h"
 #include "cli/ReportCommand.h"
 #include "cli/StoreCommands.h"

@@ -1,5 +1,5 @@
-// The commands on one configuration and one logger: new, show, convert, ports, retrieve,
-// reset, send, live, console and diff. The table in Commands.cpp says which options each
+// The commands on one configuration and one logger: new, show, convert, retrieve, reset,
+// send, live, console and diff. The table in Commands.cpp says which options each
 // takes; these run them.
 
 #include "cli/StoreCommands.h"
@@ -18,7 +18,6 @@
 #include "core/compare/Compare.h"
 #include "core/document/ArdvelSetupDoc.h"
 #include "core/link/Port.h"
-#include "core/link/PortDiagnosis.h"
 #include "core/link/SystemPorts.h"
 #include "core/model/Snapshot.h"
 #include "core/script/ScriptWriter.h"
@@ -84,26 +83,6 @@ int RunTransfer(CArdvelSetupDoc& doc, bool (CArdvelSetupDoc::*start)(const LinkT
     return ExitCodeOf(doc.LastOutcome());
 }
 
-// Every serial device with what stands in its way, for the technician who wonders why
-// a port is not offered.
-int ListPortsVerbose(std::ostream& out, std::ostream& err) {
-    PortEnvironment env;
-    auto ports = ExistingSerialPorts(env);
-    if (ports.empty()) err << "brennicsetup-cli: no serial ports were found on this computer\n";
-    for (const auto& device : ports) {
-        uint32_t error = 0;
-        const std::unique_ptr<Port> port = MakePort(PortAddress::Parse(device, PortAddress::Names::Devices));
-        try {
-            port->Open(9600);
-            port->Close();
-        } catch (const PortFailure& e) {
-            error = e.Error();
-        }
-        out << DescribePortState(device, error, env) << "\n";
-    }
-    return kExitOk;
-}
-
 // False (and a word on standard error) when the backup the transfer was to leave is missing.
 bool ReportBackup(const TransferOutcome& outcome, std::ostream& err) {
     if (!outcome.backupPath.empty()) return true;
@@ -145,17 +124,6 @@ static int Convert(Invocation& in) {
         return in.Usage("needs at least one input and -o OUT", true);
     if (int rc = LoadInputs(*in.doc, in.line.inputs, in.err)) return rc;
     return WriteOutput(*in.doc, output, FileKindOfPath(output), in.out, in.err);
-}
-
-static int Ports(Invocation& in) {
-    if (!in.line.inputs.empty() || in.line.Has(Option::Output)) return in.Usage("takes no arguments", false);
-    if (in.line.Has(Option::Verbose)) return ListPortsVerbose(in.out, in.err);
-    auto lock = in.doc->LockStore();
-    const auto& pc = in.doc->Store().Pc;
-    for (int n = 1; n < kComPortSlots; ++n)
-        if (pc.ComPortAvailable[n] == 1) in.out << "COM" << n << "\t" << ComPortDevicePath(n) << "\n";
-    for (const auto& device : pc.SerialDevices) in.out << WideToUtf8(device) << "\n";
-    return kExitOk;
 }
 
 // Retrieve and reset read the logger's configuration back the same way.
@@ -338,34 +306,6 @@ const CommandDef& ConvertCommand() {
             "snapshot when OUT ends in .json, a setup file otherwise.\n",
         .run = Convert,
         .inputs = InputKind::Files,
-    };
-    return command;
-}
-
-const CommandDef& PortsCommand() {
-    static const CommandDef command{
-        .name = "ports",
-        .forms =
-            {
-                {
-                    .synopsis = "[--verbose]",
-                    .summary = "list the serial ports that can be opened",
-                    .options = {Option::Verbose},
-                    .document = DocumentUse::NewWithPortProbe,
-                },
-                {
-                    .selectedBy = Option::Verbose,
-                    .options = {Option::Verbose},
-                    .document = DocumentUse::None,
-                },
-            },
-        .description =
-            "Lists the serial ports that could be opened just now: COMn names and device paths.\n"
-            "--verbose lists every serial device instead, one per line with tab-separated fields:\n"
-            "the device, its state (ready, busy by which process, no permission, ...) and, for\n"
-            "USB adapters, vendor and product ids and names, serial number and the stable\n"
-            "/dev/serial/by-id name.\n",
-        .run = Ports,
     };
     return command;
 }

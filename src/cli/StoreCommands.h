@@ -11,7 +11,6 @@ namespace brennic::cli {
 const CommandDef& NewCommand();
 const CommandDef& ShowCommand();
 const CommandDef& ConvertCommand();
-const CommandDef& PortsCommand();
 const CommandDef& RetrieveCommand();
 const CommandDef& SendCommand();
 const CommandDef& ResetCommand();

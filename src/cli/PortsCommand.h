@@ -1,0 +1,11 @@
+#pragma once
+
+// The computer's serial ports, as `ports` lists them.
+
+#include "cli/Commands.h"
+
+namespace brennic::cli {
+
+const CommandDef& PortsCommand();
+
+}  // namespace brennic::cli
