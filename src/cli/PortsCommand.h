@@ -2,6 +2,7 @@
 
 // The computer's serial ports, as `ports` lists them.
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 
 namespace brennic::cli {
